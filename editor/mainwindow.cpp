@@ -1,0 +1,435 @@
+#include "mainwindow.h"
+
+#include "commondialog.h"
+#include "dish_kinds.h"
+#include "messagebox.h"
+#include "messages.h"
+#include "oledate.h"
+#include "twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <limits>
+
+using zelmora::RecipeRecord;
+
+namespace {
+
+// Texts keep CR LF line breaks in the file; the text boxes work with plain "\n".
+QString toScreen(const QString& stored)
+{
+    QString text = zelmora::trimTrailingSpaces(stored);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+QString fromScreen(QString text)
+{
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return zelmora::trimTrailingSpaces(text);
+}
+
+QString shortDate(double oleDate)
+{
+    return QLocale::system().toString(zelmora::fromOleDate(oleDate).date(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), commonDialog_(new platform::CommonDialog(this)),
+      store_(this, commonDialog_, [this](const QString& path) { pathPanel_->setText(path); })
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Zelmora"));
+    createControls();
+    createMenus();
+    createStatusBar();
+    trackChanges();
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(60000);
+    connect(timer1_, &QTimer::timeout, this, &MainWindow::tick);
+    timer1_->start();
+
+    // Start-up: first clock tick, then the dish kinds, entry 0 chosen (which counts as an edit).
+    tick();
+    const QRect restored = platform::twipsRect(648, 1800, 9300, 4404, this);
+    resize(restored.size());
+    move(restored.topLeft());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    for (const char16_t* kind : zelmora::DISH_KINDS)
+        combo1_->addItem(QString::fromUtf16(kind));
+    combo1_->setCurrentIndex(0);
+    modified_ = true;
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createControls()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("client"));
+    setCentralWidget(central);
+    auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
+        w->setObjectName(QString::fromLatin1(name));
+        w->setGeometry(platform::twipsRect(l, t, wd, h, this));
+    };
+    auto label = [&](const char* name, const QString& text, int l, int t, int wd, int h,
+                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
+        auto* lbl = new QLabel(text, central);
+        lbl->setAlignment(align);
+        place(lbl, name, l, t, wd, h);
+        return lbl;
+    };
+    auto textBox = [&](const char* name, int l, int t, int wd, int h) {
+        auto* box = new QPlainTextEdit(central);
+        box->setLineWrapMode(QPlainTextEdit::NoWrap);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box->setTabChangesFocus(true);
+        place(box, name, l, t, wd, h);
+        return box;
+    };
+    auto button = [&](const char* name, const QString& text, int l, int t, int wd, int h) {
+        auto* b = new QPushButton(text, central);
+        b->setAutoDefault(false);
+        place(b, name, l, t, wd, h);
+        return b;
+    };
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
+
+    label("Label1", QStringLiteral("料理名"), 120, 120, 1332, 252);
+    text1_ = new QLineEdit(central);
+    text1_->setMaxLength(std::numeric_limits<int>::max());
+    place(text1_, "Text1", 120, 480, 3372, 372);
+    label("Label2", QStringLiteral("料理の種類"), 120, 960, 1692, 252);
+    combo1_ = new QComboBox(central);
+    combo1_->setEditable(true);
+    combo1_->setInsertPolicy(QComboBox::NoInsert);
+    combo1_->setCompleter(nullptr);
+    combo1_->setMaxVisibleItems(26);
+    place(combo1_, "Combo1", 120, 1200, 3372, 276);
+    label("Label6", QStringLiteral("備考１"), 3960, 120, 1452, 252);
+    text2_ = textBox("Text2", 3960, 360, 3852, 1332);
+    label("Label3", QStringLiteral("材料・分量"), 240, 1680, 1692, 252, centred);
+    text4_ = textBox("Text4", 120, 2040, 3612, 1932);
+    label("Label4", QStringLiteral("作り方"), 3720, 1800, 1572, 252, centred);
+    text5_ = textBox("Text5", 3960, 2040, 3852, 1932);
+    label("Label7", QStringLiteral("備考２"), 120, 4080, 1212, 252);
+    text3_ = textBox("Text3", 120, 4320, 3492, 1572);
+    label("Label5", QStringLiteral("栄養素"), 4440, 4080, 1812, 252, centred);
+    text6_ = textBox("Text6", 3720, 4320, 4092, 1572);
+
+    auto* line = new QFrame(central);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    place(line, "Line1", 7920, 0, 30, 6360);
+
+    label("Label9", QStringLiteral("レコード番号"), 8040, 0, 1332, 252);
+    lblPage_ = label("lblPage", QString(), 8040, 360, 1332, 372);
+    auto* command1 = button("Command1", QStringLiteral("<<"), 8040, 1200, 612, 372);
+    auto* command2 = button("Command2", QStringLiteral(">>"), 8760, 1200, 612, 372);
+    auto* command3 = button("Command3", QStringLiteral("登録・変更"), 8160, 1920, 1212, 492);
+    label("Label8", QStringLiteral("作成日"), 8040, 3840, 1332, 252);
+    lblCreated_ = label("lblCreated", QString(), 8040, 4200, 1452, 372);
+    label("Label10", QStringLiteral("最終更新日"), 8040, 4680, 1332, 252);
+    lblModified_ = label("lblModified", QString(), 8040, 5040, 1572, 252);
+
+    connect(command1, &QPushButton::clicked, this, &MainWindow::previous);
+    connect(command2, &QPushButton::clicked, this, &MainWindow::next);
+    connect(command3, &QPushButton::clicked, this, &MainWindow::storeAndRefresh);
+
+    // 備考２ comes right after 備考１, before the three large boxes.
+    const QList<QWidget*> order = {text1_, combo1_, text2_, text3_, text4_, text5_, text6_, command1, command2, command3};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+}
+
+QAction* MainWindow::addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut)
+{
+    auto* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
+    return action;
+}
+
+void MainWindow::addSeparator(QMenu* menu, const char* name)
+{
+    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+}
+
+void MainWindow::createMenus()
+{
+    auto menu = [this](const char* name, const QString& title) {
+        QMenu* m = menuBar()->addMenu(title);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    QMenu* file = menu("mnu1", QStringLiteral("ファイル(&F)"));
+    connect(addItem(file, "sab100", QStringLiteral("新規作成(&N)"), Qt::CTRL | Qt::Key_N), &QAction::triggered, this,
+            &MainWindow::newFile);
+    connect(addItem(file, "sab6", QStringLiteral("ゼルモラを開く(&O)"), Qt::Key_F5), &QAction::triggered, this,
+            &MainWindow::openFile);
+    addSeparator(file, "sen1");
+    connect(addItem(file, "sab3", QStringLiteral("ゼルモラの上書き保存(&S)")), &QAction::triggered, this,
+            &MainWindow::save);
+    connect(addItem(file, "sab4", QStringLiteral("ゼルモラを名前を付けて保存(&A)")), &QAction::triggered, this,
+            &MainWindow::saveAs);
+    connect(addItem(file, "sab7", QStringLiteral("ゼルモラを閉じる(&Q)")), &QAction::triggered, this,
+            &MainWindow::closeFile);
+    addSeparator(file, "san2");
+    connect(addItem(file, "mnu500", QStringLiteral("オプション(&O)")), &QAction::triggered, this,
+            &MainWindow::showOption);
+    addSeparator(file, "senx");
+    connect(addItem(file, "sab5", QStringLiteral("終了(&X)")), &QAction::triggered, this, &MainWindow::exitProgram);
+
+    QMenu* edit = menu("mnu2", QStringLiteral("編集(&E)"));
+    connect(addItem(edit, "sab10", QStringLiteral("元に戻す(&U)"), Qt::CTRL | Qt::Key_Z), &QAction::triggered, this,
+            &MainWindow::undo);
+    addSeparator(edit, "sen4");
+    connect(addItem(edit, "sab11", QStringLiteral("切り取り(&T)"), Qt::CTRL | Qt::Key_X), &QAction::triggered, this,
+            &MainWindow::cut);
+    connect(addItem(edit, "sab12", QStringLiteral("コピー(&C)"), Qt::CTRL | Qt::Key_C), &QAction::triggered, this,
+            &MainWindow::copy);
+    connect(addItem(edit, "sab13", QStringLiteral("貼り付け(&P)"), Qt::CTRL | Qt::Key_V), &QAction::triggered, this,
+            &MainWindow::paste);
+    addSeparator(edit, "sen5");
+    connect(addItem(edit, "sab15", QStringLiteral("ジャンプ(&G)"), Qt::Key_F4), &QAction::triggered, this,
+            &MainWindow::Janp);
+
+    QMenu* data = menu("mnu3", QStringLiteral("データ(&Z)"));
+    connect(addItem(data, "sab20", QStringLiteral("新規データ(&N)"), Qt::Key_F2), &QAction::triggered, this,
+            &MainWindow::newData);
+    connect(addItem(data, "sab21", QStringLiteral("削除(&D)")), &QAction::triggered, this, &MainWindow::deleteRecipe);
+    addSeparator(data, "sen6");
+    connect(addItem(data, "sab26", QStringLiteral("検索(&S)"), Qt::CTRL | Qt::Key_S), &QAction::triggered, this,
+            &MainWindow::search);
+    addSeparator(data, "sen7");
+    connect(addItem(data, "sab23", QStringLiteral("次(&X)"), Qt::Key_F7), &QAction::triggered, this,
+            &MainWindow::next);
+    connect(addItem(data, "sab25", QStringLiteral("前(&P)"), Qt::Key_F6), &QAction::triggered, this,
+            &MainWindow::previous);
+
+    QMenu* help = menu("mnu4", QStringLiteral("ヘルプ(&H)"));
+    connect(addItem(help, "mokuzi", QStringLiteral("目次(&M)")), &QAction::triggered, this, &MainWindow::showHelp);
+    addSeparator(help, "san");
+    connect(addItem(help, "sena", QStringLiteral("バーション情報...(&A)")), &QAction::triggered, this,
+            &MainWindow::showAbout);
+}
+
+void MainWindow::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    bar->setMinimumHeight(platform::twipsToPixelsY(408, this));
+    auto panel = [bar](const char* name) {
+        auto* p = new QLabel(bar);
+        p->setObjectName(QString::fromLatin1(name));
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Sunken);
+        return p;
+    };
+    datePanel_ = panel("Panel1");
+    timePanel_ = panel("Panel2");
+    pathPanel_ = panel("Panel3");
+    pathPanel_->setMinimumWidth(platform::twipsToPixelsX(3528, this));
+    bar->addWidget(datePanel_);
+    bar->addWidget(timePanel_);
+    bar->addWidget(pathPanel_, 1);
+}
+
+void MainWindow::trackChanges()
+{
+    for (QPlainTextEdit* box : {text2_, text3_, text4_, text5_, text6_})
+        connect(box, &QPlainTextEdit::textChanged, this, &MainWindow::markModified);
+    connect(text1_, &QLineEdit::textChanged, this, &MainWindow::markModified);
+    // A choice from the list (by the user or from code) is an edit; typed text chooses no entry.
+    auto choose = [this](int index) {
+        kindIndex_ = index;
+        markModified();
+    };
+    connect(combo1_, &QComboBox::currentIndexChanged, this, choose);
+    connect(combo1_, &QComboBox::activated, this, choose);
+    connect(combo1_->lineEdit(), &QLineEdit::textEdited, this, [this] { kindIndex_ = -1; });
+}
+
+QString MainWindow::clockDateText(const QDateTime& now, const QLocale& locale)
+{
+    return locale.toString(now.date(), QLocale::ShortFormat);
+}
+
+QString MainWindow::clockTimeText(const QDateTime& now, const QLocale& locale)
+{
+    // The time form must give hours, minutes and seconds with colons; a locale whose long
+    // form does not (Japanese writes 時 and 分) falls back to the plain digits.
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    if (format.count(QLatin1Char(':')) < 2)
+        format = QStringLiteral("H:mm:ss");
+    const QString t = locale.toString(now.time(), format);
+    const qsizetype p1 = t.indexOf(QLatin1Char(':'));
+    const qsizetype p2 = p1 < 0 ? -1 : t.indexOf(QLatin1Char(':'), p1 + 1);
+    return p2 < 0 ? t : t.left(p2);
+}
+
+void MainWindow::tick()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    datePanel_->setText(clockDateText(now, QLocale::system()));
+    timePanel_->setText(clockTimeText(now, QLocale::system()));
+}
+
+void MainWindow::showRecord(const RecipeRecord& rec)
+{
+    text1_->setText(toScreen(rec.DishName));
+    text2_->setPlainText(toScreen(rec.Note1));
+    // A kind outside the list shows an empty box and chooses no entry.
+    const int kind = rec.DishKind >= 0 && rec.DishKind < combo1_->count() ? rec.DishKind : -1;
+    combo1_->setCurrentIndex(kind);
+    combo1_->setEditText(kind >= 0 ? combo1_->itemText(kind) : QString());
+    kindIndex_ = kind;
+    text4_->setPlainText(toScreen(rec.Ingredients));
+    text5_->setPlainText(toScreen(rec.Method));
+    text6_->setPlainText(toScreen(rec.Nutrients));
+    text3_->setPlainText(toScreen(rec.Note2));
+    createdOn_ = rec.CreatedOn;
+    updatedOn_ = rec.UpdatedOn;
+}
+
+RecipeRecord MainWindow::recordFromScreen() const
+{
+    RecipeRecord rec;
+    rec.DishName = fromScreen(text1_->text());
+    rec.Note1 = fromScreen(text2_->toPlainText());
+    rec.DishKind = qint16(kindIndex_);
+    rec.Ingredients = fromScreen(text4_->toPlainText());
+    rec.Method = fromScreen(text5_->toPlainText());
+    rec.Nutrients = fromScreen(text6_->toPlainText());
+    rec.Note2 = fromScreen(text3_->toPlainText());
+    rec.CreatedOn = createdOn_;
+    rec.UpdatedOn = updatedOn_;
+    return rec;
+}
+
+void MainWindow::ClearFields()
+{
+    RecipeRecord blank;
+    blank.CreatedOn = blank.UpdatedOn = zelmora::oleNow();
+    showRecord(blank);
+    modified_ = false;
+}
+
+void MainWindow::RefreshLabels()
+{
+    lblPage_->setText(QStringLiteral("%1/%2").arg(currentRecord_).arg(store_.RecordCount()));
+    lblCreated_->setText(shortDate(createdOn_));
+    lblModified_->setText(shortDate(updatedOn_));
+}
+
+bool MainWindow::StoreCurrent()
+{
+    if (!modified_)
+        return true;
+    const double before = updatedOn_;
+    updatedOn_ = zelmora::oleNow();
+    if (!store_.WriteRecord(currentRecord_, recordFromScreen())) {
+        // Keep the edit on screen so it is not lost by the move that would follow.
+        updatedOn_ = before;
+        return false;
+    }
+    modified_ = false;
+    return true;
+}
+
+void MainWindow::GetRecord(int num)
+{
+    const int count = store_.RecordCount();
+    int n = num;
+    if (n > count)
+        n = count;
+    else if (n < 1)
+        n = 1;
+    currentRecord_ = n;
+    if (count == 0) {
+        ClearFields();
+        RefreshLabels();
+        return;
+    }
+    RecipeRecord rec;
+    store_.ReadRecord(n, rec);
+    showRecord(rec);
+    RefreshLabels();
+    modified_ = false;
+}
+
+void MainWindow::MoveBy(int delta)
+{
+    if (!StoreCurrent())
+        return;
+    const int count = store_.RecordCount();
+    int a = currentRecord_ + delta;
+    if (a < 1)
+        a = count;
+    else if (a > count)
+        a = 1;
+    GetRecord(a);
+}
+
+bool MainWindow::refuseWithoutRecipe(const QString& message)
+{
+    if (currentRecord_ != 0)
+        return false;
+    platform::messageBox(message, platform::Exclamation, msg::Title, this);
+    return true;
+}
+
+void MainWindow::previous()
+{
+    if (refuseWithoutRecipe(msg::NoFileShort))
+        return;
+    MoveBy(-1);
+    text1_->setFocus();
+}
+
+void MainWindow::next()
+{
+    if (refuseWithoutRecipe(msg::NoFile))
+        return;
+    MoveBy(+1);
+    text1_->setFocus();
+}
+
+void MainWindow::storeAndRefresh()
+{
+    if (refuseWithoutRecipe(msg::NoFile))
+        return;
+    MoveBy(0);
+    RefreshLabels();
+}
+
+void MainWindow::openFile()
+{
+    // A cancelled dialog changes nothing; otherwise recipe 1 of whatever is now open.
+    if (store_.OpenRecipeFile())
+        GetRecord(1);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!exitAsked_) {
+        exitAsked_ = true;
+        ExitQuestion();
+    }
+    event->accept();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The editor's fixed message texts and title.
+namespace msg {
+inline const QString Title = QStringLiteral("Zelmora");
+inline const QString NoFile = QStringLiteral("ファイルが開かれていません。");
+inline const QString NoFileShort = QStringLiteral("ファイルが開かれていません");
+inline const QString ReadFailed = QStringLiteral("ファイルを読めませんでした。");
+inline const QString WriteFailed = QStringLiteral("ファイルに書き込めませんでした。");
+inline const QString OpenFailed = QStringLiteral("ファイルを開けませんでした。");
+inline const QString InUse = QStringLiteral("このファイルは他のプログラムで使用中です。");
+inline const QString Full = QStringLiteral("これ以上レコードを追加できません。");
+inline const QString Replaced = QStringLiteral("保存できない文字は「?」に置き換えました。");
+} // namespace msg

@@ -1,0 +1,103 @@
+#include "recipestore.h"
+
+#include "commondialog.h"
+#include "messagebox.h"
+#include "messages.h"
+
+#include <QDir>
+
+using zelmora::RecipeFile;
+
+RecipeStore::RecipeStore(QWidget* window, platform::CommonDialog* dialog, std::function<void(const QString&)> showPath)
+    : window_(window), dialog_(dialog), showPath_(std::move(showPath))
+{
+}
+
+bool RecipeStore::ReadRecord(int n, zelmora::RecipeRecord& rec)
+{
+    if (file_.readRecord(n, rec))
+        return true;
+    platform::messageBox(msg::ReadFailed, platform::OkOnly, msg::Title, window_);
+    return false;
+}
+
+void RecipeStore::reportWriteFailure()
+{
+    const bool full = file_.error() == RecipeFile::Error::Full;
+    platform::messageBox(full ? msg::Full : msg::WriteFailed, platform::Exclamation, msg::Title, window_);
+}
+
+bool RecipeStore::WriteRecord(int n, const zelmora::RecipeRecord& rec)
+{
+    zelmora::EncodeReport report;
+    if (!file_.writeRecord(n, rec, &report)) {
+        reportWriteFailure();
+        return false;
+    }
+    if (report.replaced)
+        platform::messageBox(msg::Replaced, platform::Exclamation, msg::Title, window_);
+    return true;
+}
+
+bool RecipeStore::DeleteRecord(int n)
+{
+    if (file_.deleteRecord(n))
+        return true;
+    reportWriteFailure();
+    return false;
+}
+
+bool RecipeStore::openChosen(const QString& path)
+{
+    CloseRecipeFile();
+    if (file_.open(path))
+        return true;
+    const bool locked = file_.error() == RecipeFile::Error::Locked;
+    platform::messageBox(locked ? msg::InUse : msg::OpenFailed, platform::Exclamation, msg::Title, window_);
+    return false;
+}
+
+bool RecipeStore::OpenRecipeFile()
+{
+    dialog_->setFilter(QStringLiteral("zlrファイル(*.zlr)|*.zlr|ゼルモラバックアップファイル(*.zlb)|*.zlb"));
+    dialog_->setFilterIndex(1);
+    dialog_->setFlags(0);
+    if (!dialog_->showOpen(window_))
+        return false;
+    path_ = dialog_->fileName();
+    showPath_(QDir::toNativeSeparators(path_));
+    openChosen(path_);
+    return true;
+}
+
+bool RecipeStore::ChooseRecipeFile()
+{
+    dialog_->setFilter(QStringLiteral("zlrファイル(*.zlr)|*.zlr"));
+    dialog_->setFilterIndex(1);
+    dialog_->setFlags(platform::CommonDialog::LongNames | platform::CommonDialog::HideReadOnly |
+                      platform::CommonDialog::OverwritePrompt);
+    if (!dialog_->showSave(window_))
+        return false;
+    openChosen(dialog_->fileName());
+    return true;
+}
+
+void RecipeStore::CommitRecipeFile()
+{
+    if (!file_.commit())
+        platform::messageBox(msg::NoFile, platform::OkOnly, msg::Title, window_);
+}
+
+void RecipeStore::CloseRecipeFile()
+{
+    if (!file_.isOpen())
+        return;
+    if (!file_.isReadOnly() && !file_.writeHeader())
+        reportWriteFailure();
+    file_.close();
+}
+
+void RecipeStore::CloseWithoutHeader()
+{
+    file_.close();
+}

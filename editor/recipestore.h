@@ -1,0 +1,62 @@
+#pragma once
+
+#include "recipe_file.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+namespace platform {
+class CommonDialog;
+}
+
+// The editor's recipe file store: the open file, the path last opened and the count,
+// with the dialogs and messages that go with them. The file work is RecipeFile's.
+class RecipeStore
+{
+public:
+    // window parents the messages; dialog is the main window's shared file dialog;
+    // showPath writes the opened path into the status bar.
+    RecipeStore(QWidget* window, platform::CommonDialog* dialog, std::function<void(const QString&)> showPath);
+
+    int RecordCount() const { return file_.recordCount(); }
+    bool isOpen() const { return file_.isOpen(); }
+    QString RecipeFilePath() const { return path_; }
+
+    // Reads recipe n (clamped). A failure is reported; rec is then left as it was.
+    bool ReadRecord(int n, zelmora::RecipeRecord& rec);
+    // Writes or appends recipe n; failures and replaced characters are reported.
+    bool WriteRecord(int n, const zelmora::RecipeRecord& rec);
+    // Deletes recipe n; a failure is reported.
+    bool DeleteRecord(int n);
+
+    // The open dialog for recipe and backup files. Returns false when it was cancelled:
+    // then nothing changed. Otherwise the old file is closed (its count written) and the
+    // chosen one opened; a failed open is reported and leaves no file open.
+    bool OpenRecipeFile();
+    // The save dialog: chooses or creates the file to write to, as OpenRecipeFile does,
+    // but keeps RecipeFilePath and the status bar.
+    bool ChooseRecipeFile();
+    // Writes the count into the header and closes the file.
+    void CommitRecipeFile();
+    // Closes the open file, writing its count first so appends and deletions stay counted.
+    void CloseRecipeFile();
+    // Closes without writing the header (the exit question's "no").
+    void CloseWithoutHeader();
+
+    // The record number picked in the record list.
+    std::optional<qint32> SelectedRecord;
+
+    zelmora::RecipeFile& file() { return file_; }
+
+private:
+    bool openChosen(const QString& path);
+    void reportWriteFailure();
+
+    QWidget* window_;
+    platform::CommonDialog* dialog_;
+    std::function<void(const QString&)> showPath_;
+    zelmora::RecipeFile file_;
+    QString path_;
+};

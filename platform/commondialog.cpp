@@ -1,0 +1,83 @@
+#include "commondialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace platform {
+namespace {
+CommonDialog::Hook& hook()
+{
+    static CommonDialog::Hook h;
+    return h;
+}
+} // namespace
+
+CommonDialog::CommonDialog(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("CommonDialog1"));
+}
+
+void CommonDialog::setHook(Hook h)
+{
+    hook() = std::move(h);
+}
+
+QStringList CommonDialog::nameFilters(const QString& filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts.at(i);
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // "zlrファイル(*.zlr)" already names its pattern; Qt reads it from the parentheses.
+        if (description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')')))
+            result << description;
+        else
+            result << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return result;
+}
+
+bool CommonDialog::showOpen(QWidget* parent)
+{
+    return show(parent, false);
+}
+
+bool CommonDialog::showSave(QWidget* parent)
+{
+    return show(parent, true);
+}
+
+bool CommonDialog::show(QWidget* parent, bool save)
+{
+    std::optional<QString> chosen;
+    if (hook()) {
+        chosen = hook()(*this, save);
+    } else {
+        QFileDialog dialog(parent);
+        dialog.setObjectName(objectName());
+        // Qt's own dialog, so that it looks the same everywhere and tests can drive it.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // Like the dialogs this mirrors, an open dialog also takes a name that does not exist.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (save && !(flags_ & OverwritePrompt))
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        const QStringList filters = nameFilters(filter_);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            dialog.selectNameFilter(filters.at(qBound(0, filterIndex_ - 1, int(filters.size()) - 1)));
+        }
+        if (!fileName_.isEmpty())
+            dialog.selectFile(fileName_);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
+    }
+    if (!chosen || chosen->isEmpty())
+        return false;
+    fileName_ = *chosen;
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,280 @@
+#include "recipe_file.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zelmora {
+namespace {
+
+// Deleting moves everything after the recipe in blocks of this size, not slot by slot.
+constexpr qint64 kMoveBlock = 8 * 1024 * 1024;
+
+qint64 slotOffset(int slot) { return qint64(slot - 1) * RECORD_LENGTH; }
+
+bool preadAll(int fd, char* buf, qint64 len, qint64 offset, qint64* got)
+{
+    qint64 done = 0;
+    while (done < len) {
+        const ssize_t r = ::pread(fd, buf + done, size_t(len - done), offset + done);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (r == 0)
+            break; // end of file
+        done += r;
+    }
+    *got = done;
+    return true;
+}
+
+bool pwriteAll(int fd, const char* buf, qint64 len, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < len) {
+        const ssize_t r = ::pwrite(fd, buf + done, size_t(len - done), offset + done);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += r;
+    }
+    return true;
+}
+
+qint64 fileSize(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+} // namespace
+
+RecipeFile::~RecipeFile()
+{
+    close();
+}
+
+bool RecipeFile::fail(Error e, int errnum)
+{
+    error_ = e;
+    errorString_ = errnum ? QString::fromLocal8Bit(std::strerror(errnum)) : QString();
+    return false;
+}
+
+bool RecipeFile::open(const QString& path)
+{
+    close();
+    count_ = 0;
+    readOnly_ = false;
+    path_ = path;
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty())
+        return fail(Error::OpenFailed, ENOENT);
+
+    int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        readOnly_ = fd >= 0;
+    }
+    if (fd < 0)
+        return fail(Error::OpenFailed, errno);
+
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        readOnly_ = false;
+        return fail(Error::OpenFailed, err);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        readOnly_ = false;
+        return fail(err == EWOULDBLOCK ? Error::Locked : Error::OpenFailed, err);
+    }
+    fd_ = fd;
+
+    if (st.st_size >= 2) {
+        char header[2];
+        qint64 got = 0;
+        if (!preadAll(fd_, header, 2, 0, &got) || got != 2) {
+            const int err = errno;
+            close();
+            return fail(Error::ReadFailed, err);
+        }
+        // A negative count reads as an empty file; recipe numbers stop at MAX_RECORDS.
+        count_ = qBound(0, int(qFromLittleEndian<qint16>(header)), MAX_RECORDS);
+    }
+    error_ = Error::None;
+    return true;
+}
+
+bool RecipeFile::readSlot(int slot, char* buf, qsizetype* got)
+{
+    if (!isOpen())
+        return fail(Error::NotOpen);
+    qint64 n = 0;
+    if (!preadAll(fd_, buf, RECORD_LENGTH, slotOffset(slot), &n))
+        return fail(Error::ReadFailed, errno);
+    *got = qsizetype(n);
+    return true;
+}
+
+bool RecipeFile::readRecord(int n, RecipeRecord& rec)
+{
+    if (!isOpen())
+        return fail(Error::NotOpen);
+    n = qMax(n, 1);
+    n = qMin(n, count_);
+    if (n < 1) {
+        rec = RecipeRecord{};
+        return true;
+    }
+    auto buf = std::make_unique<char[]>(RECORD_LENGTH);
+    qsizetype got = 0;
+    if (!readSlot(n + 1, buf.get(), &got))
+        return false;
+    rec = decodeRecord(buf.get(), got);
+    return true;
+}
+
+bool RecipeFile::writeRecord(int n, const RecipeRecord& rec, EncodeReport* report)
+{
+    if (!isOpen())
+        return fail(Error::NotOpen);
+    n = qMax(n, 1);
+    const bool append = n > count_;
+    if (append) {
+        if (count_ >= MAX_RECORDS)
+            return fail(Error::Full);
+        n = count_ + 1;
+    }
+    if (readOnly_)
+        return fail(Error::WriteFailed, EBADF);
+
+    auto buf = std::make_unique<char[]>(RECORD_LENGTH);
+    encodeRecord(rec, buf.get(), report);
+    const qint64 sizeBefore = fileSize(fd_);
+    if (!pwriteAll(fd_, buf.get(), RECORD_LENGTH, slotOffset(n + 1))) {
+        const int err = errno;
+        // A write that got partway past the old end must not leave a torn slot behind.
+        if (sizeBefore >= 0 && fileSize(fd_) > sizeBefore)
+            (void)::ftruncate(fd_, sizeBefore);
+        return fail(Error::WriteFailed, err);
+    }
+    if (append)
+        ++count_;
+    error_ = Error::None;
+    return true;
+}
+
+bool RecipeFile::deleteRecord(int n)
+{
+    if (!isOpen())
+        return fail(Error::NotOpen);
+    if (count_ <= 0 || n < 1 || n > count_)
+        return true;
+    if (readOnly_)
+        return fail(Error::WriteFailed, EBADF);
+
+    // Slots n + 2 … count + 1 move one slot down; the file may end inside the last one.
+    const qint64 size = fileSize(fd_);
+    const qint64 from = slotOffset(n + 2);
+    const qint64 end = qMin(slotOffset(count_ + 2), size);
+    if (end > from) {
+        const qint64 block = qMin(kMoveBlock, end - from);
+        auto buf = std::make_unique<char[]>(size_t(block));
+        for (qint64 pos = from; pos < end; pos += block) {
+            const qint64 len = qMin(block, end - pos);
+            qint64 got = 0;
+            if (!preadAll(fd_, buf.get(), len, pos, &got))
+                return fail(Error::ReadFailed, errno);
+            if (!pwriteAll(fd_, buf.get(), got, pos - RECORD_LENGTH))
+                return fail(Error::WriteFailed, errno);
+        }
+    }
+    --count_;
+    error_ = Error::None;
+    return true;
+}
+
+bool RecipeFile::forEachDishName(int first, int last, const std::function<void(int, const QString&)>& visit)
+{
+    if (!isOpen())
+        return fail(Error::NotOpen);
+    first = qMax(first, 1);
+    last = qMin(last, count_);
+    if (first > last)
+        return true;
+    // Tell the kernel the whole range is wanted, so the small reads below stay fast on a cold cache.
+    (void)::posix_fadvise(fd_, slotOffset(first + 1), slotOffset(last + 2) - slotOffset(first + 1),
+                          POSIX_FADV_WILLNEED);
+    char name[field::DishNameWidth];
+    for (int n = first; n <= last; ++n) {
+        qint64 got = 0;
+        if (!preadAll(fd_, name, sizeof name, slotOffset(n + 1), &got))
+            return fail(Error::ReadFailed, errno);
+        visit(n, decodeDishName(name, got));
+    }
+    error_ = Error::None;
+    return true;
+}
+
+bool RecipeFile::writeHeader()
+{
+    if (!isOpen())
+        return fail(Error::NotOpen);
+    if (readOnly_)
+        return fail(Error::WriteFailed, EBADF);
+    char header[2];
+    qToLittleEndian<qint16>(qint16(count_), header);
+    if (!pwriteAll(fd_, header, 2, 0) || ::fsync(fd_) != 0)
+        return fail(Error::WriteFailed, errno);
+    error_ = Error::None;
+    return true;
+}
+
+bool RecipeFile::commit()
+{
+    const bool ok = writeHeader();
+    const Error e = error_;
+    const QString s = errorString_;
+    const bool closed = close();
+    if (!ok) {
+        error_ = e;
+        errorString_ = s;
+        return false;
+    }
+    return closed;
+}
+
+bool RecipeFile::close()
+{
+    if (fd_ < 0)
+        return true;
+    bool ok = true;
+    if (!readOnly_ && ::fsync(fd_) != 0)
+        ok = fail(Error::WriteFailed, errno);
+    ::close(fd_); // releases the lock
+    fd_ = -1;
+    readOnly_ = false;
+    return ok;
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+} // namespace zelmora

@@ -1,0 +1,103 @@
+#include "recipe_record.h"
+
+#include "cp932.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace zelmora {
+namespace {
+
+void putStamp(char* at, double value)
+{
+    qToLittleEndian<quint16>(DATE_TAG, at);
+    qToLittleEndian<double>(value, at + 2);
+}
+
+// A short slot reads its missing bytes as padding, so a slot cut off by the end of
+// the file still decodes: texts as spaces, numbers as zero.
+class SlotView
+{
+public:
+    SlotView(const char* data, qsizetype len) : data_(data), len_(qMax<qsizetype>(0, len)) {}
+
+    QString text(int offset, int width) const
+    {
+        if (offset + width <= len_)
+            return cp932::decode(data_ + offset, width);
+        QByteArray padded(width, ' ');
+        if (offset < len_)
+            std::memcpy(padded.data(), data_ + offset, size_t(len_ - offset));
+        return cp932::decode(padded);
+    }
+
+    template <typename T> T number(int offset) const
+    {
+        char buf[sizeof(T)] = {};
+        if (offset < len_)
+            std::memcpy(buf, data_ + offset, size_t(qMin<qsizetype>(sizeof(T), len_ - offset)));
+        return qFromLittleEndian<T>(buf);
+    }
+
+    double stamp(int offset) const
+    {
+        if (number<quint16>(offset) != DATE_TAG)
+            return 0;
+        return number<double>(offset + 2);
+    }
+
+private:
+    const char* data_;
+    qsizetype len_;
+};
+
+} // namespace
+
+void encodeRecord(const RecipeRecord& rec, char* slot, EncodeReport* report)
+{
+    using namespace field;
+    EncodeReport local;
+    EncodeReport& r = report ? *report : local;
+    std::memset(slot, 0, RECORD_LENGTH);
+    cp932::encodeField(rec.DishName, slot + DishNameOffset, DishNameWidth, &r.replaced, &r.cut);
+    qToLittleEndian<qint16>(rec.DishKind, slot + DishKindOffset);
+    cp932::encodeField(rec.Note1, slot + Note1Offset, Note1Width, &r.replaced, &r.cut);
+    cp932::encodeField(rec.Ingredients, slot + IngredientsOffset, IngredientsWidth, &r.replaced, &r.cut);
+    cp932::encodeField(rec.Method, slot + MethodOffset, MethodWidth, &r.replaced, &r.cut);
+    cp932::encodeField(rec.Nutrients, slot + NutrientsOffset, NutrientsWidth, &r.replaced, &r.cut);
+    cp932::encodeField(rec.Note2, slot + Note2Offset, Note2Width, &r.replaced, &r.cut);
+    putStamp(slot + CreatedOnOffset, rec.CreatedOn);
+    putStamp(slot + UpdatedOnOffset, rec.UpdatedOn);
+}
+
+RecipeRecord decodeRecord(const char* slot, qsizetype len)
+{
+    using namespace field;
+    const SlotView v(slot, len);
+    RecipeRecord rec;
+    rec.DishName = v.text(DishNameOffset, DishNameWidth);
+    rec.DishKind = v.number<qint16>(DishKindOffset);
+    rec.Note1 = v.text(Note1Offset, Note1Width);
+    rec.Ingredients = v.text(IngredientsOffset, IngredientsWidth);
+    rec.Method = v.text(MethodOffset, MethodWidth);
+    rec.Nutrients = v.text(NutrientsOffset, NutrientsWidth);
+    rec.Note2 = v.text(Note2Offset, Note2Width);
+    rec.CreatedOn = v.stamp(CreatedOnOffset);
+    rec.UpdatedOn = v.stamp(UpdatedOnOffset);
+    return rec;
+}
+
+QString decodeDishName(const char* slot, qsizetype len)
+{
+    return SlotView(slot, len).text(field::DishNameOffset, field::DishNameWidth);
+}
+
+QString trimTrailingSpaces(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+} // namespace zelmora

@@ -1,0 +1,137 @@
+#include "testsupport.h"
+
+#include "oledate.h"
+#include "recipe_file.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace testsupport {
+
+MessageRecorder::MessageRecorder(int answer) : defaultAnswer(answer)
+{
+    platform::setMessageHook([this](const QString& text, int style, const QString& title) {
+        shown.append({text, style, title});
+        return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+    });
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    platform::setMessageHook({});
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList t;
+    for (const Shown& s : shown)
+        t << s.text;
+    return t;
+}
+
+FileDialogScript::FileDialogScript()
+{
+    platform::CommonDialog::setHook([this](const platform::CommonDialog& d, bool save) -> std::optional<QString> {
+        calls.append({d.filter(), d.filterIndex(), d.flags(), save});
+        return replies.isEmpty() ? std::nullopt : replies.takeFirst();
+    });
+}
+
+FileDialogScript::~FileDialogScript()
+{
+    platform::CommonDialog::setHook({});
+}
+
+zelmora::RecipeRecord sampleRecipe(int i)
+{
+    zelmora::RecipeRecord r;
+    r.DishName = QStringLiteral("料理%1").arg(i);
+    r.DishKind = qint16(i % 26);
+    r.Note1 = QStringLiteral("備考%1").arg(i);
+    r.Ingredients = QStringLiteral("卵 %1個\r\n砂糖 大さじ1").arg(i);
+    r.Method = QStringLiteral("混ぜる。\r\n焼く。");
+    r.Nutrients = QStringLiteral("%1 kcal").arg(100 + i);
+    r.Note2 = QStringLiteral("メモ");
+    r.CreatedOn = 35483.5 + i;
+    r.UpdatedOn = 35484.25 + i;
+    return r;
+}
+
+QString writeRecipeFile(const QString& path, int count)
+{
+    QFile::remove(path);
+    zelmora::RecipeFile f;
+    if (!f.open(path))
+        return {};
+    for (int i = 1; i <= count; ++i)
+        f.writeRecord(i, sampleRecipe(i));
+    f.commit();
+    return path;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QByteArray slotBytes(const QString& path, int slot)
+{
+    return fileBytes(path).mid(qsizetype(slot - 1) * zelmora::RECORD_LENGTH, zelmora::RECORD_LENGTH);
+}
+
+int headerCount(const QString& path)
+{
+    const QByteArray b = fileBytes(path);
+    return b.size() < 2 ? 0 : qFromLittleEndian<qint16>(b.constData());
+}
+
+} // namespace testsupport
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+bool asUnprivileged(const std::function<void()>& fn)
+{
+    if (::geteuid() != 0) {
+        fn();
+        return true;
+    }
+    constexpr uid_t nobody = 65534;
+    if (::setegid(nobody) != 0 || ::seteuid(nobody) != 0)
+        return false;
+    fn();
+    return ::seteuid(0) == 0 && ::setegid(0) == 0;
+}
+
+void shareWithEveryone(const QString& path)
+{
+    struct stat st;
+    const QByteArray p = QFile::encodeName(path);
+    if (::stat(p.constData(), &st) == 0)
+        ::chmod(p.constData(), S_ISDIR(st.st_mode) ? 0755 : 0444);
+}
+
+} // namespace testsupport
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace testsupport {
+
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+} // namespace testsupport

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "commondialog.h"
+#include "messagebox.h"
+#include "recipe_record.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace testsupport {
+
+// Answers every message box while alive and keeps what was shown.
+class MessageRecorder
+{
+public:
+    struct Shown
+    {
+        QString text;
+        int style;
+        QString title;
+    };
+    explicit MessageRecorder(int answer = platform::AnswerOk);
+    ~MessageRecorder();
+
+    QList<Shown> shown;
+    // Answers used in turn; when empty, the default answer.
+    QList<int> answers;
+    int defaultAnswer;
+
+    QStringList texts() const;
+};
+
+// Answers the file dialog while alive: each entry a chosen name, or nothing for a cancel.
+class FileDialogScript
+{
+public:
+    struct Call
+    {
+        QString filter;
+        int filterIndex;
+        int flags;
+        bool save;
+    };
+    FileDialogScript();
+    ~FileDialogScript();
+
+    QList<std::optional<QString>> replies;
+    QList<Call> calls;
+};
+
+// A recipe with recognisable contents.
+zelmora::RecipeRecord sampleRecipe(int i);
+
+// Writes a recipe file of count sample recipes (header included) and returns its path.
+QString writeRecipeFile(const QString& path, int count);
+
+// The bytes of slot k (1 = header) of a file, as far as the file reaches.
+QByteArray slotBytes(const QString& path, int slot);
+QByteArray fileBytes(const QString& path);
+// The header's recipe count.
+int headerCount(const QString& path);
+
+} // namespace testsupport
+
+namespace testsupport {
+// Runs fn with the effective user "nobody" when running as root, so that file
+// permissions apply (root ignores them). Returns false when that is not possible.
+bool asUnprivileged(const std::function<void()>& fn);
+// Makes path readable by everyone (and a folder traversable) so asUnprivileged can reach it.
+void shareWithEveryone(const QString& path);
+} // namespace testsupport
+
+class QWidget;
+namespace testsupport {
+// Types text into w one character at a time, as a keyboard or input method would.
+void typeText(QWidget* w, const QString& text);
+} // namespace testsupport

@@ -1,0 +1,207 @@
+// The byte layout of a recipe slot and the code-page-932 text fields.
+#include "cp932.h"
+#include "oledate.h"
+#include "recipe_record.h"
+
+#include <QTest>
+
+using namespace zelmora;
+
+class TestCodec : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void encodeCharacters_data();
+    void encodeCharacters();
+    void strayBytesRoundTrip();
+    void unencodableBecomesQuestionMark();
+    void fieldCut_data();
+    void fieldCut();
+    void slotLayout();
+    void stampBytes();
+    void oleDates_data();
+    void oleDates();
+    void shortSlotReadsAsPadding();
+    void foreignStampTagReadsZero();
+    void trailingSpaces();
+};
+
+void TestCodec::encodeCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii") << QStringLiteral("Abc 1") << QByteArray("Abc 1");
+    QTest::newRow("hiragana") << QStringLiteral("あ") << QByteArray("\x82\xA0");
+    QTest::newRow("kanji") << QStringLiteral("料理") << QByteArray("\x97\xBF\x97\x9D");
+    QTest::newRow("half-width kana") << QStringLiteral("ｱ") << QByteArray("\xB1");
+    // Characters Linux input methods type where Windows has its own code points.
+    QTest::newRow("wave dash") << QStringLiteral("\u301C") << QByteArray("\x81\x60");
+    QTest::newRow("double vertical line") << QStringLiteral("\u2016") << QByteArray("\x81\x61");
+    QTest::newRow("minus sign") << QStringLiteral("\u2212") << QByteArray("\x81\x7C");
+    QTest::newRow("cent") << QStringLiteral("\u00A2") << QByteArray("\x81\x91");
+    QTest::newRow("pound") << QStringLiteral("\u00A3") << QByteArray("\x81\x92");
+    QTest::newRow("not") << QStringLiteral("\u00AC") << QByteArray("\x81\xCA");
+    QTest::newRow("em dash") << QStringLiteral("\u2014") << QByteArray("\x81\x5C");
+    QTest::newRow("line break") << QStringLiteral("a\r\nb") << QByteArray("a\r\nb");
+}
+
+void TestCodec::encodeCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    bool replaced = false;
+    QCOMPARE(cp932::encode(text, &replaced), bytes);
+    QVERIFY(!replaced);
+}
+
+void TestCodec::strayBytesRoundTrip()
+{
+    // Every byte value alone, and an invalid pair: what decodes must encode back unchanged.
+    const QByteArray strays("\x80\xA0\xFD\xFE\xFF", 5);
+    const QString decoded = cp932::decode(strays);
+    QCOMPARE(decoded, QStringLiteral("\u0080\uF8F0\uF8F1\uF8F2\uF8F3"));
+    QCOMPARE(cp932::encode(decoded), strays);
+    // A lead byte at the very end and a lead byte with a bad trail byte decode to U+FFFD.
+    QCOMPARE(cp932::decode(QByteArray("a\x82", 2)), QStringLiteral("a\uFFFD"));
+    QCOMPARE(cp932::decode(QByteArray("\x81\x20x", 3)).right(1), QStringLiteral("x"));
+}
+
+void TestCodec::unencodableBecomesQuestionMark()
+{
+    bool replaced = false;
+    QCOMPARE(cp932::encode(QStringLiteral("卵\U0001F373焼き"), &replaced), cp932::encode(QStringLiteral("卵?焼き")));
+    QVERIFY(replaced);
+}
+
+void TestCodec::fieldCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<bool>("cut");
+    const QString twenty = QString(20, QChar(0x3042)); // あ
+    const QByteArray twentyBytes = QByteArray("\x82\xA0").repeated(20);
+    QTest::newRow("20 double-byte fill") << twenty << twentyBytes << false;
+    QTest::newRow("21st double-byte dropped") << twenty + QChar(0x3044) << twentyBytes << true;
+    QTest::newRow("40 single-byte fill") << QString(40, QLatin1Char('x')) << QByteArray(40, 'x') << false;
+    QTest::newRow("double-byte at the cut becomes space")
+        << QString(39, QLatin1Char('x')) + QChar(0x3042) << QByteArray(39, 'x') + ' ' << true;
+    QTest::newRow("padded") << QStringLiteral("ab") << QByteArray("ab") + QByteArray(38, ' ') << false;
+}
+
+void TestCodec::fieldCut()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, field);
+    QFETCH(bool, cut);
+    QByteArray out(40, '\0');
+    bool wasCut = false;
+    cp932::encodeField(text, out.data(), 40, nullptr, &wasCut);
+    QCOMPARE(out, field);
+    QCOMPARE(wasCut, cut);
+}
+
+void TestCodec::slotLayout()
+{
+    RecipeRecord r;
+    r.DishName = QStringLiteral("カレー");
+    r.DishKind = -1;
+    r.Note1 = QStringLiteral("n1");
+    r.Ingredients = QStringLiteral("i");
+    r.Method = QStringLiteral("一\r\n二\r\n三");
+    r.Nutrients = QStringLiteral("nu");
+    r.Note2 = QStringLiteral("n2");
+    r.CreatedOn = 35483.5;
+    r.UpdatedOn = 35483.5;
+    QByteArray slot(RECORD_LENGTH, '\x55');
+    encodeRecord(r, slot.data());
+
+    QCOMPARE(slot.mid(0, 6), QByteArray("\x83\x4A\x83\x8C\x81\x5B"));
+    QCOMPARE(slot.mid(6, 34), QByteArray(34, ' '));
+    QCOMPARE(slot.mid(40, 2), QByteArray("\xFF\xFF"));
+    QCOMPARE(slot.mid(42, 3), QByteArray("n1 "));
+    QCOMPARE(slot.mid(542, 2), QByteArray("i "));
+    const QByteArray method = cp932::encode(QStringLiteral("一\r\n二\r\n三"));
+    QCOMPARE(slot.mid(2542, method.size()), method);
+    QVERIFY(method.contains("\r\n"));
+    QCOMPARE(slot.mid(2542 + method.size(), 10000 - method.size()), QByteArray(10000 - method.size(), ' '));
+    QCOMPARE(slot.mid(12542, 3), QByteArray("nu "));
+    QCOMPARE(slot.mid(14542, 3), QByteArray("n2 "));
+    QCOMPARE(slot.mid(15062, 12), QByteArray(12, '\0')); // unused bytes are zeros
+
+    const RecipeRecord back = decodeRecord(slot.constData(), slot.size());
+    QCOMPARE(back.DishKind, qint16(-1));
+    QCOMPARE(trimTrailingSpaces(back.Method), r.Method);
+    QCOMPARE(back.CreatedOn, 35483.5);
+}
+
+void TestCodec::stampBytes()
+{
+    RecipeRecord r;
+    r.CreatedOn = toOleDate(QDateTime(QDate(1997, 2, 22), QTime(12, 0)));
+    r.UpdatedOn = r.CreatedOn;
+    QByteArray slot(RECORD_LENGTH, '\0');
+    encodeRecord(r, slot.data());
+    const QByteArray expected("\x07\x00\x00\x00\x00\x00\x70\x53\xE1\x40", 10);
+    QCOMPARE(slot.mid(15042, 10), expected);
+    QCOMPARE(slot.mid(15052, 10), expected);
+}
+
+void TestCodec::oleDates_data()
+{
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<double>("ole");
+    QTest::newRow("epoch") << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << 0.0;
+    QTest::newRow("noon 1997") << QDateTime(QDate(1997, 2, 22), QTime(12, 0)) << 35483.5;
+    QTest::newRow("6 am the day before epoch") << QDateTime(QDate(1899, 12, 29), QTime(6, 0)) << -1.25;
+    QTest::newRow("2026 evening") << QDateTime(QDate(2026, 12, 13), QTime(18, 0)) << 46369.75;
+}
+
+void TestCodec::oleDates()
+{
+    QFETCH(QDateTime, when);
+    QFETCH(double, ole);
+    QCOMPARE(toOleDate(when), ole);
+    QCOMPARE(fromOleDate(ole), when);
+}
+
+void TestCodec::shortSlotReadsAsPadding()
+{
+    // A slot cut off by the end of the file: the name survives, the rest reads as padding and zeros.
+    const QByteArray part("\x97\xBF\x97\x9D  ");
+    const RecipeRecord r = decodeRecord(part.constData(), part.size());
+    QCOMPARE(trimTrailingSpaces(r.DishName), QStringLiteral("料理"));
+    QCOMPARE(r.DishName.size(), 2 + 36); // 4 bytes of name, 36 of padding
+    QCOMPARE(r.DishKind, qint16(0));
+    QCOMPARE(trimTrailingSpaces(r.Method), QString());
+    QCOMPARE(r.UpdatedOn, 0.0);
+    RecipeRecord blank;
+    blank.DishName = QString(40, QLatin1Char(' '));
+    blank.Note1 = QString(500, QLatin1Char(' '));
+    blank.Ingredients = QString(2000, QLatin1Char(' '));
+    blank.Method = QString(10000, QLatin1Char(' '));
+    blank.Nutrients = QString(2000, QLatin1Char(' '));
+    blank.Note2 = QString(500, QLatin1Char(' '));
+    QCOMPARE(decodeRecord(nullptr, 0), blank);
+}
+
+void TestCodec::foreignStampTagReadsZero()
+{
+    RecipeRecord r;
+    r.CreatedOn = r.UpdatedOn = 40000.5;
+    QByteArray slot(RECORD_LENGTH, '\0');
+    encodeRecord(r, slot.data());
+    slot[15042] = 5; // a double, not a date
+    const RecipeRecord back = decodeRecord(slot.constData(), slot.size());
+    QCOMPARE(back.CreatedOn, 0.0);
+    QCOMPARE(back.UpdatedOn, 40000.5);
+}
+
+void TestCodec::trailingSpaces()
+{
+    QCOMPARE(trimTrailingSpaces(QStringLiteral("  a b  ")), QStringLiteral("  a b"));
+    QCOMPARE(trimTrailingSpaces(QStringLiteral("   ")), QString());
+    QCOMPARE(trimTrailingSpaces(QStringLiteral("a\r\n ")), QStringLiteral("a\r\n"));
+}
+
+QTEST_APPLESS_MAIN(TestCodec)
+#include "tst_codec.moc"

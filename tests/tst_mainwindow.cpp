@@ -1,0 +1,509 @@
+// The main window: binding of the controls to the open file, paging, change tracking and Open.
+#include "cp932.h"
+#include "mainwindow.h"
+#include "messages.h"
+#include "oledate.h"
+#include "recipe_file.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace testsupport;
+using zelmora::RecipeRecord;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { zelmora::ignoreFileSizeSignal(); }
+    void init();
+    void cleanup();
+
+    void startUpState();
+    void layoutAndMenus();
+    void openShowsFirstRecipe();
+    void paging_data();
+    void paging();
+    void emptyFilePaging_data();
+    void emptyFilePaging();
+    void noFileMessages_data();
+    void noFileMessages();
+    void editThenNextStores();
+    void unchangedMoveWritesNothing();
+    void newRecipeStore();
+    void kindBoxTracking();
+    void trailingSpacesAndLineBreaks();
+    void longNameIsCut();
+    void unencodableCharacterReported();
+    void writeFailureKeepsEdit();
+    void cancelledOpenChangesNothing();
+    void openSwitchDropsEditAndCountsHeader();
+    void failedOpen_data();
+    void failedOpen();
+    void openThroughRealDialog();
+    void clockTexts_data();
+    void clockTexts();
+
+private:
+    template <typename T> T* child(const char* name) const
+    {
+        T* w = window_->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+    void trigger(const char* action) { child<QAction>(action)->trigger(); }
+    void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    QString page() const { return child<QLabel>("lblPage")->text(); }
+    QString name() const { return child<QLineEdit>("Text1")->text(); }
+    void open(const QString& path);
+    QString fixture(int count) { return writeRecipeFile(dir_->filePath(QStringLiteral("recipes.zlr")), count); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<MessageRecorder> messages_;
+    std::unique_ptr<FileDialogScript> dialogs_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+void TestMainWindow::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    messages_ = std::make_unique<MessageRecorder>();
+    dialogs_ = std::make_unique<FileDialogScript>();
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+}
+
+void TestMainWindow::cleanup()
+{
+    window_.reset();
+    dialogs_.reset();
+    messages_.reset();
+    dir_.reset();
+}
+
+void TestMainWindow::open(const QString& path)
+{
+    dialogs_->replies << path;
+    trigger("sab6");
+}
+
+void TestMainWindow::startUpState()
+{
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Zelmora"));
+    QVERIFY(window_->windowState() & Qt::WindowMaximized);
+    QCOMPARE(window_->CurrentRecord(), 0);
+    QVERIFY(window_->Modified()); // choosing the first kind at start-up counts as an edit
+    auto* combo = child<QComboBox>("Combo1");
+    QCOMPARE(combo->count(), 26);
+    QCOMPARE(combo->itemText(0), QStringLiteral("(なし)"));
+    QCOMPARE(combo->itemText(25), QStringLiteral("その他"));
+    QCOMPARE(combo->currentIndex(), 0);
+    QVERIFY(page().isEmpty());
+    QVERIFY(!child<QLabel>("Panel1")->text().isEmpty());
+    QVERIFY(child<QLabel>("Panel2")->text().contains(QLatin1Char(':')));
+    QVERIFY(child<QLabel>("Panel3")->text().isEmpty());
+}
+
+void TestMainWindow::layoutAndMenus()
+{
+    // Twips map to pixels at the screen's logical DPI.
+    const double dpi = window_->logicalDpiX();
+    const QRect text5 = child<QPlainTextEdit>("Text5")->geometry();
+    QCOMPARE(text5.x(), qRound(3960 * dpi / 1440));
+    QCOMPARE(text5.width(), qRound(3852 * dpi / 1440));
+    QCOMPARE(child<QPlainTextEdit>("Text5")->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+    const struct
+    {
+        const char* name;
+        const char16_t* caption;
+        QKeySequence key;
+    } items[] = {
+        {"sab100", u"新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"sab6", u"ゼルモラを開く(&O)", QKeySequence(Qt::Key_F5)},
+        {"sab3", u"ゼルモラの上書き保存(&S)", {}},
+        {"sab4", u"ゼルモラを名前を付けて保存(&A)", {}},
+        {"sab7", u"ゼルモラを閉じる(&Q)", {}},
+        {"mnu500", u"オプション(&O)", {}},
+        {"sab5", u"終了(&X)", {}},
+        {"sab10", u"元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"sab11", u"切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"sab12", u"コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"sab13", u"貼り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"sab15", u"ジャンプ(&G)", QKeySequence(Qt::Key_F4)},
+        {"sab20", u"新規データ(&N)", QKeySequence(Qt::Key_F2)},
+        {"sab21", u"削除(&D)", {}},
+        {"sab26", u"検索(&S)", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"sab23", u"次(&X)", QKeySequence(Qt::Key_F7)},
+        {"sab25", u"前(&P)", QKeySequence(Qt::Key_F6)},
+        {"mokuzi", u"目次(&M)", {}},
+        {"sena", u"バーション情報...(&A)", {}},
+    };
+    for (const auto& item : items) {
+        auto* action = child<QAction>(item.name);
+        QCOMPARE(action->text(), QString::fromUtf16(item.caption));
+        QCOMPARE(action->shortcut(), item.key);
+    }
+    // 次 stands above 前 in the データ menu.
+    const QList<QAction*> data = child<QMenu>("mnu3")->actions();
+    QVERIFY(data.indexOf(child<QAction>("sab23")) < data.indexOf(child<QAction>("sab25")));
+
+    // Tab order: 備考２ right after 備考１, the buttons last.
+    const char* order[] = {"Text1", "Combo1", "Text2", "Text3", "Text4", "Text5", "Text6", "Command1", "Command2", "Command3"};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        QWidget* next = child<QWidget>(order[i - 1])->nextInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus || next->objectName().isEmpty())
+            next = next->nextInFocusChain();
+        QCOMPARE(next->objectName(), QString::fromLatin1(order[i]));
+    }
+    for (const char* b : {"Command1", "Command2", "Command3"}) {
+        QVERIFY(!child<QPushButton>(b)->isDefault());
+        QVERIFY(!child<QPushButton>(b)->autoDefault());
+    }
+}
+
+void TestMainWindow::openShowsFirstRecipe()
+{
+    const QString path = fixture(3);
+    open(path);
+    QCOMPARE(dialogs_->calls.size(), 1);
+    QCOMPARE(dialogs_->calls[0].filter,
+             QStringLiteral("zlrファイル(*.zlr)|*.zlr|ゼルモラバックアップファイル(*.zlb)|*.zlb"));
+    QVERIFY(!dialogs_->calls[0].save);
+    QCOMPARE(window_->CurrentRecord(), 1);
+    QCOMPARE(page(), QStringLiteral("1/3"));
+    QCOMPARE(name(), QStringLiteral("料理1"));
+    QCOMPARE(child<QComboBox>("Combo1")->currentIndex(), 1);
+    QCOMPARE(child<QPlainTextEdit>("Text4")->toPlainText(), QStringLiteral("卵 1個\n砂糖 大さじ1"));
+    QCOMPARE(child<QLabel>("lblCreated")->text(),
+             QLocale::system().toString(QDate(1997, 2, 23), QLocale::ShortFormat));
+    QCOMPARE(child<QLabel>("Panel3")->text(), path);
+    QVERIFY(!window_->Modified());
+}
+
+void TestMainWindow::paging_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow(">> from 3 wraps to 1") << QStringList{"Command2", "Command2", "Command2"} << "1/3";
+    QTest::newRow("<< from 1 wraps to 3") << QStringList{"Command1"} << "3/3";
+    QTest::newRow("F7 then F6") << QStringList{"sab23", "sab25"} << "1/3";
+    QTest::newRow("store keeps the recipe") << QStringList{"Command2", "Command3"} << "2/3";
+}
+
+void TestMainWindow::paging()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, expected);
+    open(fixture(3));
+    for (const QString& s : steps) {
+        if (s.startsWith(QLatin1String("Command")))
+            click(s.toLatin1().constData());
+        else
+            trigger(s.toLatin1().constData());
+    }
+    QCOMPARE(page(), expected);
+    QCOMPARE(name(), QStringLiteral("料理") + expected.section(QLatin1Char('/'), 0, 0));
+    QVERIFY(messages_->shown.isEmpty());
+}
+
+void TestMainWindow::emptyFilePaging_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("<< stays on a blank recipe 1") << "Command1" << "1/0";
+    QTest::newRow(">> ends with no recipe") << "Command2" << "0/0";
+}
+
+void TestMainWindow::emptyFilePaging()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, expected);
+    open(dir_->filePath(QStringLiteral("new.zlr")));
+    QCOMPARE(page(), QStringLiteral("0/0"));
+    QCOMPARE(window_->CurrentRecord(), 0);
+    window_->GetRecord(0);
+    QCOMPARE(page(), QStringLiteral("1/0"));
+    click(button.toLatin1().constData());
+    QCOMPARE(page(), expected);
+    QVERIFY(name().isEmpty());
+}
+
+void TestMainWindow::noFileMessages_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("<<") << "Command1" << msg::NoFileShort;
+    QTest::newRow(">>") << "Command2" << msg::NoFile;
+    QTest::newRow("登録・変更") << "Command3" << msg::NoFile;
+    QTest::newRow("前") << "sab25" << msg::NoFileShort;
+    QTest::newRow("次") << "sab23" << msg::NoFile;
+}
+
+void TestMainWindow::noFileMessages()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, message);
+    const QByteArray c = control.toLatin1();
+    if (control.startsWith(QLatin1String("Command")))
+        click(c.constData());
+    else
+        trigger(c.constData());
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown[0].text, message);
+    QCOMPARE(messages_->shown[0].style, 48);
+    QCOMPARE(messages_->shown[0].title, QStringLiteral("Zelmora"));
+    QCOMPARE(window_->CurrentRecord(), 0);
+}
+
+void TestMainWindow::editThenNextStores()
+{
+    const QString path = fixture(3);
+    open(path);
+    click("Command2");
+    const QByteArray before = slotBytes(path, 3);
+    child<QPlainTextEdit>("Text5")->setPlainText(QStringLiteral("煮る。\n蒸らす。"));
+    QVERIFY(window_->Modified());
+    const double start = zelmora::oleNow();
+    click("Command2");
+    QCOMPARE(page(), QStringLiteral("3/3"));
+    QVERIFY(!window_->Modified());
+    const QByteArray after = slotBytes(path, 3);
+    QVERIFY(after != before);
+    const RecipeRecord stored = zelmora::decodeRecord(after.constData(), after.size());
+    QCOMPARE(zelmora::trimTrailingSpaces(stored.Method), QStringLiteral("煮る。\r\n蒸らす。"));
+    QCOMPARE(zelmora::trimTrailingSpaces(stored.DishName), QStringLiteral("料理2"));
+    QVERIFY(stored.UpdatedOn >= start - 1.0 / 86400);
+    QCOMPARE(stored.CreatedOn, 35483.5 + 2);
+    QCOMPARE(headerCount(path), 3);
+}
+
+void TestMainWindow::unchangedMoveWritesNothing()
+{
+    const QString path = fixture(3);
+    open(path);
+    const QByteArray before = fileBytes(path);
+    click("Command2");
+    click("Command2");
+    click("Command3");
+    click("Command1");
+    QCOMPARE(fileBytes(path), before);
+}
+
+void TestMainWindow::newRecipeStore()
+{
+    // "4/3": typing a name and storing appends it as "4/4"; without an edit it wraps to "1/3".
+    const QString path = fixture(3);
+    open(path);
+    trigger("sab20");
+    QCOMPARE(page(), QStringLiteral("4/3"));
+    QVERIFY(name().isEmpty());
+    QCOMPARE(child<QLabel>("lblCreated")->text(), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    click("Command3");
+    QCOMPARE(page(), QStringLiteral("1/3"));
+    trigger("sab20");
+    typeText(child<QLineEdit>("Text1"), QStringLiteral("新しい料理"));
+    click("Command3");
+    QCOMPARE(page(), QStringLiteral("4/4"));
+    QCOMPARE(name(), QStringLiteral("新しい料理"));
+    QCOMPARE(child<QComboBox>("Combo1")->currentIndex(), 0);
+    QCOMPARE(QFile(path).size(), 5 * zelmora::RECORD_LENGTH);
+}
+
+void TestMainWindow::kindBoxTracking()
+{
+    const QString path = fixture(3);
+    open(path);
+    auto* combo = child<QComboBox>("Combo1");
+    // Typing into the box is no edit and chooses no entry.
+    typeText(combo->lineEdit(), QStringLiteral("和"));
+    QVERIFY(!window_->Modified());
+    // Choosing from the list is an edit.
+    combo->setCurrentIndex(5);
+    QVERIFY(window_->Modified());
+    window_->GetRecord(2);
+    QVERIFY(!window_->Modified());
+    // Typed text is stored as no kind (-1) and reads back as an empty box.
+    typeText(combo->lineEdit(), QStringLiteral("和食"));
+    typeText(child<QLineEdit>("Text1"), QStringLiteral("!"));
+    click("Command3");
+    QCOMPARE(zelmora::decodeRecord(slotBytes(path, 3).constData(), zelmora::RECORD_LENGTH).DishKind, qint16(-1));
+    QCOMPARE(combo->currentIndex(), -1);
+    QVERIFY(combo->currentText().isEmpty());
+    // A kind outside the list read from a file also shows an empty box.
+    window_->GetRecord(1);
+    QCOMPARE(combo->currentText(), QStringLiteral("おもてなし"));
+}
+
+void TestMainWindow::trailingSpacesAndLineBreaks()
+{
+    const QString path = fixture(1);
+    open(path);
+    child<QLineEdit>("Text1")->setText(QStringLiteral("  スープ  "));
+    child<QPlainTextEdit>("Text3")->setPlainText(QStringLiteral("一行目\n 二行目  "));
+    click("Command3");
+    const QByteArray slot = slotBytes(path, 2);
+    QCOMPARE(slot.left(40), zelmora::cp932::encode(QStringLiteral("  スープ")) + QByteArray(32, ' '));
+    QCOMPARE(name(), QStringLiteral("  スープ"));
+    QCOMPARE(child<QPlainTextEdit>("Text3")->toPlainText(), QStringLiteral("一行目\n 二行目"));
+    QVERIFY(slot.mid(14542, 500).startsWith(zelmora::cp932::encode(QStringLiteral("一行目\r\n 二行目"))));
+}
+
+void TestMainWindow::longNameIsCut()
+{
+    const QString path = fixture(1);
+    open(path);
+    const QString longName = QString(30, QChar(0x30AB)); // カ × 30: 60 bytes
+    child<QLineEdit>("Text1")->setText(longName);
+    QCOMPARE(name(), longName); // the box takes any length
+    click("Command3");
+    QCOMPARE(name(), QString(20, QChar(0x30AB)));
+}
+
+void TestMainWindow::unencodableCharacterReported()
+{
+    const QString path = fixture(1);
+    open(path);
+    child<QLineEdit>("Text1")->setText(QStringLiteral("ケーキ\U0001F382"));
+    click("Command3");
+    QCOMPARE(messages_->texts(), QStringList{msg::Replaced});
+    QCOMPARE(messages_->shown[0].style, 48);
+    QCOMPARE(name(), QStringLiteral("ケーキ?"));
+}
+
+void TestMainWindow::writeFailureKeepsEdit()
+{
+    const QString path = fixture(2);
+    shareWithEveryone(dir_->path());
+    shareWithEveryone(path);
+    const QByteArray before = fileBytes(path);
+    QVERIFY(asUnprivileged([&] { open(path); }));
+    QCOMPARE(page(), QStringLiteral("1/2"));
+    child<QLineEdit>("Text1")->setText(QStringLiteral("変更"));
+    click("Command2");
+    QCOMPARE(messages_->texts(), QStringList{msg::WriteFailed});
+    QCOMPARE(messages_->shown[0].style, 48);
+    // Still on the edited recipe, edit intact.
+    QCOMPARE(page(), QStringLiteral("1/2"));
+    QCOMPARE(name(), QStringLiteral("変更"));
+    QVERIFY(window_->Modified());
+    QCOMPARE(fileBytes(path), before);
+}
+
+void TestMainWindow::cancelledOpenChangesNothing()
+{
+    const QString path = fixture(3);
+    open(path);
+    click("Command2");
+    child<QLineEdit>("Text1")->setText(QStringLiteral("編集中"));
+    dialogs_->replies << std::nullopt;
+    trigger("sab6");
+    QCOMPARE(page(), QStringLiteral("2/3"));
+    QCOMPARE(name(), QStringLiteral("編集中"));
+    QVERIFY(window_->Modified());
+    QCOMPARE(child<QLabel>("Panel3")->text(), path);
+    // The file is still open: the edit can be stored.
+    click("Command3");
+    QCOMPARE(zelmora::trimTrailingSpaces(zelmora::decodeDishName(slotBytes(path, 3).constData(), 40)),
+             QStringLiteral("編集中"));
+}
+
+void TestMainWindow::openSwitchDropsEditAndCountsHeader()
+{
+    const QString first = fixture(3);
+    const QString second = writeRecipeFile(dir_->filePath(QStringLiteral("other.zlr")), 2);
+    open(first);
+    trigger("sab20");
+    child<QLineEdit>("Text1")->setText(QStringLiteral("追加"));
+    click("Command3"); // appended: 4 recipes
+    child<QLineEdit>("Text1")->setText(QStringLiteral("捨てる編集"));
+    open(second);
+    QCOMPARE(page(), QStringLiteral("1/2"));
+    QCOMPARE(name(), QStringLiteral("料理1"));
+    QCOMPARE(headerCount(first), 4); // the old file's count was written when it was closed
+    QVERIFY(!fileBytes(first).contains(zelmora::cp932::encode(QStringLiteral("捨てる編集"))));
+    QCOMPARE(messages_->shown.size(), 0);
+}
+
+void TestMainWindow::failedOpen_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a folder") << "folder" << msg::OpenFailed;
+    QTest::newRow("in use") << "locked" << msg::InUse;
+}
+
+void TestMainWindow::failedOpen()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    open(fixture(3));
+    zelmora::RecipeFile other;
+    QString target = dir_->path();
+    if (kind == QLatin1String("locked")) {
+        target = writeRecipeFile(dir_->filePath(QStringLiteral("busy.zlr")), 1);
+        QVERIFY(other.open(target));
+    }
+    open(target);
+    QCOMPARE(messages_->texts(), QStringList{message});
+    QCOMPARE(messages_->shown[0].style, 48);
+    QCOMPARE(window_->CurrentRecord(), 0);
+    QVERIFY(!window_->store().isOpen());
+    click("Command2");
+    QCOMPARE(messages_->shown.last().text, msg::NoFile);
+}
+
+void TestMainWindow::openThroughRealDialog()
+{
+    // Drive Qt's real file dialog: type the name and accept.
+    dialogs_.reset();
+    const QString path = fixture(3);
+    bool answered = false;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QCOMPARE(dialog->objectName(), QStringLiteral("CommonDialog1"));
+        QCOMPARE(dialog->nameFilters().size(), 2);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        answered = true;
+    });
+    trigger("sab6");
+    QVERIFY(answered);
+    QCOMPARE(page(), QStringLiteral("1/3"));
+    QCOMPARE(window_->CommonDialog1()->fileName(), path);
+}
+
+void TestMainWindow::clockTexts_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("time");
+    QTest::newRow("Japanese") << "ja_JP" << "9:05";
+    QTest::newRow("US English") << "en_US" << "9:05";
+    QTest::newRow("German") << "de_DE" << "09:05";
+}
+
+void TestMainWindow::clockTexts()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, time);
+    const QDateTime at(QDate(2026, 12, 13), QTime(9, 5, 30));
+    const QLocale l(locale);
+    QCOMPARE(MainWindow::clockTimeText(at, l), time);
+    QCOMPARE(MainWindow::clockDateText(at, l), l.toString(at.date(), QLocale::ShortFormat));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,377 @@
+// The recipe file store: clamps, appends, deletes, odd files and every write failure.
+#include "recipe_file.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <sys/resource.h>
+
+using namespace zelmora;
+using namespace testsupport;
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ignoreFileSizeSignal(); }
+    void init();
+
+    void slotOffsets();
+    void openMissingOrEmpty_data();
+    void openMissingOrEmpty();
+    void oddHeaders_data();
+    void oddHeaders();
+    void recipePastEndReadsBlank();
+    void readClamps_data();
+    void readClamps();
+    void writeClamps();
+    void deleteShifts_data();
+    void deleteShifts();
+    void deleteMovesRawBytes();
+    void deleteWithShortLastSlot();
+    void headerOnlyOnCommit();
+    void namesWithPadding();
+    void limitRefusesAppend();
+    void notOpenFails();
+    void openFailures();
+    void readOnlyFile();
+    void fileSizeLimit();
+    void lockedByAnotherEditor();
+
+private:
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestStore::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestStore::slotOffsets()
+{
+    writeRecipeFile(path("a.zlr"), 2);
+    const QByteArray bytes = fileBytes(path("a.zlr"));
+    QCOMPARE(bytes.size(), 3 * RECORD_LENGTH);
+    QCOMPARE(bytes.left(2), QByteArray("\x02\x00", 2));
+    QCOMPARE(decodeDishName(bytes.constData() + 15074, 40).trimmed(), QStringLiteral("料理1"));
+    QCOMPARE(decodeDishName(bytes.constData() + 30148, 40).trimmed(), QStringLiteral("料理2"));
+}
+
+void TestStore::openMissingOrEmpty_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing is created") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("one byte") << QByteArray("\x05") << true;
+}
+
+void TestStore::openMissingOrEmpty()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    const QString p = path("x.zlr");
+    if (exists) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    RecipeFile file;
+    QVERIFY(file.open(p));
+    QCOMPARE(file.recordCount(), 0);
+    QVERIFY(QFile::exists(p));
+    QCOMPARE(QFile(p).size(), qint64(content.size()));
+}
+
+void TestStore::oddHeaders_data()
+{
+    QTest::addColumn<int>("header");
+    QTest::addColumn<int>("count");
+    QTest::newRow("negative") << -3 << 0;
+    QTest::newRow("beyond the limit") << 32767 << MAX_RECORDS;
+    QTest::newRow("beyond the end of the file") << 9 << 9;
+}
+
+void TestStore::oddHeaders()
+{
+    QFETCH(int, header);
+    QFETCH(int, count);
+    const QString p = writeRecipeFile(path("odd.zlr"), 2);
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        char h[2];
+        qToLittleEndian<qint16>(qint16(header), h);
+        f.write(h, 2);
+    }
+    RecipeFile file;
+    QVERIFY(file.open(p));
+    QCOMPARE(file.recordCount(), count);
+    RecipeRecord r;
+    QVERIFY(file.readRecord(count, r)); // never fails, whatever the header says
+}
+
+void TestStore::recipePastEndReadsBlank()
+{
+    // Count 3, but the file ends inside recipe 2's slot, just after its name.
+    const QString p = writeRecipeFile(path("short.zlr"), 3);
+    QVERIFY(QFile::resize(p, 2 * RECORD_LENGTH + 40));
+    RecipeFile file;
+    QVERIFY(file.open(p));
+    RecipeRecord r;
+    QVERIFY(file.readRecord(2, r));
+    QCOMPARE(trimTrailingSpaces(r.DishName), QStringLiteral("料理2"));
+    QCOMPARE(trimTrailingSpaces(r.Method), QString());
+    QCOMPARE(r.CreatedOn, 0.0);
+    QVERIFY(file.readRecord(3, r));
+    QCOMPARE(trimTrailingSpaces(r.DishName), QString());
+}
+
+void TestStore::readClamps_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("0") << 0 << 1;
+    QTest::newRow("-5") << -5 << 1;
+    QTest::newRow("2") << 2 << 2;
+    QTest::newRow("count + 3") << 6 << 3;
+}
+
+void TestStore::readClamps()
+{
+    QFETCH(int, n);
+    QFETCH(int, shown);
+    RecipeFile file;
+    QVERIFY(file.open(writeRecipeFile(path("r.zlr"), 3)));
+    RecipeRecord r;
+    QVERIFY(file.readRecord(n, r));
+    QCOMPARE(trimTrailingSpaces(r.DishName), QStringLiteral("料理%1").arg(shown));
+}
+
+void TestStore::writeClamps()
+{
+    RecipeFile file;
+    QVERIFY(file.open(path("w.zlr")));
+    // 0 on an empty file appends recipe 1.
+    QVERIFY(file.writeRecord(0, sampleRecipe(7)));
+    QCOMPARE(file.recordCount(), 1);
+    // 0 with recipes overwrites recipe 1.
+    QVERIFY(file.writeRecord(0, sampleRecipe(8)));
+    QCOMPARE(file.recordCount(), 1);
+    // count + 5 appends at count + 1, by exactly one.
+    QVERIFY(file.writeRecord(6, sampleRecipe(9)));
+    QCOMPARE(file.recordCount(), 2);
+    RecipeRecord r;
+    QVERIFY(file.readRecord(1, r));
+    QCOMPARE(trimTrailingSpaces(r.DishName), QStringLiteral("料理8"));
+    QVERIFY(file.readRecord(2, r));
+    QCOMPARE(trimTrailingSpaces(r.DishName), QStringLiteral("料理9"));
+    file.close();
+    QCOMPARE(QFile(path("w.zlr")).size(), 3 * RECORD_LENGTH);
+    QCOMPARE(headerCount(path("w.zlr")), 0); // the header waits for a commit
+}
+
+void TestStore::deleteShifts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("n");
+    QTest::newRow("middle of 3") << 3 << 2;
+    QTest::newRow("first of 3") << 3 << 1;
+    QTest::newRow("last of 3") << 3 << 3;
+    QTest::newRow("only") << 1 << 1;
+}
+
+void TestStore::deleteShifts()
+{
+    QFETCH(int, count);
+    QFETCH(int, n);
+    const QString p = writeRecipeFile(path("d.zlr"), count);
+    const QByteArray before = fileBytes(p);
+    RecipeFile file;
+    QVERIFY(file.open(p));
+    QVERIFY(file.deleteRecord(n));
+    QCOMPARE(file.recordCount(), count - 1);
+    file.close();
+    const QByteArray after = fileBytes(p);
+    QCOMPARE(after.size(), before.size());
+    auto slot = [](const QByteArray& b, int k) { return b.mid((k - 1) * RECORD_LENGTH, RECORD_LENGTH); };
+    QCOMPARE(slot(after, 1), slot(before, 1)); // header untouched
+    for (int k = 2; k <= n; ++k)
+        QCOMPARE(slot(after, k), slot(before, k));
+    for (int k = n + 1; k <= count; ++k)
+        QCOMPARE(slot(after, k), slot(before, k + 1));
+    // The old last slot keeps its bytes.
+    QCOMPARE(slot(after, count + 1), slot(before, count + 1));
+}
+
+void TestStore::deleteMovesRawBytes()
+{
+    // Bytes that decode to nothing sensible move unchanged.
+    const QString p = writeRecipeFile(path("raw.zlr"), 3);
+    QByteArray garbage(RECORD_LENGTH, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 131) & 0xFF);
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(3 * RECORD_LENGTH);
+        f.write(garbage);
+    }
+    RecipeFile file;
+    QVERIFY(file.open(p));
+    QVERIFY(file.deleteRecord(1));
+    file.close();
+    QCOMPARE(slotBytes(p, 3), garbage);
+}
+
+void TestStore::deleteWithShortLastSlot()
+{
+    const QString p = writeRecipeFile(path("s.zlr"), 3);
+    QVERIFY(QFile::resize(p, 3 * RECORD_LENGTH + 100)); // recipe 3 ends after 100 bytes
+    const QByteArray tail = fileBytes(p).mid(3 * RECORD_LENGTH);
+    RecipeFile file;
+    QVERIFY(file.open(p));
+    QVERIFY(file.deleteRecord(2));
+    file.close();
+    QCOMPARE(slotBytes(p, 3).left(100), tail);
+    QCOMPARE(QFile(p).size(), 3 * RECORD_LENGTH + 100);
+}
+
+void TestStore::headerOnlyOnCommit()
+{
+    const QString p = writeRecipeFile(path("h.zlr"), 5);
+    RecipeFile file;
+    QVERIFY(file.open(p));
+    QVERIFY(file.writeRecord(6, sampleRecipe(6)));
+    QVERIFY(file.writeRecord(7, sampleRecipe(7)));
+    QCOMPARE(headerCount(p), 5);
+    QVERIFY(file.commit());
+    QVERIFY(!file.isOpen());
+    QCOMPARE(headerCount(p), 7);
+    QCOMPARE(file.recordCount(), 7); // kept after closing
+}
+
+void TestStore::namesWithPadding()
+{
+    RecipeFile file;
+    QVERIFY(file.open(writeRecipeFile(path("n.zlr"), 3)));
+    QStringList names;
+    QVERIFY(file.forEachDishName(1, 99, [&](int n, const QString& name) {
+        names << QString::number(n) + QLatin1Char(':') + name;
+    }));
+    QCOMPARE(names.size(), 3);
+    QCOMPARE(names.at(2), QStringLiteral("3:料理3") + QString(35, QLatin1Char(' ')));
+}
+
+void TestStore::limitRefusesAppend()
+{
+    const QString p = path("full.zlr");
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        char h[2];
+        qToLittleEndian<qint16>(qint16(MAX_RECORDS), h);
+        f.write(h, 2);
+    }
+    RecipeFile file;
+    QVERIFY(file.open(p));
+    QCOMPARE(file.recordCount(), MAX_RECORDS);
+    QVERIFY(!file.writeRecord(MAX_RECORDS + 1, sampleRecipe(1)));
+    QCOMPARE(file.error(), RecipeFile::Error::Full);
+    QCOMPARE(file.recordCount(), MAX_RECORDS);
+    QCOMPARE(QFile(p).size(), 2); // nothing written
+    QVERIFY(file.writeRecord(MAX_RECORDS, sampleRecipe(1))); // the last one can still be stored
+}
+
+void TestStore::notOpenFails()
+{
+    RecipeFile file;
+    RecipeRecord r;
+    QVERIFY(!file.readRecord(1, r));
+    QCOMPARE(file.error(), RecipeFile::Error::NotOpen);
+    QVERIFY(!file.writeRecord(1, r));
+    QVERIFY(!file.deleteRecord(1));
+    QVERIFY(!file.commit());
+    QVERIFY(file.open(writeRecipeFile(path("c.zlr"), 2)));
+    file.close();
+    QVERIFY(!file.writeRecord(1, r));
+    QCOMPARE(file.error(), RecipeFile::Error::NotOpen);
+    QCOMPARE(file.recordCount(), 2);
+}
+
+void TestStore::openFailures()
+{
+    RecipeFile file;
+    QVERIFY(!file.open(dir_->path())); // a folder
+    QCOMPARE(file.error(), RecipeFile::Error::OpenFailed);
+    QVERIFY(!file.isOpen());
+    QVERIFY(!file.open(path("no/such/folder.zlr")));
+    QVERIFY(!file.open(QString()));
+    QCOMPARE(file.recordCount(), 0);
+}
+
+void TestStore::readOnlyFile()
+{
+    const QString p = writeRecipeFile(path("ro.zlr"), 3);
+    const QByteArray before = fileBytes(p);
+    shareWithEveryone(dir_->path());
+    shareWithEveryone(p);
+    RecipeFile file;
+    QVERIFY(asUnprivileged([&] { QVERIFY(file.open(p)); }));
+    QVERIFY(file.isReadOnly());
+    QCOMPARE(file.recordCount(), 3);
+    RecipeRecord r;
+    QVERIFY(file.readRecord(2, r)); // can be browsed
+    QVERIFY(!file.writeRecord(2, sampleRecipe(9)));
+    QCOMPARE(file.error(), RecipeFile::Error::WriteFailed);
+    QVERIFY(!file.writeRecord(4, sampleRecipe(9)));
+    QCOMPARE(file.recordCount(), 3);
+    QVERIFY(!file.deleteRecord(1));
+    QCOMPARE(file.recordCount(), 3);
+    QVERIFY(!file.commit());
+    QCOMPARE(fileBytes(p), before);
+}
+
+void TestStore::fileSizeLimit()
+{
+    // A device that fills up: the append fails, the count stays and no torn slot is left.
+    const QString p = writeRecipeFile(path("limit.zlr"), 2);
+    const QByteArray before = fileBytes(p);
+    RecipeFile file;
+    QVERIFY(file.open(p));
+    struct rlimit old;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = rlim_t(3 * RECORD_LENGTH + 500);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool appended = file.writeRecord(3, sampleRecipe(3));
+    const RecipeFile::Error appendError = file.error();
+    const bool overwritten = file.writeRecord(1, sampleRecipe(11));
+    setrlimit(RLIMIT_FSIZE, &old);
+    QVERIFY(!appended);
+    QCOMPARE(appendError, RecipeFile::Error::WriteFailed);
+    QVERIFY(overwritten); // writing in place needs no room
+    QCOMPARE(file.recordCount(), 2);
+    file.close();
+    const QByteArray after = fileBytes(p);
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.mid(2 * RECORD_LENGTH), before.mid(2 * RECORD_LENGTH));
+}
+
+void TestStore::lockedByAnotherEditor()
+{
+    const QString p = writeRecipeFile(path("l.zlr"), 1);
+    RecipeFile first, second;
+    QVERIFY(first.open(p));
+    QVERIFY(!second.open(p));
+    QCOMPARE(second.error(), RecipeFile::Error::Locked);
+    first.close();
+    QVERIFY(second.open(p));
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"
