@@ -23,6 +23,8 @@ public:
 
     QString text(int offset, int width) const
     {
+        if (offset >= len_)
+            return QString(width, QLatin1Char(' '));
         if (offset + width <= len_)
             return cp932::decode(data_ + offset, width);
         QByteArray padded(width, ' ');
