@@ -9,12 +9,14 @@
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace zelmora {
 namespace {
 
-// Deleting moves everything after the recipe in blocks of this size, not slot by slot.
+// Deleting moves everything after the recipe in blocks of this size, not slot by slot;
+// the name list reads uncached parts of the file in blocks of the same size.
 constexpr qint64 kMoveBlock = 8 * 1024 * 1024;
 
 qint64 slotOffset(int slot) { return qint64(slot - 1) * RECORD_LENGTH; }
@@ -217,14 +219,37 @@ bool RecipeFile::forEachDishName(int first, int last, const std::function<void(i
     last = qMin(last, count_);
     if (first > last)
         return true;
-    // Tell the kernel the whole range is wanted, so the small reads below stay fast on a cold cache.
-    (void)::posix_fadvise(fd_, slotOffset(first + 1), slotOffset(last + 2) - slotOffset(first + 1),
-                          POSIX_FADV_WILLNEED);
+    // From the page cache, 40-byte reads are cheapest. Names that are not cached yet come
+    // from large sequential reads instead: one small read per slot would defeat read-ahead
+    // and be many times slower on a cold file.
+    const qint64 end = slotOffset(last + 2);
+    std::unique_ptr<char[]> block;
+    qint64 blockStart = 0;
+    qint64 blockLen = 0;
     char name[field::DishNameWidth];
     for (int n = first; n <= last; ++n) {
+        const qint64 at = slotOffset(n + 1);
         qint64 got = 0;
-        if (!preadAll(fd_, name, sizeof name, slotOffset(n + 1), &got))
-            return fail(Error::ReadFailed, errno);
+        if (at >= blockStart && at + qint64(sizeof name) <= blockStart + blockLen) {
+            std::memcpy(name, block.get() + (at - blockStart), sizeof name);
+            got = sizeof name;
+        } else {
+            struct iovec iov = {name, sizeof name};
+            const ssize_t r = ::preadv2(fd_, &iov, 1, at, RWF_NOWAIT);
+            if (r == ssize_t(sizeof name)) {
+                got = r;
+            } else if (r < 0 && errno == EAGAIN) {
+                if (!block)
+                    block = std::make_unique<char[]>(size_t(kMoveBlock));
+                if (!preadAll(fd_, block.get(), qMin(kMoveBlock, end - at), at, &blockLen))
+                    return fail(Error::ReadFailed, errno);
+                blockStart = at;
+                got = qMin<qint64>(blockLen, sizeof name);
+                std::memcpy(name, block.get(), size_t(got));
+            } else if (!preadAll(fd_, name, sizeof name, at, &got)) {
+                return fail(Error::ReadFailed, errno);
+            }
+        }
         visit(n, decodeDishName(name, got));
     }
     error_ = Error::None;

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace zelmora;
 using namespace testsupport;
@@ -257,14 +259,29 @@ void TestStore::headerOnlyOnCommit()
 
 void TestStore::namesWithPadding()
 {
+    // Names come from small reads when cached and from block reads when not: both give the same.
+    const QString p = writeRecipeFile(path("n.zlr"), 40);
+    QVERIFY(QFile::resize(p, 40 * RECORD_LENGTH + 20)); // the last name is cut after 20 bytes
     RecipeFile file;
-    QVERIFY(file.open(writeRecipeFile(path("n.zlr"), 3)));
-    QStringList names;
-    QVERIFY(file.forEachDishName(1, 99, [&](int n, const QString& name) {
-        names << QString::number(n) + QLatin1Char(':') + name;
-    }));
-    QCOMPARE(names.size(), 3);
-    QCOMPARE(names.at(2), QStringLiteral("3:料理3") + QString(35, QLatin1Char(' ')));
+    QVERIFY(file.open(p));
+    auto list = [&] {
+        QStringList names;
+        const bool ok = file.forEachDishName(1, 99, [&](int n, const QString& name) {
+            names << QString::number(n) + QLatin1Char(':') + name;
+        });
+        return ok ? names : QStringList();
+    };
+    const QStringList cached = list();
+    QCOMPARE(cached.size(), 40);
+    QCOMPARE(cached.at(2), QStringLiteral("3:料理3") + QString(35, QLatin1Char(' ')));
+    QCOMPARE(cached.at(39), QStringLiteral("40:料理40") + QString(34, QLatin1Char(' ')));
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        ::fdatasync(f.handle());
+        ::posix_fadvise(f.handle(), 0, 0, POSIX_FADV_DONTNEED);
+    }
+    QCOMPARE(list(), cached);
 }
 
 void TestStore::limitRefusesAppend()

@@ -1,0 +1,237 @@
+// Measures the editor's file work on a full recipe file against bare baselines.
+// Usage: zelmora_bench [--quick] [--dir DIR]
+#include "bench_support.h"
+#include "commondialog.h"
+#include "cp932.h"
+#include "mainwindow.h"
+#include "messagebox.h"
+#include "recipe_file.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <iconv.h>
+#include <memory>
+#include <unistd.h>
+
+using zelmora::RECORD_LENGTH;
+
+namespace {
+
+constexpr size_t kChunk = 8u << 20;
+
+// Varied Japanese dish names from a few parts.
+QString dishName(int i)
+{
+    static const char16_t* first[] = {u"鶏", u"豚", u"牛", u"鮭", u"鯖", u"豆腐", u"茄子", u"大根", u"南瓜", u"卵"};
+    static const char16_t* second[] = {u"の照り焼き", u"の味噌煮", u"のから揚げ", u"と野菜の炒め物", u"のグラタン",
+                                       u"の煮物", u"のサラダ", u"のスープ", u"カレー", u"の甘酢あんかけ"};
+    return QString::fromUtf16(first[i % 10]) + QString::fromUtf16(second[(i / 10) % 10]) +
+           QString::number(i);
+}
+
+// Writes a file of count recipes in large blocks and returns its path.
+QString makeFullFile(const QString& path, int count)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        qFatal("cannot create %s", qPrintable(path));
+    std::vector<char> block(size_t(RECORD_LENGTH) * 256);
+    zelmora::RecipeRecord r;
+    r.Method = QStringLiteral("材料を切り、炒めてから煮込む。\r\n味を調えて盛り付ける。");
+    r.Ingredients = QStringLiteral("材料 適量");
+    r.CreatedOn = r.UpdatedOn = 46000.5;
+    char header[2] = {char(count & 0xFF), char((count >> 8) & 0xFF)};
+    std::vector<char> headerSlot(size_t(RECORD_LENGTH), 0);
+    std::memcpy(headerSlot.data(), header, 2);
+    (void)::pwrite(fd, headerSlot.data(), headerSlot.size(), 0);
+    for (int first = 1; first <= count; first += 256) {
+        const int n = std::min(256, count - first + 1);
+        for (int k = 0; k < n; ++k) {
+            r.DishName = dishName(first + k);
+            r.DishKind = qint16((first + k) % 26);
+            zelmora::encodeRecord(r, block.data() + size_t(k) * RECORD_LENGTH);
+        }
+        (void)::pwrite(fd, block.data(), size_t(n) * RECORD_LENGTH, off_t(first) * RECORD_LENGTH);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    return path;
+}
+
+// The baseline for a delete: the same bytes moved one slot down with 8 MiB pread/pwrite.
+void bareMove(const QString& path, int count)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    std::unique_ptr<char[]> buf(new char[kChunk]);
+    const off_t end = off_t(count + 1) * RECORD_LENGTH;
+    for (off_t pos = 2 * RECORD_LENGTH; pos < end; pos += off_t(kChunk)) {
+        const size_t len = size_t(std::min<off_t>(off_t(kChunk), end - pos));
+        const ssize_t got = ::pread(fd, buf.get(), len, pos);
+        (void)::pwrite(fd, buf.get(), size_t(got), pos - RECORD_LENGTH);
+    }
+    ::close(fd);
+}
+
+// The baseline for the name list: 40 bytes of every slot read and decoded with iconv.
+size_t bareNames(const QString& path, int count)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    char name[40];
+    char16_t out[40];
+    size_t total = 0;
+    for (int n = 1; n <= count; ++n) {
+        (void)::pread(fd, name, sizeof name, off_t(n) * RECORD_LENGTH);
+        char* in = name;
+        size_t inLeft = sizeof name;
+        char* o = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;
+        iconv(cd, &in, &inLeft, &o, &outLeft);
+        total += sizeof out - outLeft;
+    }
+    iconv_close(cd);
+    ::close(fd);
+    return total;
+}
+
+void bareSequentialRead(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    std::unique_ptr<char[]> buf(new char[kChunk]);
+    while (::read(fd, buf.get(), kChunk) > 0) {
+    }
+    ::close(fd);
+}
+
+void evict(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+void refill(zelmora::RecipeFile& file, int count)
+{
+    zelmora::RecipeRecord r;
+    r.DishName = QStringLiteral("補充");
+    while (file.recordCount() < count)
+        file.writeRecord(file.recordCount() + 1, r);
+}
+
+bool within(double factor, double ours, double base) { return ours <= factor * base; }
+
+void storeSection(bench::Table& table, const QString& path, int count, int rounds)
+{
+    zelmora::RecipeFile file;
+    if (!file.open(path))
+        qFatal("cannot open the bench file");
+    const QString tag = QStringLiteral(" [%1]").arg(count);
+
+    table.compare(
+        QStringLiteral("DeleteRecord(1)") + tag, rounds, [&] { file.deleteRecord(1); },
+        [&] { bareMove(path, file.recordCount()); }, QStringLiteral("<= 1.2x"),
+        [](double o, double b) { return within(1.2, o, b); }, [&] { refill(file, count); });
+    refill(file, count);
+
+    size_t sink = 0;
+    table.compare(
+        QStringLiteral("Search, store part: read + decode every name") + tag, rounds * 2,
+        [&] {
+            file.forEachDishName(1, file.recordCount(), [&](int, const QString& name) { sink += size_t(name.size()); });
+        },
+        [&] { sink += bareNames(path, file.recordCount()); }, QStringLiteral("<= 1.1x"),
+        [](double o, double b) { return within(1.1, o, b); });
+
+    table.compare(
+        QStringLiteral("Search, store part, file not in page cache") + tag, std::max(3, rounds / 2),
+        [&] {
+            file.forEachDishName(1, file.recordCount(), [&](int, const QString& name) { sink += size_t(name.size()); });
+        },
+        [&] { bareSequentialRead(path); }, QStringLiteral("<= 1.5x whole-file read"),
+        [](double o, double b) { return within(1.5, o, b); }, [&] { evict(path); });
+    (void)sink;
+}
+
+void singleSlotSection(bench::Table& table, const QString& path)
+{
+    zelmora::RecipeFile file;
+    file.open(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    std::vector<char> slot(static_cast<size_t>(RECORD_LENGTH));
+    zelmora::RecipeRecord rec;
+    int n = 1;
+    auto under1ms = [](double o, double) { return o < 1.0; };
+    table.compare(
+        QStringLiteral("ReadRecord (one recipe)"), 200, [&] { file.readRecord(n = n * 7919 % 30000 + 1, rec); },
+        [&] { (void)::pread(fd, slot.data(), slot.size(), off_t(n) * RECORD_LENGTH); }, QStringLiteral("< 1 ms"),
+        under1ms);
+    table.compare(
+        QStringLiteral("WriteRecord in place (one recipe)"), 200, [&] { file.writeRecord(n, rec); },
+        [&] { (void)::pwrite(fd, slot.data(), slot.size(), off_t(n) * RECORD_LENGTH); }, QStringLiteral("< 1 ms"),
+        under1ms);
+    ::close(fd);
+}
+
+void windowSection(bench::Table& table, const QString& path)
+{
+    platform::setMessageHook([](const QString&, int, const QString&) { return int(platform::AnswerOk); });
+    platform::CommonDialog::setHook([&](const platform::CommonDialog&, bool) { return std::optional<QString>(path); });
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    std::vector<char> slot(static_cast<size_t>(RECORD_LENGTH));
+    auto under1ms = [](double o, double) { return o < 1.0; };
+    {
+        MainWindow window;
+        table.compare(
+            QStringLiteral("Open a file and show recipe 1"), 50, [&] { window.openFile(); },
+            [&] { (void)::pread(fd, slot.data(), slot.size(), RECORD_LENGTH); }, QStringLiteral("< 1 ms"), under1ms);
+        auto* name = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+        int i = 0;
+        table.compare(
+            QStringLiteral("StoreCurrent of an edited recipe"), 100, [&] { window.StoreCurrent(); },
+            [&] { (void)::pwrite(fd, slot.data(), slot.size(), RECORD_LENGTH); }, QStringLiteral("< 1 ms"),
+            under1ms, [&] { name->setText(QStringLiteral("肉じゃが%1").arg(++i)); });
+    }
+    ::close(fd);
+    platform::CommonDialog::setHook({});
+    platform::setMessageHook({});
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("quick"), QStringLiteral("Fewer rounds and no growth table.")});
+    parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder for the bench files."), QStringLiteral("dir")});
+    parser.process(app);
+    const bool quick = parser.isSet(QStringLiteral("quick"));
+    QTemporaryDir tmp(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) + QStringLiteral("/zlr-bench-XXXXXX")
+                                                          : QDir::tempPath() + QStringLiteral("/zlr-bench-XXXXXX"));
+
+    const QString full = makeFullFile(tmp.filePath(QStringLiteral("full.zlr")), zelmora::MAX_RECORDS);
+    bench::Table table;
+    std::printf("Full file: %d recipes, %lld bytes\n\n", zelmora::MAX_RECORDS, QFileInfo(full).size());
+    bench::Table::header();
+    storeSection(table, full, zelmora::MAX_RECORDS, quick ? 3 : 7);
+    singleSlotSection(table, full);
+    windowSection(table, full);
+
+    if (!quick) {
+        std::printf("\nHow the costs grow:\n");
+        bench::Table::header();
+        for (int count : {1000, 8000}) {
+            const QString small = makeFullFile(tmp.filePath(QStringLiteral("f%1.zlr").arg(count)), count);
+            storeSection(table, small, count, 5);
+        }
+    }
+    std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
+    return 0;
+}
