@@ -584,17 +584,16 @@ void computerIcon(IconPainter& ip, bool wideScreen)
         ip.rect(3, 4, 26, 13, Navy, Black);   // screen
         ip.rect(4, 5, 24, 11, Blue);
         ip.hline(6, 7, 12, Aqua);
-        ip.hline(6, 10, 16, Aqua);
+        if (!ip.small())
+            ip.hline(6, 10, 16, Aqua);
         ip.hline(6, 13, 9, Aqua);
     } else {
         ip.rect(13, 19, 6, 3, Grey, Black);
         ip.rect(8, 0, 16, 20, Silver, Black);
         ip.rect(10, 2, 12, 16, Teal, Black);
         ip.rect(11, 3, 10, 14, Aqua);
-        ip.hline(12, 5, 7, Navy);
-        ip.hline(12, 8, 8, Navy);
-        ip.hline(12, 11, 6, Navy);
-        ip.hline(12, 14, 8, Navy);
+        for (int y = 5; y <= 14; y += ip.small() ? 4 : 3)
+            ip.hline(12, y, y % 2 ? 7 : 8, Navy);
     }
 }
 
@@ -631,7 +630,9 @@ void listIcon(IconPainter& ip)
 {
     ip.polygon({{5, 2}, {22, 2}, {28, 8}, {28, 30}, {5, 30}}, Yellow, Black);
     ip.polygon({{22, 2}, {22, 8}, {28, 8}}, Olive, Black);
-    for (int y = 11; y <= 26; y += 3)
+    // Ruled every other pixel in both sizes, so the lines stay apart when small.
+    const int step = ip.small() ? 4 : 3;
+    for (int y = 11; y <= 27; y += step)
         ip.hline(8, y, y == 11 ? 12 : 17, Blue);
     ip.vline(7, 3, 26, Red);
 }
