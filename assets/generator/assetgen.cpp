@@ -1,8 +1,9 @@
 // Draws the title-animation frames and the window icons and writes them into the
 // assets folder given on the command line. Runs headless; the same fonts give the
-// same bytes on every run (all randomness comes from fixed seeds).
+// same bytes on every run (all randomness comes from fixed seeds). The lettering needs
+// DejaVu Serif (fonts-dejavu-core) and Noto Sans CJK JP (fonts-noto-cjk).
 //
-//   assetgen <assets-dir>
+//   cmake -B build -DZELMORA_BUILD_ASSETGEN=ON && cmake --build build --target regenerate_assets
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
