@@ -2,6 +2,7 @@
 
 #include "commondialog.h"
 #include "dish_kinds.h"
+#include "icons.h"
 #include "messagebox.h"
 #include "messages.h"
 #include "oledate.h"
@@ -51,6 +52,7 @@ MainWindow::MainWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zelmora"));
+    setWindowIcon(zelmora::windowIcon(zelmora::IconId::Editor));
     createControls();
     createMenus();
     createStatusBar();

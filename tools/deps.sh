@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-noto-cjk
     xvfb xauth
+    imagemagick x11-apps
     "$@"
 )
 

@@ -1,0 +1,116 @@
+#include "titlewindow.h"
+
+#include "icons.h"
+#include "messagebox.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+ImageHolder::ImageHolder(QWidget* parent) : QLabel(parent)
+{
+    setScaledContents(false);
+}
+
+void ImageHolder::setPicture(Picture picture)
+{
+    picture_ = std::move(picture);
+    // QPixmap copies share their pixels, so the label draws the held object's data.
+    setPixmap(picture_ ? *picture_ : QPixmap());
+    resize(picture_ ? picture_->size() : QSize());
+}
+
+TitleWindow::TitleWindow(MainWindowFactory makeMainWindow, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), makeMainWindow_(std::move(makeMainWindow))
+{
+    setObjectName(QStringLiteral("Form5"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    createImages();
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(FrameInterval);
+    connect(timer1_, &QTimer::timeout, this, &TitleWindow::tick);
+
+    // Creation: not started, the whole screen, the first frame held for two seconds.
+    started_ = false;
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        setGeometry(s->geometry());
+    setWindowState(Qt::WindowFullScreen);
+    timer1_->setInterval(FirstInterval);
+    timer1_->start();
+}
+
+// Every frame is decoded here, before the first tick; the animation only swaps pictures.
+void TitleWindow::createImages()
+{
+    for (int k = 1; k <= FrameCount; ++k) {
+        auto* holder = new ImageHolder(this);
+        holder->setObjectName(QStringLiteral("Image%1").arg(k));
+        holder->setPicture(std::make_shared<const QPixmap>(zelmora::titleFramePath(k)));
+        holder->setVisible(k == 1);
+        holders_[k - 1] = holder;
+    }
+    // The display stays at its place from the top left, whatever the screen's size.
+    holders_[0]->move(platform::twipsToPixelsX(2640, this), platform::twipsToPixelsY(1800, this));
+}
+
+void TitleWindow::showFrame(int k)
+{
+    holders_[0]->setPicture(holders_[k - 1]->picture());
+}
+
+void TitleWindow::tick()
+{
+    if (!started_) {
+        timer1_->stop();
+        timer1_->setInterval(FrameInterval);
+        started_ = true;
+        showFrame(2);
+        timer1_->start();
+        return;
+    }
+    int onDisplay = 0;
+    for (int k = 2; k <= FrameCount && onDisplay == 0; ++k)
+        if (holders_[0]->picture() == holders_[k - 1]->picture())
+            onDisplay = k;
+
+    if (onDisplay >= 2 && onDisplay < FrameCount) {
+        timer1_->stop();
+        showFrame(onDisplay + 1);
+        timer1_->start();
+    } else if (onDisplay == FrameCount) {
+        finish();
+    } else {
+        timer1_->stop();
+        platform::messageBox(QStringLiteral("ｴﾗｰが起きました。"), platform::Exclamation, QStringLiteral("Zelmora"),
+                             this);
+        finish();
+    }
+}
+
+// Shows the main window (created here, once) and takes the title window away.
+void TitleWindow::finish()
+{
+    timer1_->stop();
+    finished_ = true;
+    if (!mainWindow_)
+        mainWindow_ = makeMainWindow_();
+    if (mainWindow_)
+        mainWindow_->show();
+    hide();
+    deleteLater();
+}
+
+void TitleWindow::closeEvent(QCloseEvent* event)
+{
+    if (finished_)
+        event->accept();
+    else
+        event->ignore();
+}
