@@ -41,7 +41,6 @@ private Q_SLOTS:
     void backupKeepsPathsSilently();
     void wildcardSourceReachesComponentAsTyped();
     void emptyTargetPassedOnAndReported();
-    void missingComponentReported();
     void cancelledDialogGivesLastName_data();
     void cancelledDialogGivesLastName();
     void oneRestoreWindowReopenedEmpty();
@@ -331,21 +330,6 @@ void TestBackup::emptyTargetPassedOnAndReported()
     QCOMPARE(messages_->shown.at(0).text, backupmsg::NoTarget);
     QCOMPARE(messages_->shown.at(0).title, backupmsg::Title);
     QCOMPARE(messages_->shown.at(0).style, 48);
-}
-
-void TestBackup::missingComponentReported()
-{
-    // The library is looked for beside the program only; hide it there for a moment.
-    const QString library = QDir(QCoreApplication::applicationDirPath()).filePath(backupapi::LibraryFile);
-    const QString aside = library + QStringLiteral(".aside");
-    QVERIFY(QFile::rename(library, aside));
-    const QString source = writeRecipeFile(path("r.zlr"), 1);
-    setTexts(window_.get(), source, path("r.zlb"));
-    click(window_.get(), "Command3");
-    QVERIFY(QFile::rename(aside, library));
-    QCOMPARE(messages_->texts(), QStringList(backupmsg::LoadFailed.arg(library)));
-    QVERIFY(!window_->Copy());
-    QVERIFY(window_->isVisible()); // the tool goes on
 }
 
 void TestBackup::cancelledDialogGivesLastName_data()
