@@ -1,0 +1,69 @@
+#include "componentbinding.h"
+
+#include "backup_api.h"
+#include "backup_messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <QVariant>
+
+namespace componentbinding
+{
+
+QString libraryPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(backupapi::LibraryFile));
+}
+
+QObject* create(QObject* parent, QString* message)
+{
+    return create(QCoreApplication::applicationDirPath(), parent, message);
+}
+
+QObject* create(const QString& folder, QObject* parent, QString* message)
+{
+    const QString path = QDir(QDir(folder).absolutePath()).filePath(QString::fromLatin1(backupapi::LibraryFile));
+    // The loader keeps the library loaded for the rest of the run; components live in windows.
+    QPluginLoader loader(path);
+    QObject* factory = nullptr;
+    if (loader.metaData().value(QStringLiteral("IID")).toString() == QLatin1String(backupapi::Iid))
+        factory = loader.instance();
+    QObject* component = nullptr;
+    if (factory)
+        QMetaObject::invokeMethod(factory, backupapi::CreateMethod, Qt::DirectConnection,
+                                  Q_RETURN_ARG(QObject*, component), Q_ARG(QObject*, parent));
+    if (!component)
+        *message = backupmsg::LoadFailed.arg(path);
+    return component;
+}
+
+QString run(QObject* component, const char* fromProperty, const QString& from, const char* toProperty,
+            const QString& to, const char* operation)
+{
+    bool done = false;
+    if (!component->setProperty(fromProperty, QVariant(from)) || !component->setProperty(toProperty, QVariant(to)) ||
+        !QMetaObject::invokeMethod(component, operation, Qt::DirectConnection, Q_RETURN_ARG(bool, done)))
+        return backupmsg::CallFailed.arg(libraryPath());
+    if (done)
+        return {};
+
+    const QString path = component->property(backupapi::FailedPath).toString();
+    switch (component->property(backupapi::Failure).toInt()) {
+    case backupapi::NoSource:
+        return backupmsg::NoSource;
+    case backupapi::SourceUnreadable:
+        return backupmsg::SourceUnreadable.arg(path);
+    case backupapi::NoTarget:
+        return backupmsg::NoTarget;
+    case backupapi::DiskFull:
+        return backupmsg::DiskFull.arg(path);
+    case backupapi::TargetInUse:
+        return backupmsg::InUse.arg(path);
+    default:
+        return backupmsg::TargetUnwritable.arg(path);
+    }
+}
+
+} // namespace componentbinding

@@ -1,0 +1,285 @@
+// The backup component: byte-for-byte copies that leave the old target intact on any failure,
+// and a backup made by the tool that the editor's store opens.
+#include "backup_api.h"
+#include "backupwindow.h"
+#include "componentbinding.h"
+#include "recipe_file.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace testsupport;
+
+class TestBackupComponent : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { zelmora::ignoreFileSizeSignal(); }
+    void init();
+    void cleanup();
+
+    void copiesByteForByte_data();
+    void copiesByteForByte();
+    void unreadableSource_data();
+    void unreadableSource();
+    void unwritableTargetKeepsOldTarget_data();
+    void unwritableTargetKeepsOldTarget();
+    void fullDeviceKeepsOldTarget();
+    void targetHeldByEditorIsRefused();
+    void loadOnlyFromGivenFolder();
+    void toolBackupOpensInStore();
+
+private:
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    // A recipe file with stale bytes after its last slot, which a copy must keep too.
+    QString fixture(const QString& name, int count);
+    bool run(const char* operation, const QString& from, const QString& to);
+    QStringList entries() const
+    {
+        return QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QObject> owner_;
+    QObject* copy_ = nullptr;
+};
+
+void TestBackupComponent::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    owner_ = std::make_unique<QObject>();
+    QString message;
+    copy_ = componentbinding::create(owner_.get(), &message);
+    QVERIFY2(copy_, qPrintable(message));
+}
+
+void TestBackupComponent::cleanup()
+{
+    owner_.reset();
+    dir_.reset();
+}
+
+QString TestBackupComponent::fixture(const QString& name, int count)
+{
+    const QString p = writeRecipeFile(path(name), count);
+    QFile f(p);
+    if (f.open(QIODevice::Append))
+        f.write("stale tail \x00\xff", 13);
+    return p;
+}
+
+bool TestBackupComponent::run(const char* operation, const QString& from, const QString& to)
+{
+    const bool backup = qstrcmp(operation, backupapi::MakeBackup) == 0;
+    copy_->setProperty(backup ? backupapi::BackupFrom : backupapi::RestoreFrom, from);
+    copy_->setProperty(backup ? backupapi::BackupTo : backupapi::RestoreTo, to);
+    bool done = false;
+    if (!QMetaObject::invokeMethod(copy_, operation, Q_RETURN_ARG(bool, done)))
+        qFatal("no operation %s", operation);
+    return done;
+}
+
+void TestBackupComponent::copiesByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("operation");
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("backup to a new file") << QByteArray(backupapi::MakeBackup) << false;
+    QTest::newRow("backup over an old backup") << QByteArray(backupapi::MakeBackup) << true;
+    QTest::newRow("restore over a recipe file") << QByteArray(backupapi::RestoreBackup) << true;
+    QTest::newRow("restore to a new file") << QByteArray(backupapi::RestoreBackup) << false;
+}
+
+void TestBackupComponent::copiesByteForByte()
+{
+    QFETCH(QByteArray, operation);
+    QFETCH(bool, targetExists);
+    const QString source = fixture(QStringLiteral("レシピ.zlr"), 7);
+    const QString target = path(QStringLiteral("コピー.zlb"));
+    if (targetExists) {
+        writeRecipeFile(target, 2);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+
+    QVERIFY(run(operation.constData(), source, target));
+    QCOMPARE(copy_->property(backupapi::Failure).toInt(), int(backupapi::None));
+    QCOMPARE(fileBytes(target), fileBytes(source));
+    QCOMPARE(entries().size(), 2); // no temporary file left
+    if (targetExists) {
+        // The replaced file keeps its mode.
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0640));
+    }
+}
+
+void TestBackupComponent::unreadableSource_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("missing") << QStringLiteral("missing.zlr");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("fifo") << QStringLiteral("fifo");
+    QTest::newRow("wildcard taken literally") << QStringLiteral("*.zlr");
+}
+
+void TestBackupComponent::unreadableSource()
+{
+    QFETCH(QString, source);
+    fixture(QStringLiteral("a.zlr"), 1);
+    QDir(dir_->path()).mkdir(QStringLiteral("folder"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo"))).constData(), 0600), 0);
+    const QStringList before = entries();
+
+    QVERIFY(!run(backupapi::MakeBackup, path(source), path(QStringLiteral("out.zlb"))));
+    QCOMPARE(copy_->property(backupapi::Failure).toInt(), int(backupapi::SourceUnreadable));
+    QCOMPARE(copy_->property(backupapi::FailedPath).toString(), path(source));
+    QCOMPARE(entries(), before);
+}
+
+void TestBackupComponent::unwritableTargetKeepsOldTarget_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("unprivileged");
+    QTest::addColumn<int>("failure");
+    QTest::newRow("folder not writable") << QStringLiteral("old.zlr") << true << int(backupapi::TargetUnwritable);
+    QTest::newRow("read-only file") << QStringLiteral("readonly.zlr") << true << int(backupapi::TargetUnwritable);
+    QTest::newRow("target is a folder") << QStringLiteral("folder") << false << int(backupapi::TargetUnwritable);
+    QTest::newRow("missing folder") << QStringLiteral("nowhere/x.zlr") << false << int(backupapi::TargetUnwritable);
+    QTest::newRow("empty target") << QString() << false << int(backupapi::NoTarget);
+}
+
+void TestBackupComponent::unwritableTargetKeepsOldTarget()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, unprivileged);
+    QFETCH(int, failure);
+    const QString source = fixture(QStringLiteral("new.zlb"), 5);
+    const QString old = writeRecipeFile(path(QStringLiteral("old.zlr")), 2);
+    const QByteArray oldBytes = fileBytes(old);
+    QDir(dir_->path()).mkdir(QStringLiteral("folder"));
+    // A read-only file in a folder everyone may write: only its own permission protects it.
+    QDir(dir_->path()).mkdir(QStringLiteral("open"));
+    const QString readOnly = path(QStringLiteral("open/readonly.zlr"));
+    QFile::copy(old, readOnly);
+    ::chmod(QFile::encodeName(path(QStringLiteral("open"))).constData(), 0777);
+    shareWithEveryone(source);
+    // Only the target's own permissions keep it from being written, not the folder's.
+    ::chmod(QFile::encodeName(old).constData(), 0666);
+    ::chmod(QFile::encodeName(dir_->path()).constData(), 0555);
+    const QString targetPath = target.isEmpty()                          ? QString()
+                               : target == QLatin1String("readonly.zlr") ? readOnly
+                                                                         : path(target);
+    const QStringList before = entries();
+
+    bool done = true;
+    if (unprivileged)
+        QVERIFY(asUnprivileged([&] { done = run(backupapi::RestoreBackup, source, targetPath); }));
+    else
+        done = run(backupapi::RestoreBackup, source, targetPath);
+    ::chmod(QFile::encodeName(dir_->path()).constData(), 0755);
+    QVERIFY(!done);
+    QCOMPARE(copy_->property(backupapi::Failure).toInt(), failure);
+    QCOMPARE(copy_->property(backupapi::FailedPath).toString(), targetPath);
+    QCOMPARE(fileBytes(old), oldBytes);
+    QCOMPARE(fileBytes(readOnly), oldBytes);
+    QCOMPARE(entries(), before);
+    QCOMPARE(QDir(path(QStringLiteral("open"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestBackupComponent::fullDeviceKeepsOldTarget()
+{
+    const QString source = fixture(QStringLiteral("big.zlr"), 20);
+    const QString target = writeRecipeFile(path(QStringLiteral("old.zlb")), 1);
+    const QByteArray oldBytes = fileBytes(target);
+    const QStringList before = entries();
+
+    struct rlimit saved;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 5 * zelmora::RECORD_LENGTH;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool done = run(backupapi::MakeBackup, source, target);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    QVERIFY(!done);
+    QCOMPARE(copy_->property(backupapi::Failure).toInt(), int(backupapi::DiskFull));
+    QCOMPARE(copy_->property(backupapi::FailedPath).toString(), target);
+    QCOMPARE(fileBytes(target), oldBytes);
+    QCOMPARE(entries(), before);
+}
+
+void TestBackupComponent::targetHeldByEditorIsRefused()
+{
+    const QString backup = fixture(QStringLiteral("b.zlb"), 4);
+    const QString target = writeRecipeFile(path(QStringLiteral("open.zlr")), 2);
+    const QByteArray oldBytes = fileBytes(target);
+    const QStringList before = entries();
+    {
+        zelmora::RecipeFile editor;
+        QVERIFY(editor.open(target));
+        QVERIFY(!run(backupapi::RestoreBackup, backup, target));
+        QCOMPARE(copy_->property(backupapi::Failure).toInt(), int(backupapi::TargetInUse));
+        QCOMPARE(fileBytes(target), oldBytes);
+        QCOMPARE(entries(), before);
+    }
+    // Once the editor lets go, the same restore goes through.
+    QVERIFY(run(backupapi::RestoreBackup, backup, target));
+    QCOMPARE(fileBytes(target), fileBytes(backup));
+}
+
+void TestBackupComponent::loadOnlyFromGivenFolder()
+{
+    QObject owner;
+    QString message;
+    // Nothing there: the tool's own folder is not searched instead, nor a search path.
+    QVERIFY(!componentbinding::create(dir_->path(), &owner, &message));
+    const QString expected = path(QString::fromLatin1(backupapi::LibraryFile));
+    QCOMPARE(message, QStringLiteral("バックアップ部品を読み込めませんでした。\n") + expected);
+
+    // A file of that name that is no plugin of ours is not loaded.
+    QFile junk(expected);
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a library");
+    junk.close();
+    message.clear();
+    QVERIFY(!componentbinding::create(dir_->path(), &owner, &message));
+    QVERIFY(!message.isEmpty());
+    QVERIFY(owner.children().isEmpty());
+}
+
+void TestBackupComponent::toolBackupOpensInStore()
+{
+    MessageRecorder messages;
+    const int count = 12;
+    const QString source = writeRecipeFile(path(QStringLiteral("家庭料理.zlr")), count);
+    const QString target = path(QStringLiteral("家庭料理.zlb"));
+    BackupWindow window;
+    window.show();
+    typeText(window.findChild<QLineEdit*>(QStringLiteral("Text1")), source);
+    typeText(window.findChild<QLineEdit*>(QStringLiteral("Text2")), target);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
+    QVERIFY(messages.shown.isEmpty());
+
+    zelmora::RecipeFile store;
+    QVERIFY(store.open(target));
+    QCOMPARE(store.recordCount(), count);
+    for (int i = 1; i <= count; ++i) {
+        zelmora::RecipeRecord read;
+        QVERIFY(store.readRecord(i, read));
+        const zelmora::RecipeRecord expected = sampleRecipe(i);
+        QCOMPARE(zelmora::trimTrailingSpaces(read.DishName), expected.DishName);
+        QCOMPARE(read.DishKind, expected.DishKind);
+        QCOMPARE(zelmora::trimTrailingSpaces(read.Ingredients), expected.Ingredients);
+        QCOMPARE(zelmora::trimTrailingSpaces(read.Note2), expected.Note2);
+        QCOMPARE(read.UpdatedOn, expected.UpdatedOn);
+    }
+}
+
+QTEST_MAIN(TestBackupComponent)
+#include "tst_backupcomponent.moc"
