@@ -19,7 +19,7 @@ BackupWindow::BackupWindow(QWidget* parent) : QWidget(parent), commonDialog_(new
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Back Up"));
-    setWindowIcon(icons::backupIcon());
+    setWindowIcon(zelmora::windowIcon(zelmora::IconId::Backup));
     const QRect placed = platform::twipsRect(1992, 3060, 5808, 2724, this);
     resize(placed.size());
     move(placed.topLeft());

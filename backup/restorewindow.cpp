@@ -17,7 +17,7 @@ RestoreWindow::RestoreWindow(QWidget* parent) : QWidget(parent), commonDialog_(n
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Undo File"));
-    setWindowIcon(icons::restoreIcon());
+    setWindowIcon(zelmora::windowIcon(zelmora::IconId::Restore));
     const QRect placed = platform::twipsRect(1560, 1524, 5808, 2724, this);
     resize(placed.size());
     move(placed.topLeft());
