@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "recipe_file.h"
+#include "startuptrace.h"
 #include "titlewindow.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelmora"));
     zelmora::ignoreFileSizeSignal();
+    StartupTrace::installIfRequested();
 
     // The title window plays first and asks for the main window when it is done.
     std::unique_ptr<MainWindow> mainWindow;

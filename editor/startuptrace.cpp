@@ -1,0 +1,43 @@
+#include "startuptrace.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+long long monotonicNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+} // namespace
+
+void StartupTrace::installIfRequested()
+{
+    if (qEnvironmentVariableIsEmpty("ZELMORA_TRACE_STARTUP"))
+        return;
+    qApp->installEventFilter(new StartupTrace);
+}
+
+bool StartupTrace::eventFilter(QObject* watched, QEvent* event)
+{
+    // Exposure is told to the native window of a widget, which is named after it.
+    if (event->type() != QEvent::Expose || !watched->isWindowType())
+        return false;
+    const QString name = watched->objectName();
+    if (name == QLatin1String("Form5Window") && !titleSeen_) {
+        titleSeen_ = true;
+        std::printf("shown Form5 %lld\n", monotonicNs());
+    } else if (name == QLatin1String("Form1Window")) {
+        std::printf("shown Form1 %lld\n", monotonicNs());
+        std::fflush(stdout);
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, qApp, &QApplication::quit);
+    }
+    std::fflush(stdout);
+    return false;
+}
