@@ -1,11 +1,14 @@
 #include "placeovermain.h"
 
 #include <QWidget>
+#include <cmath>
 
 void PlaceOverMain(QWidget* dialog, const QWidget* mainWindow)
 {
     const QRect outer = mainWindow->frameGeometry();
-    const double left = outer.x() + outer.width() / 2.0 - dialog->frameGeometry().width() / 2.0;
-    const double top = outer.y() + outer.height() / 3.0 - dialog->frameGeometry().height() / 2.0;
-    dialog->move(int(left), int(top));
+    const QRect own = dialog->frameGeometry();
+    const double left = outer.x() + outer.width() / 2.0 - own.width() / 2.0;
+    const double top = outer.y() + outer.height() / 3.0 - own.height() / 2.0;
+    // Pixels are whole; round half up in both directions so negative places behave alike.
+    dialog->move(int(std::floor(left + 0.5)), int(std::floor(top + 0.5)));
 }

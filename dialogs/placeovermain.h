@@ -2,5 +2,6 @@
 
 class QWidget;
 
-// Places dialog centred across mainWindow with its middle one third of the way down.
+// Places dialog centred across mainWindow's outer frame with its middle one third of the
+// way down. Computed in floating point; only the final pixel is rounded (to nearest).
 void PlaceOverMain(QWidget* dialog, const QWidget* mainWindow);
