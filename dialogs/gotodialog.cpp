@@ -92,6 +92,9 @@ bool GoToDialog::eventFilter(QObject* watched, QEvent* event)
     // Only typed characters are filtered; pasted text and input-method text go in as they are.
     if (watched == text1_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Ctrl and Meta chords are shortcuts (paste among them), not typed characters.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+            return QDialog::eventFilter(watched, event);
         const QString typed = key->text();
         QString kept;
         bool dropped = false;
