@@ -2,6 +2,7 @@
 
 #include "placeovermain.h"
 #include "twips.h"
+#include "windowstyle.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -11,8 +12,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTextOption>
-
-#include "windowstyle.h"
 
 namespace
 {

@@ -11,9 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
-#include <cerrno>
-#include <clocale>
-#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
@@ -32,6 +29,9 @@ GoToDialog::GoToDialog(QWidget* parent) : QDialog(parent, kSizableNoMaximize)
     auto* label1 = new QLabel(QStringLiteral("ジャンプしたいレコード番号を入力して下さい。"), this);
     label1->setWordWrap(true);
     place(label1, "Label1", 120, 240, 3492, 372);
+    // With a wider font the question wraps; the box below starts lower, so let it take two lines.
+    const int roomAboveBox = platform::twipsToPixelsY(840 - 240, this);
+    label1->resize(label1->width(), qBound(label1->height(), label1->heightForWidth(label1->width()), roomAboveBox));
     auto* label2 = new QLabel(QStringLiteral("レコード番号："), this);
     label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     place(label2, "Label2", 360, 960, 1212, 372);
