@@ -4,6 +4,7 @@
 #include "recipestore.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QComboBox;
@@ -12,6 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class RecordListWindow;
 namespace platform {
 class CommonDialog;
 }
@@ -90,6 +92,8 @@ private:
     zelmora::RecipeRecord recordFromScreen() const;
     void showRecord(const zelmora::RecipeRecord& rec);
     void markModified() { modified_ = true; }
+    // Refuses a command that would work through a closed file.
+    bool refuseWithoutFile();
 
     platform::CommonDialog* commonDialog_;
     RecipeStore store_;
@@ -116,4 +120,6 @@ private:
     double createdOn_ = 0;
     double updatedOn_ = 0;
     bool exitAsked_ = false;
+    // The record list, while it is open.
+    QPointer<RecordListWindow> recordList_;
 };

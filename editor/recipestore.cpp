@@ -39,14 +39,6 @@ bool RecipeStore::WriteRecord(int n, const zelmora::RecipeRecord& rec)
     return true;
 }
 
-bool RecipeStore::DeleteRecord(int n)
-{
-    if (file_.deleteRecord(n))
-        return true;
-    reportWriteFailure();
-    return false;
-}
-
 bool RecipeStore::openChosen(const QString& path)
 {
     CloseRecipeFile();

@@ -28,8 +28,6 @@ public:
     bool ReadRecord(int n, zelmora::RecipeRecord& rec);
     // Writes or appends recipe n; failures and replaced characters are reported.
     bool WriteRecord(int n, const zelmora::RecipeRecord& rec);
-    // Deletes recipe n; a failure is reported.
-    bool DeleteRecord(int n);
 
     // The open dialog for recipe and backup files. Returns false when it was cancelled:
     // then nothing changed. Otherwise the old file is closed (its count written) and the

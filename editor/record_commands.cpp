@@ -1,19 +1,66 @@
 // The データ menu and Jump: new data, delete, jump and the record list.
 #include "mainwindow.h"
 
+#include "deletedialog.h"
+#include "gotodialog.h"
 #include "messagebox.h"
 #include "messages.h"
+#include "recordlistwindow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+// A jump or pick as a 16-bit recipe number: nearest whole number (half to even), and values
+// beyond the range held at its ends, so they still count as beyond the last or below the first.
+int recordNumberFrom(double value)
+{
+    constexpr double low = std::numeric_limits<qint16>::min();
+    constexpr double high = std::numeric_limits<qint16>::max();
+    if (std::isnan(value))
+        return 0;
+    const double whole = std::nearbyint(value);
+    return int(whole < low ? low : whole > high ? high : whole);
+}
+
+// The wait cursor over all of the program's windows while it lives.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { release(); }
+    void release()
+    {
+        if (active_)
+            QApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+
+private:
+    bool active_ = true;
+};
+
+} // namespace
+
+bool MainWindow::refuseWithoutFile()
+{
+    if (store_.isOpen())
+        return false;
+    platform::messageBox(msg::NoFile, platform::Exclamation, msg::Title, this);
+    return true;
+}
 
 void MainWindow::newData()
 {
-    // A file that holds no recipes has no current recipe but does show "0/0".
-    if (currentRecord_ == 0 && lblPage_->text().isEmpty()) {
-        platform::messageBox(msg::NoFile, platform::Exclamation, msg::Title, this);
+    // Works on an open file that holds no recipes ("0/0"); a closed file, or none opened yet,
+    // could never take the new recipe.
+    if (refuseWithoutFile())
         return;
-    }
     if (!StoreCurrent())
         return;
     if (store_.RecordCount() >= zelmora::MAX_RECORDS) {
@@ -26,10 +73,79 @@ void MainWindow::newData()
     text1_->setFocus();
 }
 
-void MainWindow::deleteRecipe() {}
+void MainWindow::deleteRecipe()
+{
+    if (refuseWithoutRecipe(msg::NoFile))
+        return;
+    if (currentRecord_ > store_.RecordCount()) {
+        // A new recipe not stored yet is simply dropped.
+        modified_ = false;
+        GetRecord(currentRecord_);
+        return;
+    }
+    bool confirmed = false;
+    DeleteDialog::DeleteOK(text1_->text(), confirmed, this);
+    if (!confirmed)
+        return;
 
-void MainWindow::Janp() {}
+    WaitCursor wait;
+    if (!store_.file().deleteRecord(currentRecord_)) {
+        // Nothing was removed: keep the recipe and its edits on screen.
+        wait.release();
+        platform::messageBox(msg::WriteFailed, platform::Exclamation, msg::Title, this);
+        return;
+    }
+    GetRecord(currentRecord_);
+}
 
-void MainWindow::search() {}
+void MainWindow::Janp()
+{
+    if (refuseWithoutFile())
+        return;
+    std::optional<double> number;
+    GoToDialog::GetNumber(number, this);
+    if (!number)
+        return;
+    GetRecord(recordNumberFrom(*number));
+}
 
-void MainWindow::ShowSelectedRecord() {}
+void MainWindow::search()
+{
+    if (refuseWithoutFile())
+        return;
+    const int count = store_.RecordCount();
+    if (count == 0) {
+        platform::messageBox(msg::NoFileShort, platform::OkOnly, msg::Title, this);
+        return;
+    }
+    // Only the name field of each slot is read; the list takes all lines in one batch.
+    QStringList lines;
+    lines.reserve(count);
+    const bool ok = store_.file().forEachDishName(
+        1, count, [&lines](int n, const QString& name) { lines << QString::number(n) + QLatin1Char(':') + name; });
+    if (!ok)
+        platform::messageBox(msg::ReadFailed, platform::OkOnly, msg::Title, this);
+    if (lines.isEmpty())
+        return;
+
+    if (!recordList_) {
+        recordList_ = new RecordListWindow(
+            this,
+            [this](int picked) {
+                store_.SelectedRecord = picked;
+                ShowSelectedRecord();
+            },
+            [this] { Janp(); });
+    }
+    recordList_->addLines(lines);
+    recordList_->show();
+    recordList_->raise();
+    recordList_->activateWindow();
+}
+
+void MainWindow::ShowSelectedRecord()
+{
+    if (refuseWithoutFile())
+        return;
+    GetRecord(recordNumberFrom(store_.SelectedRecord.value_or(0)));
+}

@@ -1,0 +1,194 @@
+#include "gotodialog.h"
+
+#include "cp932.h"
+#include "icons.h"
+#include "placeovermain.h"
+#include "twips.h"
+#include "windowstyle.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+GoToDialog::GoToDialog(QWidget* parent) : QDialog(parent, kSizableNoMaximize)
+{
+    setObjectName(QStringLiteral("GoToDialog"));
+    setWindowTitle(QStringLiteral("ジャンプ"));
+    setWindowIcon(zelmora::windowIcon(zelmora::IconId::Jump));
+    resize(platform::twipsRect(0, 0, 3756, 2028, this).size());
+
+    auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
+        w->setObjectName(QString::fromLatin1(name));
+        w->setGeometry(platform::twipsRect(l, t, wd, h, this));
+    };
+    auto* label1 = new QLabel(QStringLiteral("ジャンプしたいレコード番号を入力して下さい。"), this);
+    label1->setWordWrap(true);
+    place(label1, "Label1", 120, 240, 3492, 372);
+    // With a wider font the question wraps; the box below starts lower, so let it take two lines.
+    const int roomAboveBox = platform::twipsToPixelsY(840 - 240, this);
+    label1->resize(label1->width(), qBound(label1->height(), label1->heightForWidth(label1->width()), roomAboveBox));
+    auto* label2 = new QLabel(QStringLiteral("レコード番号："), this);
+    label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(label2, "Label2", 360, 960, 1212, 372);
+    text1_ = new QLineEdit(this);
+    text1_->setMaxLength(std::numeric_limits<int>::max());
+    text1_->installEventFilter(this);
+    place(text1_, "Text1", 1560, 840, 972, 372);
+    auto* command1 = new QPushButton(QStringLiteral("ＯＫ"), this);
+    command1->setAutoDefault(false);
+    place(command1, "Command1", 600, 1560, 1332, 372);
+    auto* command2 = new QPushButton(QStringLiteral("キャンセル"), this);
+    command2->setAutoDefault(false);
+    place(command2, "Command2", 2160, 1560, 1212, 372);
+
+    setTabOrder(command1, text1_);
+    setTabOrder(text1_, command2);
+    command1->setFocus();
+
+    // "ＯＫ" keeps the text as the answer; "キャンセル" and the close box discard it.
+    connect(command1, &QPushButton::clicked, this, &QWidget::hide);
+    connect(command2, &QPushButton::clicked, this, &GoToDialog::reject);
+}
+
+void GoToDialog::reject()
+{
+    text1_->clear();
+    QDialog::reject();
+}
+
+void GoToDialog::keyPressEvent(QKeyEvent* event)
+{
+    // There is no cancel button: Esc answers nothing.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool GoToDialog::passesFilter(QChar c)
+{
+    // The character's code is its code page 932 value as a signed 16-bit number: control
+    // characters and every double-byte character (negative) pass, of the rest only digits.
+    bool replaced = false;
+    const QByteArray bytes = zelmora::cp932::encode(QString(c), &replaced);
+    if (replaced || bytes.isEmpty())
+        return false;
+    qint16 code = qint16(quint8(bytes.at(0)));
+    if (bytes.size() == 2)
+        code = qint16(quint16(quint8(bytes.at(0)) << 8 | quint8(bytes.at(1))));
+    if (code < 32)
+        return true;
+    return code >= '0' && code <= '9';
+}
+
+bool GoToDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only typed characters are filtered; pasted text and input-method text go in as they are.
+    if (watched == text1_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Ctrl and Meta chords are shortcuts (paste among them), not typed characters.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+            return QDialog::eventFilter(watched, event);
+        const QString typed = key->text();
+        QString kept;
+        bool dropped = false;
+        for (const QChar c : typed) {
+            if (passesFilter(c))
+                kept += c;
+            else
+                dropped = true;
+        }
+        if (dropped) {
+            // Insert what passed ourselves; a control character mixed into the text is dropped.
+            QString printable;
+            for (const QChar c : kept)
+                if (c.unicode() >= 32)
+                    printable += c;
+            if (!printable.isEmpty())
+                text1_->insert(printable);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+double GoToDialog::numberFromText(const QString& text)
+{
+    // Full-width digits and signs, as an input method writes them, read like ASCII ones.
+    const QString s = text.normalized(QString::NormalizationForm_KC);
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+
+    // Gather sign, digits, point and exponent into plain ASCII, skipping blanks.
+    std::string number;
+    qsizetype i = 0;
+    auto skipBlanks = [&] {
+        while (i < s.size() && blank(s.at(i)))
+            ++i;
+    };
+    skipBlanks();
+    if (i < s.size() && (s.at(i) == u'+' || s.at(i) == u'-')) {
+        number += char(s.at(i).unicode());
+        ++i;
+    }
+    bool mantissa = false;
+    bool point = false;
+    for (skipBlanks(); i < s.size(); ++i, skipBlanks()) {
+        const QChar c = s.at(i);
+        if (digit(c)) {
+            number += char(c.unicode());
+            mantissa = true;
+        } else if (c == u'.' && !point) {
+            number += '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!mantissa)
+        return 0;
+    if (i < s.size() && QStringLiteral("EeDd").contains(s.at(i))) {
+        std::string exponent = "e";
+        ++i;
+        skipBlanks();
+        if (i < s.size() && (s.at(i) == u'+' || s.at(i) == u'-')) {
+            exponent += char(s.at(i).unicode());
+            ++i;
+        }
+        bool exponentDigits = false;
+        for (skipBlanks(); i < s.size() && digit(s.at(i)); ++i, skipBlanks()) {
+            exponent += char(s.at(i).unicode());
+            exponentDigits = true;
+        }
+        if (exponentDigits)
+            number += exponent;
+    }
+    // strtod in the C locale, whatever the user's decimal point; beyond the range it gives
+    // ±HUGE_VAL (infinity), below it zero.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strtod_l(number.c_str(), nullptr, cLocale);
+}
+
+void GoToDialog::GetNumber(std::optional<double>& number, QWidget* mainWindow)
+{
+    QPointer<GoToDialog> dialog = new GoToDialog(mainWindow);
+    PlaceOverMain(dialog, mainWindow);
+    dialog->exec();
+    if (!dialog) {
+        number.reset();
+        return;
+    }
+    const QString s = dialog->text1_->text();
+    if (s.isEmpty())
+        number.reset();
+    else
+        number = numberFromText(s);
+    delete dialog;
+}

@@ -1,0 +1,494 @@
+// The record commands: new data, delete, jump, search and picks from the record list.
+#include "mainwindow.h"
+#include "messages.h"
+#include "recipe_file.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace testsupport;
+
+class TestRecordCommands : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { zelmora::ignoreFileSizeSignal(); }
+    void init();
+    void cleanup();
+
+    void newData_data();
+    void newData();
+    void deleteRecipe_data();
+    void deleteRecipe();
+    void deleteNewRecipeAsksNothing();
+    void cancelledDeleteKeepsEdit();
+    void failedDeleteKeepsRecipe();
+    void jump_data();
+    void jump();
+    void noFileRefusals_data();
+    void noFileRefusals();
+    void searchListsAndAppends();
+    void searchEmptyFile();
+    void pickFromList_data();
+    void pickFromList();
+    void jumpFromList_data();
+    void jumpFromList();
+
+private:
+    template <typename T> T* child(const char* name) const
+    {
+        T* w = window_->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+    void trigger(const char* action) { child<QAction>(action)->trigger(); }
+    void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    QString page() const { return child<QLabel>("lblPage")->text(); }
+    QString name() const { return child<QLineEdit>("Text1")->text(); }
+    void setName(const QString& text) { child<QLineEdit>("Text1")->setText(text); }
+    void open(const QString& path);
+    QString fixture(int count) { return writeRecipeFile(dir_->filePath(QStringLiteral("recipes.zlr")), count); }
+    QWidget* recordList() const { return window_->findChild<QWidget*>(QStringLiteral("Form2")); }
+    // Answers the next modal dialog named dialog: clicks button, or the close box for "close".
+    void answerDialog(const QString& dialog, const QString& button, const QString& pasted = {});
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<MessageRecorder> messages_;
+    std::unique_ptr<FileDialogScript> dialogs_;
+    std::unique_ptr<MainWindow> window_;
+    bool answered_ = false;
+};
+
+void TestRecordCommands::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    messages_ = std::make_unique<MessageRecorder>();
+    dialogs_ = std::make_unique<FileDialogScript>();
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+    answered_ = false;
+}
+
+void TestRecordCommands::cleanup()
+{
+    window_.reset();
+    dialogs_.reset();
+    messages_.reset();
+    dir_.reset();
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestRecordCommands::open(const QString& path)
+{
+    dialogs_->replies << path;
+    trigger("sab6");
+}
+
+void TestRecordCommands::answerDialog(const QString& dialog, const QString& button, const QString& pasted)
+{
+    answered_ = false;
+    QTimer::singleShot(0, this, [this, dialog, button, pasted] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal->objectName() != dialog) {
+            modal->close(); // the wrong dialog: leave it so the test can fail instead of hanging
+            return;
+        }
+        if (!pasted.isEmpty())
+            modal->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(pasted);
+        if (button == QLatin1String("close"))
+            modal->close();
+        else
+            QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
+        answered_ = true;
+    });
+}
+
+void TestRecordCommands::newData_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("shown"); // 0: the file's first GetRecord leaves whatever it gives
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("expectedPage");
+    QTest::addColumn<int>("expectedCount");
+    QTest::newRow("edited 3 of 5 is stored") << 5 << 3 << true << "6/5" << 5;
+    QTest::newRow("unedited writes nothing") << 5 << 3 << false << "6/5" << 5;
+    QTest::newRow("empty file") << 0 << 0 << false << "1/0" << 0;
+    QTest::newRow("name typed on 0/0 becomes recipe 1") << 0 << 0 << true << "2/1" << 1;
+}
+
+void TestRecordCommands::newData()
+{
+    QFETCH(int, count);
+    QFETCH(int, shown);
+    QFETCH(bool, edit);
+    QFETCH(QString, expectedPage);
+    QFETCH(int, expectedCount);
+    const QString path = fixture(count);
+    open(path);
+    if (shown)
+        window_->GetRecord(shown);
+    const QByteArray before = fileBytes(path);
+    if (edit)
+        setName(QStringLiteral("新しい名前"));
+    trigger("sab20");
+    QVERIFY(messages_->shown.isEmpty());
+    QCOMPARE(page(), expectedPage);
+    QCOMPARE(window_->store().RecordCount(), expectedCount);
+    QVERIFY(name().isEmpty());
+    QVERIFY(!window_->Modified());
+    QCOMPARE(child<QLabel>("lblCreated")->text(),
+             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    QCOMPARE(window_->focusWidget(), child<QLineEdit>("Text1"));
+    if (edit) {
+        const int stored = shown ? shown : 1;
+        QCOMPARE(zelmora::trimTrailingSpaces(zelmora::decodeDishName(slotBytes(path, stored + 1).constData(), 40)),
+                 QStringLiteral("新しい名前"));
+    } else {
+        QCOMPARE(fileBytes(path), before);
+    }
+    // Twice without an edit: the blank recipe is dropped and the number stays.
+    trigger("sab20");
+    QCOMPARE(page(), expectedPage);
+}
+
+void TestRecordCommands::deleteRecipe_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("expectedPage");
+    QTest::addColumn<QString>("expectedName");
+    QTest::newRow("middle") << 3 << 2 << "2/2" << QStringLiteral("料理3");
+    QTest::newRow("first") << 3 << 1 << "1/2" << QStringLiteral("料理2");
+    QTest::newRow("last") << 3 << 3 << "2/2" << QStringLiteral("料理2");
+    QTest::newRow("only") << 1 << 1 << "0/0" << QString();
+}
+
+void TestRecordCommands::deleteRecipe()
+{
+    QFETCH(int, count);
+    QFETCH(int, target);
+    QFETCH(QString, expectedPage);
+    QFETCH(QString, expectedName);
+    const QString path = fixture(count);
+    open(path);
+    window_->GetRecord(target);
+    const QByteArray before = fileBytes(path);
+    // An edit on screen is not stored first; the question shows the edited, untrimmed name.
+    setName(QStringLiteral("編集した名前  "));
+    QString asked;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        asked = QApplication::activeModalWidget()->findChild<QLabel*>(QStringLiteral("lblAddress"))->text();
+    });
+    answerDialog(QStringLiteral("DeleteDialog"), QStringLiteral("Command1"));
+    trigger("sab21");
+    QVERIFY(answered_);
+    QCOMPARE(asked, QStringLiteral("編集した名前  "));
+    QCOMPARE(page(), expectedPage);
+    QCOMPARE(name(), expectedName);
+    QCOMPARE(window_->store().RecordCount(), count - 1);
+    QVERIFY(!window_->Modified());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    // The later slots moved down byte for byte; earlier ones and the header are untouched.
+    const QByteArray after = fileBytes(path);
+    QCOMPARE(after.size(), before.size());
+    const qsizetype slot = zelmora::RECORD_LENGTH;
+    QCOMPARE(after.left(slot * target), before.left(slot * target));
+    QCOMPARE(after.mid(slot * target, slot * (count - target)), before.mid(slot * (target + 1)));
+    QVERIFY(messages_->shown.isEmpty());
+
+    if (count == 1) {
+        // From the blank "0/0" screen New data starts recipe 1.
+        trigger("sab20");
+        QCOMPARE(page(), QStringLiteral("1/0"));
+    }
+}
+
+void TestRecordCommands::deleteNewRecipeAsksNothing()
+{
+    for (const int count : {3, 0}) {
+        const QString path = fixture(count);
+        open(path);
+        trigger("sab20");
+        setName(QStringLiteral("まだ保存していない"));
+        const QByteArray before = fileBytes(path);
+        trigger("sab21"); // no dialog is answered: a question would fail the test at cleanup
+        QCOMPARE(page(), count ? QStringLiteral("3/3") : QStringLiteral("0/0"));
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(window_->store().RecordCount(), count);
+        QVERIFY(!window_->Modified());
+    }
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestRecordCommands::cancelledDeleteKeepsEdit()
+{
+    for (const QString& button : {QStringLiteral("Command2"), QStringLiteral("close")}) {
+        const QString path = fixture(3);
+        open(path);
+        window_->GetRecord(2);
+        setName(QStringLiteral("途中"));
+        const QByteArray before = fileBytes(path);
+        answerDialog(QStringLiteral("DeleteDialog"), button);
+        trigger("sab21");
+        QVERIFY(answered_);
+        QCOMPARE(page(), QStringLiteral("2/3"));
+        QCOMPARE(name(), QStringLiteral("途中"));
+        QVERIFY(window_->Modified());
+        QCOMPARE(fileBytes(path), before);
+    }
+}
+
+void TestRecordCommands::failedDeleteKeepsRecipe()
+{
+    const QString path = fixture(3);
+    shareWithEveryone(dir_->path());
+    shareWithEveryone(path);
+    const QByteArray before = fileBytes(path);
+    QVERIFY(asUnprivileged([&] { open(path); }));
+    window_->GetRecord(2);
+    setName(QStringLiteral("編集"));
+    answerDialog(QStringLiteral("DeleteDialog"), QStringLiteral("Command1"));
+    trigger("sab21");
+    QVERIFY(answered_);
+    QCOMPARE(messages_->texts(), QStringList{msg::WriteFailed});
+    QCOMPARE(messages_->shown[0].style, 48);
+    QCOMPARE(page(), QStringLiteral("2/3"));
+    QCOMPARE(name(), QStringLiteral("編集"));
+    QCOMPARE(window_->store().RecordCount(), 3);
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestRecordCommands::jump_data()
+{
+    QTest::addColumn<QString>("entered"); // set as if pasted, so fractions get through
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("expectedPage");
+    QTest::newRow("0 shows the first") << "0"
+                                       << "Command1"
+                                       << "1/12";
+    QTest::newRow("99 shows the last") << "99"
+                                       << "Command1"
+                                       << "12/12";
+    QTest::newRow("70000 saturates") << "70000"
+                                     << "Command1"
+                                     << "12/12";
+    QTest::newRow("-70000 saturates") << "-70000"
+                                      << "Command1"
+                                      << "1/12";
+    QTest::newRow("2.5 to even") << "2.5"
+                                 << "Command1"
+                                 << "2/12";
+    QTest::newRow("3.5 to even") << "3.5"
+                                 << "Command1"
+                                 << "4/12";
+    QTest::newRow("4.51 up") << "4.51"
+                             << "Command1"
+                             << "5/12";
+    QTest::newRow("beyond double range") << "1e999"
+                                         << "Command1"
+                                         << "12/12";
+    QTest::newRow("below double range") << "-1e999"
+                                        << "Command1"
+                                        << "1/12";
+    QTest::newRow("empty entry") << ""
+                                 << "Command1"
+                                 << "7/12";
+    QTest::newRow("cancel") << "5"
+                            << "Command2"
+                            << "7/12";
+    QTest::newRow("close box") << "5"
+                               << "close"
+                               << "7/12";
+}
+
+void TestRecordCommands::jump()
+{
+    QFETCH(QString, entered);
+    QFETCH(QString, button);
+    QFETCH(QString, expectedPage);
+    const QString path = fixture(12);
+    open(path);
+    window_->GetRecord(7);
+    setName(QStringLiteral("未保存の編集"));
+    const QByteArray before = fileBytes(path);
+    answerDialog(QStringLiteral("GoToDialog"), button, entered);
+    trigger("sab15");
+    QVERIFY(answered_);
+    QCOMPARE(page(), expectedPage);
+    // A jump drops the edit unstored; no jump keeps it.
+    const bool jumped = expectedPage != QLatin1String("7/12");
+    QCOMPARE(window_->Modified(), !jumped);
+    QCOMPARE(name() == QStringLiteral("未保存の編集"), !jumped);
+    QCOMPARE(fileBytes(path), before);
+    QVERIFY(messages_->shown.isEmpty());
+}
+
+void TestRecordCommands::noFileRefusals_data()
+{
+    QTest::addColumn<bool>("opened"); // a file was opened, then closed
+    QTest::addColumn<QString>("command");
+    for (const bool opened : {false, true}) {
+        const char* when = opened ? "after close" : "before open";
+        QTest::addRow("jump %s", when) << opened << "sab15";
+        QTest::addRow("search %s", when) << opened << "sab26";
+        QTest::addRow("new data %s", when) << opened << "sab20";
+        QTest::addRow("pick %s", when) << opened << "pick";
+    }
+}
+
+void TestRecordCommands::noFileRefusals()
+{
+    QFETCH(bool, opened);
+    QFETCH(QString, command);
+    QString path;
+    QByteArray before;
+    if (opened) {
+        path = fixture(3);
+        open(path);
+        window_->GetRecord(2);
+        window_->store().CloseRecipeFile();
+        before = fileBytes(path);
+    }
+    const QString pageBefore = page();
+    if (command == QLatin1String("pick")) {
+        window_->store().SelectedRecord = 1;
+        window_->ShowSelectedRecord();
+    } else {
+        trigger(command.toLatin1().constData()); // no dialog is answered: it must not open
+    }
+    QCOMPARE(messages_->texts(), QStringList{msg::NoFile});
+    QCOMPARE(messages_->shown[0].style, 48);
+    QCOMPARE(messages_->shown[0].title, msg::Title);
+    QCOMPARE(page(), pageBefore);
+    QVERIFY(!recordList());
+    if (opened)
+        QCOMPARE(fileBytes(path), before);
+}
+
+void TestRecordCommands::searchListsAndAppends()
+{
+    open(fixture(3));
+    trigger("sab26");
+    QPointer<QWidget> list = recordList();
+    QVERIFY(list);
+    QVERIFY(list->isVisible());
+    QVERIFY(!list->isModal());
+    auto* list1 = list->findChild<QListWidget*>(QStringLiteral("List1"));
+    QCOMPARE(list1->count(), 3);
+    // Number, colon and the name with the spaces that fill its 40-byte field.
+    const QString first = QStringLiteral("1:料理1") + QString(35, QLatin1Char(' '));
+    QCOMPARE(list1->item(0)->text(), first);
+    QVERIFY(list1->item(2)->text().startsWith(QStringLiteral("3:料理3 ")));
+    // An edit not yet stored does not show; a second Search appends the same lines.
+    setName(QStringLiteral("未保存"));
+    trigger("sab26");
+    QCOMPARE(recordList(), list.data());
+    QCOMPARE(list1->count(), 6);
+    QCOMPARE(list1->item(3)->text(), first);
+    QVERIFY(messages_->shown.isEmpty());
+}
+
+void TestRecordCommands::searchEmptyFile()
+{
+    open(fixture(0));
+    trigger("sab26");
+    QCOMPARE(messages_->texts(), QStringList{msg::NoFileShort});
+    QCOMPARE(messages_->shown[0].style, 0);
+    QVERIFY(!recordList());
+}
+
+void TestRecordCommands::pickFromList_data()
+{
+    QTest::addColumn<int>("searches");
+    QTest::addColumn<int>("deleteFirst"); // recipe deleted while the list is open, 0 for none
+    QTest::addColumn<int>("line");        // 0-based; -1 double-clicks with nothing selected
+    QTest::addColumn<QString>("expectedPage");
+    QTest::newRow("third line") << 1 << 0 << 2 << "3/3";
+    QTest::newRow("no line selected") << 1 << 0 << -1 << "1/3";
+    QTest::newRow("fifth of six lines") << 2 << 0 << 4 << "3/3";
+    QTest::newRow("last line after a deletion") << 1 << 1 << 2 << "2/2";
+}
+
+void TestRecordCommands::pickFromList()
+{
+    QFETCH(int, searches);
+    QFETCH(int, deleteFirst);
+    QFETCH(int, line);
+    QFETCH(QString, expectedPage);
+    const QString path = fixture(3);
+    open(path);
+    for (int i = 0; i < searches; ++i)
+        trigger("sab26");
+    if (deleteFirst) {
+        window_->GetRecord(deleteFirst);
+        answerDialog(QStringLiteral("DeleteDialog"), QStringLiteral("Command1"));
+        trigger("sab21");
+        QVERIFY(answered_);
+    }
+    window_->GetRecord(2);
+    setName(QStringLiteral("捨てられる編集"));
+    const QByteArray before = fileBytes(path);
+    QPointer<QWidget> list = recordList();
+    auto* list1 = list->findChild<QListWidget*>(QStringLiteral("List1"));
+    QWidget* viewport = list1->viewport();
+    if (line >= 0) {
+        const QPoint at = list1->visualItemRect(list1->item(line)).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    } else {
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 5));
+    }
+    QCOMPARE(window_->store().SelectedRecord, std::optional<qint32>(line + 1));
+    QCOMPARE(page(), expectedPage);
+    QVERIFY(!window_->Modified());
+    QCOMPARE(fileBytes(path), before);
+    QTRY_VERIFY(!list);
+
+    // A pick beyond the 16-bit range (many repeated Searches) shows the last recipe.
+    window_->store().SelectedRecord = 40000;
+    window_->ShowSelectedRecord();
+    QCOMPARE(page(), QStringLiteral("%1/%1").arg(window_->store().RecordCount()));
+}
+
+void TestRecordCommands::jumpFromList_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("expectedPage");
+    QTest::newRow("jump then cancel") << "Command2"
+                                      << "2/3";
+    QTest::newRow("jump to 3") << "Command1"
+                               << "3/3";
+}
+
+void TestRecordCommands::jumpFromList()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, expectedPage);
+    open(fixture(3));
+    window_->GetRecord(2);
+    trigger("sab26");
+    QPointer<QWidget> list = recordList();
+    answerDialog(QStringLiteral("GoToDialog"), button, QStringLiteral("3"));
+    QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+    QVERIFY(answered_);
+    QCOMPARE(page(), expectedPage);
+    QTRY_VERIFY(!list); // closed whether or not a jump happened
+}
+
+QTEST_MAIN(TestRecordCommands)
+#include "tst_recordcommands.moc"
