@@ -43,6 +43,8 @@ private Q_SLOTS:
     void openForReading();
     void slotsInBlocks();
     void oleDateWithoutTimeZone();
+    void trimmedDecodeMatches_data();
+    void trimmedDecodeMatches();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -454,6 +456,32 @@ void TestStore::oleDateWithoutTimeZone()
     QCOMPARE(toOleDate(d, t), 35483.5);
     splitOleDate(qInf(), &d, &t);
     QCOMPARE(d, QDate(1899, 12, 30));
+}
+
+void TestStore::trimmedDecodeMatches_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("slotLength");
+    QTest::newRow("padded") << QByteArray("\x96\xBC  a  ") << int(RECORD_LENGTH);
+    QTest::newRow("bad pair before padding") << QByteArray("ab\x81 ") << int(RECORD_LENGTH);
+    QTest::newRow("lead byte last") << QByteArray("abc\x81") << int(RECORD_LENGTH);
+    QTest::newRow("stray bytes") << QByteArray("\xA0\xFD\x80 ") << int(RECORD_LENGTH);
+    QTest::newRow("slot cut in the name") << QByteArray("abcdef") << 4;
+    QTest::newRow("slot cut in the method") << QByteArray("x") << 3000;
+}
+
+void TestStore::trimmedDecodeMatches()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, slotLength);
+    QByteArray slot(RECORD_LENGTH, '\0');
+    encodeRecord(sampleRecipe(7), slot.data());
+    slot.replace(0, field::DishNameWidth, name.leftJustified(field::DishNameWidth, ' '));
+    slot.truncate(slotLength);
+    RecipeRecord full = decodeRecord(slot.constData(), slot.size());
+    for (QString* t : {&full.DishName, &full.Note1, &full.Ingredients, &full.Method, &full.Nutrients, &full.Note2})
+        *t = trimTrailingSpaces(*t);
+    QCOMPARE(decodeRecordTrimmed(slot.constData(), slot.size()), full);
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -17,10 +17,10 @@
 using namespace zelmora;
 using namespace testsupport;
 
-namespace {
-
-struct Result
+namespace
 {
+
+struct Result {
     int status;
     QString out;
     QString err;
@@ -64,7 +64,8 @@ QList<RecipeRecord> fixtureRecipes()
     RecipeRecord b;
     b.DishName = QStringLiteral("あいうえおかきくけこさしすせそたちつてと"); // 20 double-byte characters
     b.DishKind = -1;
-    b.Note1 = QStringLiteral("迷い字: ") + QChar(0x0080) + QChar(0xF8F0) + QChar(0xF8F1) + QChar(0xF8F2) + QChar(0xF8F3);
+    b.Note1 =
+        QStringLiteral("迷い字: ") + QChar(0x0080) + QChar(0xF8F0) + QChar(0xF8F1) + QChar(0xF8F2) + QChar(0xF8F3);
     b.CreatedOn = toOleDate(QDateTime(QDate(1899, 12, 29), QTime(6, 30, 1)));
     b.UpdatedOn = toOleDate(QDateTime(QDate(2001, 9, 30), QTime(23, 59, 59)));
     list << b;
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void jsonRoundTripIsByteIdentical_data();
     void jsonRoundTripIsByteIdentical();
     void listAndTextAndCsv();
+    void recipesPastTheEndReadBlank();
     void importCutsReplacesAndReports();
     void importTakesEditedDateTimesAndKindNames();
     void checkFindsDamage_data();
@@ -177,7 +179,8 @@ void TestZlrtool::listAndTextAndCsv()
     QCOMPARE(text.status, 0);
     QVERIFY(text.out.contains(QStringLiteral("料理の種類: 4 牛肉料理\n作成日: 1997-02-22T12:00:00\n"
                                              "最終更新日: 2026-12-13T19:07:43\n")));
-    QVERIFY(text.out.contains(QStringLiteral("材料・分量:\n    牛肉 200g\n    じゃがいも 3個\n    \n    玉ねぎ 1個\n")));
+    QVERIFY(
+        text.out.contains(QStringLiteral("材料・分量:\n    牛肉 200g\n    じゃがいも 3個\n    \n    玉ねぎ 1個\n")));
     QVERIFY(text.out.contains(QStringLiteral("料理の種類: -1\n")));
 
     const Result csv = runTool({"export", source, "--format=csv"});
@@ -186,9 +189,33 @@ void TestZlrtool::listAndTextAndCsv()
     const QStringList rows = csv.out.mid(1).split(QStringLiteral("\r\n"));
     QCOMPARE(rows.size(), 5); // header, three recipes, the empty end
     // Quoted line breaks and quotes; a formula-like text cannot run as one.
-    QVERIFY(rows[1].startsWith(QStringLiteral("1,肉じゃが,4,牛肉料理,  字下げ付きの備考,\"牛肉 200g\nじゃがいも 3個\n\n玉ねぎ 1個\",")));
-    QVERIFY(rows[1].endsWith(QStringLiteral(",\"450 kcal, \"\"塩分\"\" 2g\",'=1+1,1997-02-22T12:00:00,2026-12-13T19:07:43")));
+    QVERIFY(rows[1].startsWith(
+        QStringLiteral("1,肉じゃが,4,牛肉料理,  字下げ付きの備考,\"牛肉 200g\nじゃがいも 3個\n\n玉ねぎ 1個\",")));
+    QVERIFY(rows[1].endsWith(
+        QStringLiteral(",\"450 kcal, \"\"塩分\"\" 2g\",'=1+1,1997-02-22T12:00:00,2026-12-13T19:07:43")));
     QVERIFY(rows[2].startsWith(QStringLiteral("2,あいうえおかきくけこさしすせそたちつてと,-1,,")));
+}
+
+void TestZlrtool::recipesPastTheEndReadBlank()
+{
+    // The header counts five recipes; the last slot is cut and two are missing, as the editor reads them.
+    const QString p = writeFixture(path("a.zlr"));
+    QByteArray bytes = fileBytes(p);
+    qToLittleEndian<qint16>(5, bytes.data());
+    bytes.chop(RECORD_LENGTH - 100);
+    writeFile(p, bytes);
+    const Result list = runTool({"list", p});
+    QCOMPARE(list.status, 0);
+    QVERIFY2(list.out.endsWith(QStringLiteral("\n3:") + QString(40, QLatin1Char('x')) + QStringLiteral("\n4:\n5:\n")),
+             qPrintable(list.out));
+    const QJsonArray recipes =
+        QJsonDocument::fromJson(runTool({"export", p}).outBytes).object().value("recipes").toArray();
+    QCOMPARE(recipes.size(), 5);
+    QCOMPARE(recipes[2].toObject().value("Number").toInt(), 3);
+    QCOMPARE(recipes[2].toObject().value("DishKind").toInt(), 25);
+    QCOMPARE(recipes[2].toObject().value("Method").toString(), QString()); // cut off with the slot
+    QCOMPARE(recipes[4].toObject().value("Number").toInt(), 5);
+    QCOMPARE(recipes[4].toObject().value("DishName").toString(), QString());
 }
 
 void TestZlrtool::importCutsReplacesAndReports()
@@ -202,8 +229,9 @@ void TestZlrtool::importCutsReplacesAndReports()
 
     const Result res = runTool({"import", path("in.json"), path("new.zlr")});
     QCOMPARE(res.status, 0);
-    QVERIFY2(res.out.contains("recipe 1 (\"あいうえおかきくけこさしすせそたちつてとな\"): DishName was cut to its 40 bytes"),
-             qPrintable(res.out));
+    QVERIFY2(
+        res.out.contains("recipe 1 (\"あいうえおかきくけこさしすせそたちつてとな\"): DishName was cut to its 40 bytes"),
+        qPrintable(res.out));
     QVERIFY2(res.out.contains("recipe 1 (\"あいうえおかきくけこさしすせそたちつてとな\"): Note1 had characters"),
              qPrintable(res.out));
     QVERIFY(!res.out.contains("Method"));
@@ -255,10 +283,13 @@ void TestZlrtool::checkFindsDamage_data()
     QTest::newRow("empty file") << "empty" << 0 << "0 recipes, no problems found";
     QTest::newRow("one byte") << "one byte" << 1 << "1 byte long";
     QTest::newRow("negative count") << "count -2" << 1 << "count -2 is negative";
-    QTest::newRow("count beyond length") << "count 5" << 1 << "the count says 5 recipes, but the file's 60296 bytes hold only 3";
+    QTest::newRow("count beyond length") << "count 5" << 1
+                                         << "the count says 5 recipes, but the file's 60296 bytes hold only 3";
     QTest::newRow("last slot cut short") << "cut" << 1 << "hold only 2";
-    QTest::newRow("appended before a crash") << "count 1" << 1 << "slot of recipe 2, past the count of 1, holds recipe data (\"あいうえお";
-    QTest::newRow("slot a deletion leaves") << "deleted" << 1 << "slot of recipe 3, past the count of 2, holds recipe data (\"xxxx";
+    QTest::newRow("appended before a crash")
+        << "count 1" << 1 << "slot of recipe 2, past the count of 1, holds recipe data (\"あいうえお";
+    QTest::newRow("slot a deletion leaves")
+        << "deleted" << 1 << "slot of recipe 3, past the count of 2, holds recipe data (\"xxxx";
     QTest::newRow("stamp tag") << "tag" << 1 << "recipe 2: UpdatedOn stamp has type tag 8, not 7";
     QTest::newRow("kind above the list") << "kind 26" << 1 << "recipe 2: DishKind 26 is outside the list (-1 to 25)";
     QTest::newRow("kind below the list") << "kind -2" << 1 << "recipe 2: DishKind -2 is outside";
@@ -319,8 +350,8 @@ void TestZlrtool::errors_data()
     QTest::newRow("unknown option") << QStringList{"list", "-x", "a.zlr"} << noJson << 2 << "unknown option \"-x\"";
     QTest::newRow("unknown format") << QStringList{"export", "a.zlr", "--format", "xml"} << noJson << 2
                                     << "unknown format \"xml\"";
-    QTest::newRow("format without value") << QStringList{"export", "a.zlr", "--format"} << noJson << 2
-                                          << "--format needs a value";
+    QTest::newRow("format without value")
+        << QStringList{"export", "a.zlr", "--format"} << noJson << 2 << "--format needs a value";
     QTest::newRow("format on list") << QStringList{"list", "a.zlr", "--format=csv"} << noJson << 2 << "unknown option";
     QTest::newRow("missing file") << QStringList{"list", "missing.zlr"} << noJson << 3
                                   << "missing.zlr: cannot read: No such file or directory";
@@ -333,8 +364,8 @@ void TestZlrtool::errors_data()
                                    << "no \"recipes\" list";
     QTest::newRow("entry not an object") << QStringList{"import", "in.json", "b.zlr"} << QByteArray("[{}, 5]") << 3
                                          << "entry 2 is not a recipe object";
-    QTest::newRow("text not text") << QStringList{"import", "in.json", "b.zlr"} << QByteArray("[{\"Method\": 1}]")
-                                   << 3 << "entry 1: Method must be text";
+    QTest::newRow("text not text") << QStringList{"import", "in.json", "b.zlr"} << QByteArray("[{\"Method\": 1}]") << 3
+                                   << "entry 1: Method must be text";
     QTest::newRow("kind not whole") << QStringList{"import", "in.json", "b.zlr"} << QByteArray("[{\"DishKind\": 2.5}]")
                                     << 3 << "DishKind must be a whole number";
     QTest::newRow("kind name unknown") << QStringList{"import", "in.json", "b.zlr"}

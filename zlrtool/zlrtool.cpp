@@ -19,15 +19,17 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zlrtool {
-namespace {
+namespace zlrtool
+{
+namespace
+{
 
 using zelmora::RecipeFile;
 using zelmora::RecipeRecord;
@@ -95,22 +97,20 @@ Exit status 0 only for a clean file, 1 when something was found.
 )";
 
 // One text field of a recipe: its key in exports, its place in the record and its caption.
-struct TextField
-{
+struct TextField {
     const char* key;
     QString RecipeRecord::*member;
-    int offset;
     int width;
     const char16_t* caption;
 };
 
 const TextField kTexts[] = {
-    {"DishName", &RecipeRecord::DishName, field::DishNameOffset, field::DishNameWidth, u"料理名"},
-    {"Note1", &RecipeRecord::Note1, field::Note1Offset, field::Note1Width, u"備考１"},
-    {"Ingredients", &RecipeRecord::Ingredients, field::IngredientsOffset, field::IngredientsWidth, u"材料・分量"},
-    {"Method", &RecipeRecord::Method, field::MethodOffset, field::MethodWidth, u"作り方"},
-    {"Nutrients", &RecipeRecord::Nutrients, field::NutrientsOffset, field::NutrientsWidth, u"栄養素"},
-    {"Note2", &RecipeRecord::Note2, field::Note2Offset, field::Note2Width, u"備考２"},
+    {"DishName", &RecipeRecord::DishName, field::DishNameWidth, u"料理名"},
+    {"Note1", &RecipeRecord::Note1, field::Note1Width, u"備考１"},
+    {"Ingredients", &RecipeRecord::Ingredients, field::IngredientsWidth, u"材料・分量"},
+    {"Method", &RecipeRecord::Method, field::MethodWidth, u"作り方"},
+    {"Nutrients", &RecipeRecord::Nutrients, field::NutrientsWidth, u"栄養素"},
+    {"Note2", &RecipeRecord::Note2, field::Note2Width, u"備考２"},
 };
 
 // Output collected in large pieces, so a whole file is not one write per line.
@@ -235,15 +235,15 @@ bool openForReading(RecipeFile& file, const QString& path, Writer& err)
 bool forEachRecipe(RecipeFile& file, const std::function<void(int, const RecipeRecord&)>& visit)
 {
     const int count = file.recordCount();
-    int next = 1;
+    int done = 0;
     const bool ok = file.forEachSlot(2, count + 1, [&](int slot, const char* data, qsizetype len) {
-        next = slot;
-        visit(slot - 1, zelmora::decodeRecord(data, len));
+        done = slot - 1;
+        visit(done, zelmora::decodeRecordTrimmed(data, len));
     });
     if (!ok)
         return false;
-    for (const RecipeRecord blank = zelmora::decodeRecord(nullptr, 0); next < count; ++next)
-        visit(next + 1, blank);
+    for (const RecipeRecord blank = zelmora::decodeRecordTrimmed(nullptr, 0); done < count;)
+        visit(++done, blank);
     return true;
 }
 
@@ -260,9 +260,15 @@ int list(const QString& path, Writer& out, Writer& err)
     RecipeFile file;
     if (!openForReading(file, path, err))
         return Failed;
-    const bool ok = file.forEachDishName(1, file.recordCount(), [&](int n, const QString& name) {
-        out << n << ':' << oneLine(zelmora::trimTrailingSpaces(name)) << '\n';
+    // Whole blocks read faster than one small read per name, above all from a cold disk.
+    int listed = 0;
+    const bool ok = file.forEachSlot(2, file.recordCount() + 1, [&](int slot, const char* data, qsizetype len) {
+        listed = slot - 1;
+        out << listed << ':' << oneLine(zelmora::trimTrailingSpaces(zelmora::decodeDishName(data, len))) << '\n';
     });
+    // Recipes the header counts past the end of the file read as blank, as in the editor.
+    while (ok && listed < file.recordCount())
+        out << ++listed << ":\n";
     if (!ok)
         return readFailed(file, err), Failed;
     return Ok;
@@ -390,8 +396,7 @@ int exportFile(const QString& path, const QString& format, Writer& out, Writer& 
 
 // ---- import ----
 
-struct ImportError
-{
+struct ImportError {
     QString text;
 };
 
@@ -433,7 +438,8 @@ qint16 kindValue(const QJsonObject& o, int index)
     for (size_t i = 0; i < zelmora::DISH_KINDS.size(); ++i)
         if (name.toString() == QString::fromUtf16(zelmora::DISH_KINDS[i]))
             return qint16(i);
-    throw ImportError{QStringLiteral("%1: \"%2\" is not a dish kind of the list").arg(entryName(index), name.toString())};
+    throw ImportError{
+        QStringLiteral("%1: \"%2\" is not a dish kind of the list").arg(entryName(index), name.toString())};
 }
 
 // The exact stored value wins unless the date-time beside it was edited.
@@ -452,8 +458,8 @@ double stampValue(const QJsonObject& o, const char* key, int index, double now)
         return now;
     const std::optional<double> v = parseIsoStamp(iso.toString());
     if (!v)
-        throw ImportError{QStringLiteral("%1: %2 \"%3\" is not an ISO 8601 date-time")
-                              .arg(entryName(index), k, iso.toString())};
+        throw ImportError{
+            QStringLiteral("%1: %2 \"%3\" is not an ISO 8601 date-time").arg(entryName(index), k, iso.toString())};
     return *v;
 }
 
@@ -462,9 +468,8 @@ QList<RecipeRecord> recipesFromJson(const QByteArray& json)
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        throw ImportError{QStringLiteral("not valid JSON (at byte %1: %2)")
-                              .arg(parseError.offset)
-                              .arg(parseError.errorString())};
+        throw ImportError{
+            QStringLiteral("not valid JSON (at byte %1: %2)").arg(parseError.offset).arg(parseError.errorString())};
     QJsonArray entries;
     if (doc.isArray())
         entries = doc.array();
@@ -628,8 +633,11 @@ int importFile(const QString& jsonPath, const QString& path, Writer& out, Writer
     syncFolder(folder);
     old.close();
 
-    out << "imported " << int(recipes.size()) << " recipes into " << path << " (recipes " << before + 1 << " to "
-        << copy.recordCount() << "; it now holds " << copy.recordCount() << ")\n";
+    const int added = int(recipes.size());
+    out << "imported " << added << (added == 1 ? " recipe" : " recipes") << " into " << path;
+    if (added > 0)
+        out << " as recipes " << before + 1 << " to " << copy.recordCount();
+    out << "; it now holds " << copy.recordCount() << '\n';
     return Ok;
 }
 
@@ -642,15 +650,6 @@ bool holdsData(const char* data, qsizetype len)
         if (data[i] != 0)
             return true;
     return false;
-}
-
-// True when the field's bytes (padding left out) hold a byte sequence with no CP932 character.
-bool undecodable(const char* data, int width)
-{
-    int len = width;
-    while (len > 0 && data[len - 1] == ' ')
-        --len;
-    return zelmora::cp932::decode(data, len).contains(QChar::ReplacementCharacter);
 }
 
 int check(const QString& path, Writer& out, Writer& err)
@@ -672,7 +671,9 @@ int check(const QString& path, Writer& out, Writer& err)
     if (header < 0)
         problem(QStringLiteral("header: the recipe count %1 is negative").arg(header));
     if (header > zelmora::MAX_RECORDS)
-        problem(QStringLiteral("header: the recipe count %1 is above the limit of %2").arg(header).arg(zelmora::MAX_RECORDS));
+        problem(QStringLiteral("header: the recipe count %1 is above the limit of %2")
+                    .arg(header)
+                    .arg(zelmora::MAX_RECORDS));
     // Recipe n is whole when the file reaches the end of its used bytes.
     const qint64 whole = size >= field::UsedBytes ? (size - field::UsedBytes) / zelmora::RECORD_LENGTH : 0;
     if (count > whole)
@@ -694,23 +695,25 @@ int check(const QString& path, Writer& out, Writer& err)
         if (n > whole)
             return; // cut off: told above
         const QString who = QStringLiteral("recipe %1: ").arg(n);
-        const qint16 kind = qFromLittleEndian<qint16>(data + field::DishKindOffset);
-        if (kind < -1 || kind >= int(zelmora::DISH_KINDS.size()))
-            problem(who + QStringLiteral("DishKind %1 is outside the list (-1 to 25)").arg(kind));
-        for (const auto& [key, offset] : {std::pair{"CreatedOn", field::CreatedOnOffset},
-                                          std::pair{"UpdatedOn", field::UpdatedOnOffset}}) {
+        const RecipeRecord rec = zelmora::decodeRecordTrimmed(data, len);
+        if (rec.DishKind < -1 || rec.DishKind >= int(zelmora::DISH_KINDS.size()))
+            problem(who + QStringLiteral("DishKind %1 is outside the list (-1 to 25)").arg(rec.DishKind));
+        for (const auto& [key, offset] :
+             {std::pair{"CreatedOn", field::CreatedOnOffset}, std::pair{"UpdatedOn", field::UpdatedOnOffset}}) {
             const quint16 tag = qFromLittleEndian<quint16>(data + offset);
             if (tag != zelmora::DATE_TAG)
                 problem(who + QStringLiteral("%1 stamp has type tag %2, not 7").arg(QLatin1String(key)).arg(tag));
         }
+        // Decoding marks a byte pair that is no CP932 character with U+FFFD.
         for (const TextField& f : kTexts)
-            if (undecodable(data + f.offset, f.width))
-                problem(who + QLatin1String(f.key) + QStringLiteral(" holds bytes that do not decode as code page 932"));
+            if ((rec.*f.member).contains(QChar::ReplacementCharacter))
+                problem(who + QLatin1String(f.key) +
+                        QStringLiteral(" holds bytes that do not decode as code page 932"));
     });
     if (!ok)
         return readFailed(file, err), Failed;
 
-    out << path << ": " << count << " recipes, ";
+    out << path << ": " << count << (count == 1 ? " recipe, " : " recipes, ");
     if (problems == 0)
         out << "no problems found\n";
     else
@@ -720,8 +723,7 @@ int check(const QString& path, Writer& out, Writer& err)
 
 // ---- arguments ----
 
-struct Command
-{
+struct Command {
     const char* name;
     const char* help;
     int positionals;
@@ -775,7 +777,8 @@ int run(const QStringList& args, QIODevice& outDevice, QIODevice& errDevice, QIO
             optionsEnded = true;
         } else if (isHelp(a)) {
             return out << cmd->help, Ok;
-        } else if (cmd == &kCommands[1] && (a == QLatin1String("--format") || a.startsWith(QLatin1String("--format=")))) {
+        } else if (cmd == &kCommands[1] &&
+                   (a == QLatin1String("--format") || a.startsWith(QLatin1String("--format=")))) {
             if (a.contains(QLatin1Char('=')))
                 format = a.section(QLatin1Char('='), 1);
             else if (++i < args.size())

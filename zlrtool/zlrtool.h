@@ -4,7 +4,8 @@
 
 class QIODevice;
 
-namespace zlrtool {
+namespace zlrtool
+{
 
 // Exit statuses of the program.
 enum Status {
