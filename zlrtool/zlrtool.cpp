@@ -635,7 +635,9 @@ int importFile(const QString& jsonPath, const QString& path, Writer& out, Writer
 
     const int added = int(recipes.size());
     out << "imported " << added << (added == 1 ? " recipe" : " recipes") << " into " << path;
-    if (added > 0)
+    if (added == 1)
+        out << " as recipe " << copy.recordCount();
+    else if (added > 1)
         out << " as recipes " << before + 1 << " to " << copy.recordCount();
     out << "; it now holds " << copy.recordCount() << '\n';
     return Ok;
