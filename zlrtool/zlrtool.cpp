@@ -496,24 +496,24 @@ QList<RecipeRecord> recipesFromJson(const QByteArray& json)
     return recipes;
 }
 
-// Says which fields of a recipe about to be appended as number n will not be stored as given.
-void reportFields(int n, const RecipeRecord& rec, Writer& out)
+// Says which fields of recipe n, just written with the report whole, were not stored as given.
+void reportFields(int n, const RecipeRecord& rec, const zelmora::EncodeReport& whole, Writer& out)
 {
-    QByteArray scratch(field::MethodWidth, '\0');
+    const QString who = QStringLiteral("recipe %1 (\"%2\"): ").arg(n).arg(oneLine(rec.DishName));
+    // The record's report does not name the fields; encode them one by one only when it found something.
+    QByteArray scratch(whole.cut || whole.replaced ? field::MethodWidth : 0, '\0');
     for (const TextField& f : kTexts) {
+        if (scratch.isEmpty())
+            break;
         bool replaced = false, cut = false;
         zelmora::cp932::encodeField(rec.*f.member, scratch.data(), f.width, &replaced, &cut);
-        const QString who = QStringLiteral("recipe %1 (\"%2\"): ").arg(n).arg(oneLine(rec.DishName));
         if (cut)
             out << who << f.key << " was cut to its " << f.width << " bytes\n";
         if (replaced)
             out << who << f.key << " had characters that code page 932 cannot hold; they were stored as \"?\"\n";
     }
     if (rec.DishKind < -1 || rec.DishKind >= int(zelmora::DISH_KINDS.size()))
-        out << QStringLiteral("recipe %1 (\"%2\"): DishKind %3 is outside the list\n")
-                   .arg(n)
-                   .arg(oneLine(rec.DishName))
-                   .arg(rec.DishKind);
+        out << who << "DishKind " << rec.DishKind << " is outside the list\n";
 }
 
 bool copyFile(const QString& from, QFile& to, QString* error)
@@ -620,9 +620,10 @@ int importFile(const QString& jsonPath, const QString& path, Writer& out, Writer
     const int before = copy.recordCount();
     for (const RecipeRecord& rec : recipes) {
         const int n = copy.recordCount() + 1;
-        if (!copy.writeRecord(n, rec))
+        zelmora::EncodeReport report;
+        if (!copy.writeRecord(n, rec, &report))
             return failed(path, QStringLiteral("cannot write: ") + copy.errorString());
-        reportFields(n, rec, out);
+        reportFields(n, rec, report, out);
     }
     if (!copy.commit())
         return failed(path, QStringLiteral("cannot write: ") + copy.errorString());
