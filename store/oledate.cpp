@@ -13,20 +13,37 @@ constexpr double kLimit = 2958466.0; // 1 January 10000
 
 double toOleDate(const QDateTime& local)
 {
-    const double days = double(kEpoch.daysTo(local.date()));
-    const double frac = local.time().msecsSinceStartOfDay() / kMsPerDay;
+    return toOleDate(local.date(), local.time());
+}
+
+double toOleDate(QDate date, QTime time)
+{
+    const double days = double(kEpoch.daysTo(date));
+    const double frac = time.msecsSinceStartOfDay() / kMsPerDay;
     return days >= 0 ? days + frac : days - frac;
 }
 
-QDateTime fromOleDate(double oleDate)
+void splitOleDate(double oleDate, QDate* date, QTime* time)
 {
-    if (!std::isfinite(oleDate) || std::fabs(oleDate) >= kLimit)
-        return QDateTime(kEpoch, QTime(0, 0));
+    if (!std::isfinite(oleDate) || std::fabs(oleDate) >= kLimit) {
+        *date = kEpoch;
+        *time = QTime(0, 0);
+        return;
+    }
     const double days = std::trunc(oleDate);
     const double frac = std::fabs(oleDate - days);
     qint64 ms = qint64(std::llround(frac * kMsPerDay));
     ms = qMin<qint64>(ms, qint64(kMsPerDay) - 1);
-    return QDateTime(kEpoch.addDays(qint64(days)), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    *date = kEpoch.addDays(qint64(days));
+    *time = QTime::fromMSecsSinceStartOfDay(int(ms));
+}
+
+QDateTime fromOleDate(double oleDate)
+{
+    QDate date;
+    QTime time;
+    splitOleDate(oleDate, &date, &time);
+    return QDateTime(date, time);
 }
 
 double oleNow()

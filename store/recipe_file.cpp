@@ -18,6 +18,8 @@ namespace {
 // Deleting moves everything after the recipe in blocks of this size, not slot by slot;
 // the name list reads uncached parts of the file in blocks of the same size.
 constexpr qint64 kMoveBlock = 8 * 1024 * 1024;
+// Whole-file reads go in blocks of this many slots (about 4 MB).
+constexpr int kReadSlots = 278;
 
 qint64 slotOffset(int slot) { return qint64(slot - 1) * RECORD_LENGTH; }
 
@@ -77,7 +79,7 @@ bool RecipeFile::fail(Error e, int errnum)
 bool RecipeFile::open(const QString& path)
 {
     close();
-    count_ = 0;
+    count_ = headerCount_ = 0;
     readOnly_ = false;
     path_ = path;
     const QByteArray native = QFile::encodeName(path);
@@ -106,8 +108,35 @@ bool RecipeFile::open(const QString& path)
         return fail(err == EWOULDBLOCK ? Error::Locked : Error::OpenFailed, err);
     }
     fd_ = fd;
+    return loadHeader(st.st_size);
+}
 
-    if (st.st_size >= 2) {
+bool RecipeFile::openForReading(const QString& path)
+{
+    close();
+    count_ = headerCount_ = 0;
+    readOnly_ = false;
+    path_ = path;
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty())
+        return fail(Error::OpenFailed, ENOENT);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(Error::OpenFailed, errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return fail(Error::OpenFailed, err);
+    }
+    fd_ = fd;
+    readOnly_ = true;
+    return loadHeader(st.st_size);
+}
+
+bool RecipeFile::loadHeader(qint64 fileSize)
+{
+    if (fileSize >= 2) {
         char header[2];
         qint64 got = 0;
         if (!preadAll(fd_, header, 2, 0, &got) || got != 2) {
@@ -115,11 +144,17 @@ bool RecipeFile::open(const QString& path)
             close();
             return fail(Error::ReadFailed, err);
         }
+        headerCount_ = qFromLittleEndian<qint16>(header);
         // A negative count reads as an empty file; recipe numbers stop at MAX_RECORDS.
-        count_ = qBound(0, int(qFromLittleEndian<qint16>(header)), MAX_RECORDS);
+        count_ = qBound(0, headerCount_, MAX_RECORDS);
     }
     error_ = Error::None;
     return true;
+}
+
+qint64 RecipeFile::size() const
+{
+    return isOpen() ? fileSize(fd_) : -1;
 }
 
 bool RecipeFile::readSlot(int slot, char* buf, qsizetype* got)
@@ -251,6 +286,39 @@ bool RecipeFile::forEachDishName(int first, int last, const std::function<void(i
             }
         }
         visit(n, decodeDishName(name, got));
+    }
+    error_ = Error::None;
+    return true;
+}
+
+bool RecipeFile::forEachSlot(int first, int last, const std::function<void(int, const char*, qsizetype)>& visit)
+{
+    if (!isOpen())
+        return fail(Error::NotOpen);
+    first = qMax(first, 1);
+    if (first > last)
+        return true;
+    const qint64 size = fileSize(fd_);
+    if (size < 0)
+        return fail(Error::ReadFailed, errno);
+    // Never read past the end: a huge last means "to the end of the file".
+    const qint64 slotsInFile = (size + RECORD_LENGTH - 1) / RECORD_LENGTH;
+    last = int(qMin<qint64>(last, slotsInFile));
+    if (first > last)
+        return true;
+    const int blockSlots = qMin(kReadSlots, last - first + 1);
+    auto buf = std::make_unique<char[]>(size_t(blockSlots) * RECORD_LENGTH);
+    for (int slot = first; slot <= last; slot += blockSlots) {
+        const int n = qMin(blockSlots, last - slot + 1);
+        qint64 got = 0;
+        if (!preadAll(fd_, buf.get(), qint64(n) * RECORD_LENGTH, slotOffset(slot), &got))
+            return fail(Error::ReadFailed, errno);
+        for (int i = 0; i < n && qint64(i) * RECORD_LENGTH < got; ++i) {
+            const qint64 len = qMin<qint64>(RECORD_LENGTH, got - qint64(i) * RECORD_LENGTH);
+            visit(slot + i, buf.get() + qint64(i) * RECORD_LENGTH, qsizetype(len));
+        }
+        if (got < qint64(n) * RECORD_LENGTH)
+            break; // the file ended (it shrank while being read)
     }
     error_ = Error::None;
     return true;

@@ -33,12 +33,19 @@ public:
     // against other editors. Any file already open is closed first (without its header).
     // On failure nothing is open and recordCount() is 0.
     bool open(const QString& path);
+    // Opens an existing file for reading only: it is never created, written or locked, so it
+    // can be read while an editor has it open. Writes then fail with WriteFailed.
+    bool openForReading(const QString& path);
     bool isOpen() const { return fd_ >= 0; }
     bool isReadOnly() const { return readOnly_; }
     QString path() const { return path_; }
 
     // The recipe count as held in memory; kept when the file is closed.
     int recordCount() const { return count_; }
+    // The count as the header holds it, unclamped (may be negative); 0 for a file shorter than 2 bytes.
+    int headerCount() const { return headerCount_; }
+    // The length of the open file in bytes, or -1.
+    qint64 size() const;
 
     // Reads recipe n, clamped to 1..recordCount(). Missing bytes of a slot cut off by the
     // end of the file read as padding. With no recipes, rec becomes a blank record.
@@ -56,6 +63,11 @@ public:
     // (padding included), reading only the name bytes.
     bool forEachDishName(int first, int last, const std::function<void(int, const QString&)>& visit);
 
+    // Calls visit(slot, bytes, len) for the raw slots first..last (1 = header) in file order,
+    // whatever the count says, reading large blocks at a time. Stops at the end of the file;
+    // the last slot may be short (len < RECORD_LENGTH).
+    bool forEachSlot(int first, int last, const std::function<void(int, const char*, qsizetype)>& visit);
+
     // Writes the count into the header and flushes the file to disk.
     bool writeHeader();
     // writeHeader(), then close. The file is closed even when the header write failed.
@@ -70,10 +82,12 @@ public:
 private:
     bool fail(Error e, int errnum = 0);
     bool readSlot(int slot, char* buf, qsizetype* got);
+    bool loadHeader(qint64 fileSize);
 
     int fd_ = -1;
     bool readOnly_ = false;
     int count_ = 0;
+    int headerCount_ = 0;
     QString path_;
     Error error_ = Error::None;
     QString errorString_;

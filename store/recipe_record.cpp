@@ -33,6 +33,16 @@ public:
         return cp932::decode(padded);
     }
 
+    // A 0x20 byte is never the second byte of a CP932 character, so cutting the trailing
+    // spaces off the bytes gives what trimming the decoded text gives.
+    QString trimmedText(int offset, int width) const
+    {
+        qsizetype end = qMin<qsizetype>(offset + width, len_);
+        while (end > offset && data_[end - 1] == ' ')
+            --end;
+        return end > offset ? cp932::decode(data_ + offset, end - offset) : QString();
+    }
+
     template <typename T> T number(int offset) const
     {
         char buf[sizeof(T)] = {};
@@ -84,6 +94,23 @@ RecipeRecord decodeRecord(const char* slot, qsizetype len)
     rec.Method = v.text(MethodOffset, MethodWidth);
     rec.Nutrients = v.text(NutrientsOffset, NutrientsWidth);
     rec.Note2 = v.text(Note2Offset, Note2Width);
+    rec.CreatedOn = v.stamp(CreatedOnOffset);
+    rec.UpdatedOn = v.stamp(UpdatedOnOffset);
+    return rec;
+}
+
+RecipeRecord decodeRecordTrimmed(const char* slot, qsizetype len)
+{
+    using namespace field;
+    const SlotView v(slot, len);
+    RecipeRecord rec;
+    rec.DishName = v.trimmedText(DishNameOffset, DishNameWidth);
+    rec.DishKind = v.number<qint16>(DishKindOffset);
+    rec.Note1 = v.trimmedText(Note1Offset, Note1Width);
+    rec.Ingredients = v.trimmedText(IngredientsOffset, IngredientsWidth);
+    rec.Method = v.trimmedText(MethodOffset, MethodWidth);
+    rec.Nutrients = v.trimmedText(NutrientsOffset, NutrientsWidth);
+    rec.Note2 = v.trimmedText(Note2Offset, Note2Width);
     rec.CreatedOn = v.stamp(CreatedOnOffset);
     rec.UpdatedOn = v.stamp(UpdatedOnOffset);
     return rec;

@@ -57,6 +57,10 @@ void encodeRecord(const RecipeRecord& rec, char* slot, EncodeReport* report = nu
 // A stamp whose tag is not 7 reads as 0.
 RecipeRecord decodeRecord(const char* slot, qsizetype len);
 
+// As decodeRecord, with the trailing spaces (padding) left out of every text, as the editor
+// shows them. Faster for whole-file reads: the padding is never decoded.
+RecipeRecord decodeRecordTrimmed(const char* slot, qsizetype len);
+
 // Decodes the 40-byte name field of a slot of len bytes, padding included.
 QString decodeDishName(const char* slot, qsizetype len);
 

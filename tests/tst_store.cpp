@@ -1,4 +1,5 @@
 // The recipe file store: clamps, appends, deletes, odd files and every write failure.
+#include "oledate.h"
 #include "recipe_file.h"
 #include "testsupport.h"
 
@@ -41,6 +42,11 @@ private Q_SLOTS:
     void readOnlyFile();
     void fileSizeLimit();
     void lockedByAnotherEditor();
+    void openForReading();
+    void slotsInBlocks();
+    void oleDateWithoutTimeZone();
+    void trimmedDecodeMatches_data();
+    void trimmedDecodeMatches();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -388,6 +394,111 @@ void TestStore::lockedByAnotherEditor()
     QCOMPARE(second.error(), RecipeFile::Error::Locked);
     first.close();
     QVERIFY(second.open(p));
+}
+
+void TestStore::openForReading()
+{
+    // Never creates a file, never locks one out of the editor, never writes.
+    RecipeFile reader;
+    QVERIFY(!reader.openForReading(path("missing.zlr")));
+    QCOMPARE(reader.error(), RecipeFile::Error::OpenFailed);
+    QVERIFY(!QFile::exists(path("missing.zlr")));
+    QVERIFY(!reader.openForReading(dir_->path()));
+
+    const QString p = writeRecipeFile(path("r.zlr"), 2);
+    QByteArray bytes = fileBytes(p);
+    qToLittleEndian<qint16>(-4, bytes.data());
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    RecipeFile editor;
+    QVERIFY(editor.open(p));
+    QVERIFY(reader.openForReading(p)); // beside the editor
+    QVERIFY(reader.isReadOnly());
+    QCOMPARE(reader.headerCount(), -4);
+    QCOMPARE(reader.recordCount(), 0);
+    QCOMPARE(reader.size(), 3 * RECORD_LENGTH);
+    QVERIFY(!reader.writeRecord(1, sampleRecipe(5)));
+    QCOMPARE(reader.error(), RecipeFile::Error::WriteFailed);
+    QVERIFY(!reader.writeHeader());
+    QVERIFY(reader.close());
+    editor.close();
+    QCOMPARE(fileBytes(p), bytes);
+}
+
+void TestStore::slotsInBlocks()
+{
+    // 600 slots span several read blocks; the last one is cut short by the end of the file.
+    const QString p = path("s.zlr");
+    {
+        RecipeFile file;
+        QVERIFY(file.open(p));
+        for (int i = 1; i <= 599; ++i)
+            QVERIFY(file.writeRecord(i, sampleRecipe(i)));
+        QVERIFY(file.commit());
+    }
+    QVERIFY(QFile::resize(p, 599 * RECORD_LENGTH + 100));
+    RecipeFile file;
+    QVERIFY(file.openForReading(p));
+    QList<int> seen;
+    qsizetype lastLen = 0;
+    bool namesMatch = true;
+    QVERIFY(file.forEachSlot(2, INT_MAX, [&](int slot, const char* data, qsizetype len) {
+        seen << slot;
+        lastLen = len;
+        if (slot < 600)
+            namesMatch &= trimTrailingSpaces(decodeDishName(data, len)) == sampleRecipe(slot - 1).DishName;
+    }));
+    QCOMPARE(seen.size(), 599);
+    QCOMPARE(seen.front(), 2);
+    QCOMPARE(seen.back(), 600);
+    QCOMPARE(lastLen, 100);
+    QVERIFY(namesMatch);
+    seen.clear();
+    QVERIFY(file.forEachSlot(5, 7, [&](int slot, const char*, qsizetype) { seen << slot; }));
+    QCOMPARE(seen, (QList<int>{5, 6, 7}));
+    QVERIFY(file.forEachSlot(700, 800, [&](int, const char*, qsizetype) { QFAIL("past the end"); }));
+}
+
+void TestStore::oleDateWithoutTimeZone()
+{
+    QDate d;
+    QTime t;
+    splitOleDate(-1.25, &d, &t);
+    QCOMPARE(d, QDate(1899, 12, 29));
+    QCOMPARE(t, QTime(6, 0));
+    splitOleDate(35483.5, &d, &t);
+    QCOMPARE(toOleDate(d, t), 35483.5);
+    splitOleDate(qInf(), &d, &t);
+    QCOMPARE(d, QDate(1899, 12, 30));
+}
+
+void TestStore::trimmedDecodeMatches_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("slotLength");
+    QTest::newRow("padded") << QByteArray("\x96\xBC  a  ") << int(RECORD_LENGTH);
+    QTest::newRow("bad pair before padding") << QByteArray("ab\x81 ") << int(RECORD_LENGTH);
+    QTest::newRow("lead byte last") << QByteArray("abc\x81") << int(RECORD_LENGTH);
+    QTest::newRow("stray bytes") << QByteArray("\xA0\xFD\x80 ") << int(RECORD_LENGTH);
+    QTest::newRow("slot cut in the name") << QByteArray("abcdef") << 4;
+    QTest::newRow("slot cut in the method") << QByteArray("x") << 3000;
+}
+
+void TestStore::trimmedDecodeMatches()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, slotLength);
+    QByteArray slot(RECORD_LENGTH, '\0');
+    encodeRecord(sampleRecipe(7), slot.data());
+    slot.replace(0, field::DishNameWidth, name.leftJustified(field::DishNameWidth, ' '));
+    slot.truncate(slotLength);
+    RecipeRecord full = decodeRecord(slot.constData(), slot.size());
+    for (QString* t : {&full.DishName, &full.Note1, &full.Ingredients, &full.Method, &full.Nutrients, &full.Note2})
+        *t = trimTrailingSpaces(*t);
+    QCOMPARE(decodeRecordTrimmed(slot.constData(), slot.size()), full);
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -1,0 +1,457 @@
+// The command-line companion: lossless round trips, the other formats, check on damaged
+// files, and errors that leave every file as it was.
+#include "oledate.h"
+#include "recipe_file.h"
+#include "testsupport.h"
+#include "zlrtool.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace zelmora;
+using namespace testsupport;
+
+namespace
+{
+
+struct Result {
+    int status;
+    QString out;
+    QString err;
+    QByteArray outBytes;
+};
+
+Result runTool(const QStringList& args, const QByteArray& input = {})
+{
+    QBuffer out, err, in;
+    in.setData(input);
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    in.open(QIODevice::ReadOnly);
+    const int status = zlrtool::run(args, out, err, &in);
+    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data()), out.data()};
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Recipes as the editor stores them: texts without trailing spaces, CR LF breaks, stamps to the second.
+QList<RecipeRecord> fixtureRecipes()
+{
+    QList<RecipeRecord> list;
+    RecipeRecord a;
+    a.DishName = QStringLiteral("肉じゃが");
+    a.DishKind = 4;
+    a.Note1 = QStringLiteral("  字下げ付きの備考");
+    a.Ingredients = QStringLiteral("牛肉 200g\r\nじゃがいも 3個\r\n\r\n玉ねぎ 1個");
+    a.Method = QString(5000, QChar(0x716E)); // 煮 × 5000: the field exactly full
+    a.Nutrients = QStringLiteral("450 kcal, \"塩分\" 2g");
+    a.Note2 = QStringLiteral("=1+1");
+    a.CreatedOn = toOleDate(QDateTime(QDate(1997, 2, 22), QTime(12, 0, 0)));
+    a.UpdatedOn = toOleDate(QDateTime(QDate(2026, 12, 13), QTime(19, 7, 43)));
+    list << a;
+
+    RecipeRecord b;
+    b.DishName = QStringLiteral("あいうえおかきくけこさしすせそたちつてと"); // 20 double-byte characters
+    b.DishKind = -1;
+    b.Note1 =
+        QStringLiteral("迷い字: ") + QChar(0x0080) + QChar(0xF8F0) + QChar(0xF8F1) + QChar(0xF8F2) + QChar(0xF8F3);
+    b.CreatedOn = toOleDate(QDateTime(QDate(1899, 12, 29), QTime(6, 30, 1)));
+    b.UpdatedOn = toOleDate(QDateTime(QDate(2001, 9, 30), QTime(23, 59, 59)));
+    list << b;
+
+    RecipeRecord c;
+    c.DishName = QString(40, QLatin1Char('x'));
+    c.DishKind = 25;
+    c.Method = QStringLiteral("一行目\r\n二行目\r\n三行目");
+    c.CreatedOn = 0;
+    c.UpdatedOn = 45000.123456789012; // written by another program: no whole millisecond
+
+    list << c;
+    return list;
+}
+
+QString writeFixture(const QString& path)
+{
+    QFile::remove(path);
+    RecipeFile f;
+    if (!f.open(path))
+        return {};
+    for (const RecipeRecord& r : fixtureRecipes())
+        f.writeRecord(f.recordCount() + 1, r);
+    f.commit();
+    return path;
+}
+
+} // namespace
+
+class TestZlrtool : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ignoreFileSizeSignal(); }
+    void init();
+
+    void jsonRoundTripIsByteIdentical_data();
+    void jsonRoundTripIsByteIdentical();
+    void listAndTextAndCsv();
+    void recipesPastTheEndReadBlank();
+    void importCutsReplacesAndReports();
+    void importTakesEditedDateTimesAndKindNames();
+    void checkFindsDamage_data();
+    void checkFindsDamage();
+    void errors_data();
+    void errors();
+    void failedImportLeavesTargetAsItWas_data();
+    void failedImportLeavesTargetAsItWas();
+    void help();
+
+private:
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestZlrtool::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestZlrtool::jsonRoundTripIsByteIdentical_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("throughStdin");
+    QTest::newRow("new file") << false << false;
+    QTest::newRow("appended to recipes") << true << false;
+    QTest::newRow("from standard input") << false << true;
+}
+
+void TestZlrtool::jsonRoundTripIsByteIdentical()
+{
+    QFETCH(bool, targetExists);
+    QFETCH(bool, throughStdin);
+    const QString source = writeFixture(path("a.zlr"));
+    const QByteArray sourceBytes = fileBytes(source);
+    const Result exported = runTool({"export", source});
+    QCOMPARE(exported.status, 0);
+    QCOMPARE(fileBytes(source), sourceBytes); // export only reads
+    writeFile(path("a.json"), exported.outBytes);
+
+    const QString target = path("b.zlr");
+    const int already = targetExists ? 2 : 0;
+    if (targetExists)
+        writeRecipeFile(target, already);
+    const QByteArray before = fileBytes(target);
+    const Result imported = throughStdin ? runTool({"import", "-", target}, exported.outBytes)
+                                         : runTool({"import", path("a.json"), target});
+    QCOMPARE(imported.status, 0);
+    QCOMPARE(imported.err, QString());
+    QVERIFY2(!imported.out.contains("cut") && !imported.out.contains("?"), qPrintable(imported.out));
+
+    const int count = int(fixtureRecipes().size());
+    QCOMPARE(headerCount(target), already + count);
+    for (int slot = 2; slot < 2 + already; ++slot)
+        QCOMPARE(slotBytes(target, slot), before.mid((slot - 1) * RECORD_LENGTH, RECORD_LENGTH));
+    for (int n = 1; n <= count; ++n)
+        QCOMPARE(slotBytes(target, already + n + 1), slotBytes(source, n + 1));
+    // The unused 12 bytes carry nothing; the comparison above covers them too (both zero).
+}
+
+void TestZlrtool::listAndTextAndCsv()
+{
+    const QString source = writeFixture(path("a.zlr"));
+    const Result list = runTool({"list", source});
+    QCOMPARE(list.status, 0);
+    QCOMPARE(list.out, QStringLiteral("1:肉じゃが\n2:あいうえおかきくけこさしすせそたちつてと\n3:") +
+                           QString(40, QLatin1Char('x')) + QLatin1Char('\n'));
+
+    const Result text = runTool({"export", source, "--format", "text"});
+    QCOMPARE(text.status, 0);
+    QVERIFY(text.out.contains(QStringLiteral("料理の種類: 4 牛肉料理\n作成日: 1997-02-22T12:00:00\n"
+                                             "最終更新日: 2026-12-13T19:07:43\n")));
+    QVERIFY(
+        text.out.contains(QStringLiteral("材料・分量:\n    牛肉 200g\n    じゃがいも 3個\n    \n    玉ねぎ 1個\n")));
+    QVERIFY(text.out.contains(QStringLiteral("料理の種類: -1\n")));
+
+    const Result csv = runTool({"export", source, "--format=csv"});
+    QCOMPARE(csv.status, 0);
+    QVERIFY(csv.outBytes.startsWith("\xEF\xBB\xBFNumber,DishName,DishKind,DishKindName,"));
+    const QStringList rows = csv.out.mid(1).split(QStringLiteral("\r\n"));
+    QCOMPARE(rows.size(), 5); // header, three recipes, the empty end
+    // Quoted line breaks and quotes; a formula-like text cannot run as one.
+    QVERIFY(rows[1].startsWith(
+        QStringLiteral("1,肉じゃが,4,牛肉料理,  字下げ付きの備考,\"牛肉 200g\nじゃがいも 3個\n\n玉ねぎ 1個\",")));
+    QVERIFY(rows[1].endsWith(
+        QStringLiteral(",\"450 kcal, \"\"塩分\"\" 2g\",'=1+1,1997-02-22T12:00:00,2026-12-13T19:07:43")));
+    QVERIFY(rows[2].startsWith(QStringLiteral("2,あいうえおかきくけこさしすせそたちつてと,-1,,")));
+}
+
+void TestZlrtool::recipesPastTheEndReadBlank()
+{
+    // The header counts five recipes; the last slot is cut and two are missing, as the editor reads them.
+    const QString p = writeFixture(path("a.zlr"));
+    QByteArray bytes = fileBytes(p);
+    qToLittleEndian<qint16>(5, bytes.data());
+    bytes.chop(RECORD_LENGTH - 100);
+    writeFile(p, bytes);
+    const Result list = runTool({"list", p});
+    QCOMPARE(list.status, 0);
+    QVERIFY2(list.out.endsWith(QStringLiteral("\n3:") + QString(40, QLatin1Char('x')) + QStringLiteral("\n4:\n5:\n")),
+             qPrintable(list.out));
+    const QJsonArray recipes =
+        QJsonDocument::fromJson(runTool({"export", p}).outBytes).object().value("recipes").toArray();
+    QCOMPARE(recipes.size(), 5);
+    QCOMPARE(recipes[2].toObject().value("Number").toInt(), 3);
+    QCOMPARE(recipes[2].toObject().value("DishKind").toInt(), 25);
+    QCOMPARE(recipes[2].toObject().value("Method").toString(), QString()); // cut off with the slot
+    QCOMPARE(recipes[4].toObject().value("Number").toInt(), 5);
+    QCOMPARE(recipes[4].toObject().value("DishName").toString(), QString());
+}
+
+void TestZlrtool::importCutsReplacesAndReports()
+{
+    QJsonObject r;
+    r.insert("DishName", QStringLiteral("あいうえおかきくけこさしすせそたちつてとな")); // 21 characters
+    r.insert("Note1", QStringLiteral("絵文字😀と\u00E9"));
+    r.insert("Method", QStringLiteral("一\n二\r\n三   "));
+    r.insert("DishKind", 3);
+    writeFile(path("in.json"), QJsonDocument(QJsonObject{{"recipes", QJsonArray{r}}}).toJson());
+
+    const Result res = runTool({"import", path("in.json"), path("new.zlr")});
+    QCOMPARE(res.status, 0);
+    QVERIFY2(
+        res.out.contains("recipe 1 (\"あいうえおかきくけこさしすせそたちつてとな\"): DishName was cut to its 40 bytes"),
+        qPrintable(res.out));
+    QVERIFY2(res.out.contains("recipe 1 (\"あいうえおかきくけこさしすせそたちつてとな\"): Note1 had characters"),
+             qPrintable(res.out));
+    QVERIFY(!res.out.contains("Method"));
+
+    RecipeFile f;
+    QVERIFY(f.openForReading(path("new.zlr")));
+    QCOMPARE(f.recordCount(), 1);
+    RecipeRecord rec;
+    QVERIFY(f.readRecord(1, rec));
+    QCOMPARE(rec.DishName, QStringLiteral("あいうえおかきくけこさしすせそたちつてと"));
+    QCOMPARE(trimTrailingSpaces(rec.Note1), QStringLiteral("絵文字?と?"));
+    QCOMPARE(trimTrailingSpaces(rec.Method), QStringLiteral("一\r\n二\r\n三"));
+    QCOMPARE(rec.DishKind, qint16(3));
+    // Missing stamps are the time of the import.
+    QVERIFY(qAbs(rec.CreatedOn - oleNow()) < 1.0 / 24);
+}
+
+void TestZlrtool::importTakesEditedDateTimesAndKindNames()
+{
+    const QString source = writeFixture(path("a.zlr"));
+    QJsonDocument doc = QJsonDocument::fromJson(runTool({"export", source}).outBytes);
+    QJsonObject top = doc.object();
+    QJsonArray recipes = top.value("recipes").toArray();
+    QJsonObject first = recipes[0].toObject();
+    first.insert("CreatedOn", "2020-05-06T07:08:09"); // edited; the stale Days value must not win
+    first.remove("DishKind");
+    first.insert("DishKindName", QStringLiteral("鍋物"));
+    recipes[0] = first;
+    top.insert("recipes", recipes);
+    writeFile(path("in.json"), QJsonDocument(top).toJson());
+
+    QCOMPARE(runTool({"import", path("in.json"), path("b.zlr")}).status, 0);
+    RecipeFile f;
+    QVERIFY(f.openForReading(path("b.zlr")));
+    RecipeRecord rec;
+    QVERIFY(f.readRecord(1, rec));
+    QCOMPARE(fromOleDate(rec.CreatedOn), QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9)));
+    QCOMPARE(rec.DishKind, qint16(14));
+    QCOMPARE(rec.UpdatedOn, fixtureRecipes()[0].UpdatedOn);
+}
+
+void TestZlrtool::checkFindsDamage_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("clean") << "" << 0 << "3 recipes, no problems found";
+    QTest::newRow("empty file") << "empty" << 0 << "0 recipes, no problems found";
+    QTest::newRow("one byte") << "one byte" << 1 << "1 byte long";
+    QTest::newRow("negative count") << "count -2" << 1 << "count -2 is negative";
+    QTest::newRow("count beyond length") << "count 5" << 1
+                                         << "the count says 5 recipes, but the file's 60296 bytes hold only 3";
+    QTest::newRow("last slot cut short") << "cut" << 1 << "hold only 2";
+    QTest::newRow("appended before a crash")
+        << "count 1" << 1 << "slot of recipe 2, past the count of 1, holds recipe data (\"あいうえお";
+    QTest::newRow("slot a deletion leaves")
+        << "deleted" << 1 << "slot of recipe 3, past the count of 2, holds recipe data (\"xxxx";
+    QTest::newRow("stamp tag") << "tag" << 1 << "recipe 2: UpdatedOn stamp has type tag 8, not 7";
+    QTest::newRow("kind above the list") << "kind 26" << 1 << "recipe 2: DishKind 26 is outside the list (-1 to 25)";
+    QTest::newRow("kind below the list") << "kind -2" << 1 << "recipe 2: DishKind -2 is outside";
+    QTest::newRow("undecodable text") << "bad text" << 1 << "recipe 3: Note2 holds bytes that do not decode";
+}
+
+void TestZlrtool::checkFindsDamage()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, status);
+    QFETCH(QString, report);
+    const QString p = writeFixture(path("a.zlr"));
+    QByteArray bytes = fileBytes(p);
+    auto putShort = [&](qint64 at, qint16 v) { qToLittleEndian<qint16>(v, bytes.data() + at); };
+    if (damage == "empty")
+        bytes.clear();
+    else if (damage == "one byte")
+        bytes = "\x01";
+    else if (damage.startsWith("count "))
+        putShort(0, qint16(damage.mid(6).toInt()));
+    else if (damage == "cut")
+        bytes.chop(RECORD_LENGTH - field::UsedBytes + 1);
+    else if (damage == "tag")
+        putShort(2 * RECORD_LENGTH + field::UpdatedOnOffset, 8);
+    else if (damage.startsWith("kind "))
+        putShort(2 * RECORD_LENGTH + field::DishKindOffset, qint16(damage.mid(5).toInt()));
+    else if (damage == "bad text")
+        bytes.replace(3 * RECORD_LENGTH + field::Note2Offset, 2, "\x81\x7F");
+    writeFile(p, bytes);
+    if (damage == "deleted") {
+        RecipeFile f;
+        QVERIFY(f.open(p));
+        QVERIFY(f.deleteRecord(1));
+        QVERIFY(f.commit());
+    }
+    const QByteArray before = fileBytes(p);
+
+    const Result res = runTool({"check", p});
+    QVERIFY2(res.out.contains(report), qPrintable(res.out));
+    QCOMPARE(res.status, status);
+    if (status != 0)
+        QVERIFY(!res.out.contains("no problems"));
+    QCOMPARE(fileBytes(p), before);
+}
+
+void TestZlrtool::errors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray noJson;
+    QTest::newRow("no command") << QStringList{} << noJson << 2 << "no command given";
+    QTest::newRow("unknown command") << QStringList{"show", "a.zlr"} << noJson << 2 << "unknown command \"show\"";
+    QTest::newRow("missing file name") << QStringList{"list"} << noJson << 2 << "missing file name";
+    QTest::newRow("too many") << QStringList{"check", "a.zlr", "b.zlr"} << noJson << 2 << "too many arguments";
+    QTest::newRow("unknown option") << QStringList{"list", "-x", "a.zlr"} << noJson << 2 << "unknown option \"-x\"";
+    QTest::newRow("unknown format") << QStringList{"export", "a.zlr", "--format", "xml"} << noJson << 2
+                                    << "unknown format \"xml\"";
+    QTest::newRow("format without value")
+        << QStringList{"export", "a.zlr", "--format"} << noJson << 2 << "--format needs a value";
+    QTest::newRow("format on list") << QStringList{"list", "a.zlr", "--format=csv"} << noJson << 2 << "unknown option";
+    QTest::newRow("missing file") << QStringList{"list", "missing.zlr"} << noJson << 3
+                                  << "missing.zlr: cannot read: No such file or directory";
+    QTest::newRow("folder") << QStringList{"export", "."} << noJson << 3 << "cannot read: Is a directory";
+    QTest::newRow("missing JSON") << QStringList{"import", "missing.json", "b.zlr"} << noJson << 3
+                                  << "missing.json: cannot read";
+    QTest::newRow("malformed JSON") << QStringList{"import", "in.json", "b.zlr"} << QByteArray("{\"recipes\": [") << 3
+                                    << "in.json: not valid JSON (at byte 13";
+    QTest::newRow("not an export") << QStringList{"import", "in.json", "b.zlr"} << QByteArray("{\"a\": 1}") << 3
+                                   << "no \"recipes\" list";
+    QTest::newRow("entry not an object") << QStringList{"import", "in.json", "b.zlr"} << QByteArray("[{}, 5]") << 3
+                                         << "entry 2 is not a recipe object";
+    QTest::newRow("text not text") << QStringList{"import", "in.json", "b.zlr"} << QByteArray("[{\"Method\": 1}]") << 3
+                                   << "entry 1: Method must be text";
+    QTest::newRow("kind not whole") << QStringList{"import", "in.json", "b.zlr"} << QByteArray("[{\"DishKind\": 2.5}]")
+                                    << 3 << "DishKind must be a whole number";
+    QTest::newRow("kind name unknown") << QStringList{"import", "in.json", "b.zlr"}
+                                       << QByteArray("[{\"DishKindName\": \"x\"}]") << 3 << "not a dish kind";
+    QTest::newRow("bad date-time") << QStringList{"import", "in.json", "b.zlr"}
+                                   << QByteArray("[{\"UpdatedOn\": \"yesterday\"}]") << 3
+                                   << "UpdatedOn \"yesterday\" is not an ISO 8601 date-time";
+}
+
+void TestZlrtool::errors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, json);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    if (!json.isNull())
+        writeFile(path("in.json"), json);
+
+    const Result res = runTool(args);
+    QCOMPARE(res.status, status);
+    QVERIFY2(res.err.contains(message), qPrintable(res.err));
+    QCOMPARE(res.out, QString());
+    // Nothing was created: a failed import leaves no target and no temporary file behind.
+    QVERIFY(!QFile::exists(path("missing.zlr")));
+    QVERIFY(!QFile::exists(path("b.zlr")));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), json.isNull() ? 0 : 1);
+}
+
+void TestZlrtool::failedImportLeavesTargetAsItWas_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::newRow("bad entry") << "bad entry";
+    QTest::newRow("open in the editor") << "locked";
+    QTest::newRow("above the limit") << "full";
+    QTest::newRow("read-only") << "read-only";
+}
+
+void TestZlrtool::failedImportLeavesTargetAsItWas()
+{
+    QFETCH(QString, why);
+    const QString target = writeRecipeFile(path("b.zlr"), 2);
+    if (why == "full") {
+        QByteArray bytes = fileBytes(target);
+        qToLittleEndian<qint16>(qint16(MAX_RECORDS - 1), bytes.data());
+        writeFile(target, bytes);
+    }
+    writeFile(path("in.json"), why == "bad entry" ? QByteArray("[{}, {\"DishKind\": \"x\"}]") : QByteArray("[{}, {}]"));
+    const QByteArray before = fileBytes(target);
+
+    Result res;
+    RecipeFile editor;
+    if (why == "locked") {
+        QVERIFY(editor.open(target));
+        res = runTool({"import", path("in.json"), target});
+    } else if (why == "read-only") {
+        shareWithEveryone(dir_->path());
+        shareWithEveryone(target);
+        shareWithEveryone(path("in.json"));
+        QVERIFY(asUnprivileged([&] { res = runTool({"import", path("in.json"), target}); }));
+    } else {
+        res = runTool({"import", path("in.json"), target});
+    }
+    editor.close();
+    QCOMPARE(res.status, 3);
+    const QString expected = why == "locked"      ? "is open in the editor"
+                             : why == "full"      ? "would pass the limit of 32766"
+                             : why == "read-only" ? "permission denied"
+                                                  : "entry 2: DishKind must be a number";
+    QVERIFY2(res.err.contains(expected), qPrintable(res.err));
+    QCOMPARE(fileBytes(target), before);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestZlrtool::help()
+{
+    const Result general = runTool({"--help"});
+    QCOMPARE(general.status, 0);
+    QVERIFY(general.out.startsWith("Usage: zlrtool COMMAND"));
+    for (const char* cmd : {"list", "export", "import", "check"}) {
+        const Result r = runTool({cmd, "--help"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith(QStringLiteral("Usage: zlrtool ") + cmd), qPrintable(r.out));
+        QCOMPARE(runTool({"help", cmd}).out, r.out);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestZlrtool)
+#include "tst_zlrtool.moc"

@@ -1,0 +1,23 @@
+#include "recipe_file.h"
+#include "zlrtool.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zlrtool"));
+    zelmora::ignoreFileSizeSignal();
+    QFile in, out, err;
+    (void)in.open(stdin, QIODevice::ReadOnly);
+    (void)out.open(stdout, QIODevice::WriteOnly);
+    (void)err.open(stderr, QIODevice::WriteOnly);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    const int status = zlrtool::run(args, out, err, &in);
+    out.flush();
+    err.flush();
+    return status;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+class QIODevice;
+
+namespace zlrtool
+{
+
+// Exit statuses of the program.
+enum Status {
+    Ok = 0,       // done; for check: the file is clean
+    Problems = 1, // check found damage
+    Usage = 2,    // bad arguments
+    Failed = 3,   // a file could not be read or written, or the JSON is not an export
+};
+
+// Runs one command line (the arguments after the program name). Output and messages are
+// UTF-8; in is standard input, read when import is given "-" as its JSON file.
+int run(const QStringList& args, QIODevice& out, QIODevice& err, QIODevice* in = nullptr);
+
+} // namespace zlrtool
