@@ -4,7 +4,9 @@
 #include "recipestore.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
+class Form4;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -86,6 +88,8 @@ private:
     bool refuseWithoutRecipe(const QString& message);
     // Asks whether to save and stores, commits or closes the file accordingly.
     void ExitQuestion();
+    // Closes the program's other windows and ends the event loop.
+    void endProgram();
 
     zelmora::RecipeRecord recordFromScreen() const;
     void showRecord(const zelmora::RecipeRecord& rec);
@@ -116,4 +120,5 @@ private:
     double createdOn_ = 0;
     double updatedOn_ = 0;
     bool exitAsked_ = false;
+    QPointer<Form4> form4_;
 };
