@@ -103,6 +103,13 @@ void Form3::Display()
     exec();
 }
 
+void Form3::showEvent(QShowEvent* event)
+{
+    // Again now that the window has its frame, so the whole window is centred.
+    centreOnScreen();
+    QDialog::showEvent(event);
+}
+
 void Form3::keyPressEvent(QKeyEvent* event)
 {
     // The box has no cancel button: Esc closes nothing (the close box and ＯＫ do).
