@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace {
+namespace
+{
 const QString GothicFamily = QStringLiteral("ＭＳ Ｐゴシック");
 const QString RoundFamily = QStringLiteral("Comic Sans MS");
 } // namespace

@@ -3,7 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace platform {
+namespace platform
+{
 class CommonDialog;
 }
 

@@ -69,8 +69,8 @@ void MainWindow::showOption()
 
 void MainWindow::ExitQuestion()
 {
-    const int answer = platform::messageBox(QStringLiteral("データが更新されています。保存しますか？"),
-                                            platform::YesNo, QStringLiteral("終了"), this);
+    const int answer = platform::messageBox(QStringLiteral("データが更新されています。保存しますか？"), platform::YesNo,
+                                            QStringLiteral("終了"), this);
     if (answer == platform::AnswerYes) {
         if (currentRecord_ != 0) {
             StoreCurrent();

@@ -4,19 +4,20 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScrollBar>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-namespace platform {
-namespace {
-struct HelpState
+namespace platform
 {
+namespace
+{
+struct HelpState {
     QString path;
     QString title;
     HelpHook hook;

@@ -6,7 +6,8 @@
 
 class QTextBrowser;
 
-namespace platform {
+namespace platform
+{
 
 // The program's help file. The first call also makes F1 open it anywhere in the program;
 // title names the program in the viewer's caption and in the missing-file message.

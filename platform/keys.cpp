@@ -7,16 +7,17 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace platform {
-namespace {
+namespace platform
+{
+namespace
+{
 SendKeysHook& hook()
 {
     static SendKeysHook h;
     return h;
 }
 
-struct Stroke
-{
+struct Stroke {
     int key;
     Qt::KeyboardModifiers modifiers;
     QString text;
@@ -25,15 +26,15 @@ struct Stroke
 int namedKey(const QString& name)
 {
     static const QHash<QString, int> keys = {
-        {QStringLiteral("ENTER"), Qt::Key_Return},  {QStringLiteral("TAB"), Qt::Key_Tab},
-        {QStringLiteral("ESC"), Qt::Key_Escape},    {QStringLiteral("ESCAPE"), Qt::Key_Escape},
-        {QStringLiteral("BS"), Qt::Key_Backspace},  {QStringLiteral("BACKSPACE"), Qt::Key_Backspace},
-        {QStringLiteral("DEL"), Qt::Key_Delete},    {QStringLiteral("DELETE"), Qt::Key_Delete},
-        {QStringLiteral("INS"), Qt::Key_Insert},    {QStringLiteral("INSERT"), Qt::Key_Insert},
-        {QStringLiteral("HOME"), Qt::Key_Home},     {QStringLiteral("END"), Qt::Key_End},
-        {QStringLiteral("PGUP"), Qt::Key_PageUp},   {QStringLiteral("PGDN"), Qt::Key_PageDown},
-        {QStringLiteral("LEFT"), Qt::Key_Left},     {QStringLiteral("RIGHT"), Qt::Key_Right},
-        {QStringLiteral("UP"), Qt::Key_Up},         {QStringLiteral("DOWN"), Qt::Key_Down},
+        {QStringLiteral("ENTER"), Qt::Key_Return}, {QStringLiteral("TAB"), Qt::Key_Tab},
+        {QStringLiteral("ESC"), Qt::Key_Escape},   {QStringLiteral("ESCAPE"), Qt::Key_Escape},
+        {QStringLiteral("BS"), Qt::Key_Backspace}, {QStringLiteral("BACKSPACE"), Qt::Key_Backspace},
+        {QStringLiteral("DEL"), Qt::Key_Delete},   {QStringLiteral("DELETE"), Qt::Key_Delete},
+        {QStringLiteral("INS"), Qt::Key_Insert},   {QStringLiteral("INSERT"), Qt::Key_Insert},
+        {QStringLiteral("HOME"), Qt::Key_Home},    {QStringLiteral("END"), Qt::Key_End},
+        {QStringLiteral("PGUP"), Qt::Key_PageUp},  {QStringLiteral("PGDN"), Qt::Key_PageDown},
+        {QStringLiteral("LEFT"), Qt::Key_Left},    {QStringLiteral("RIGHT"), Qt::Key_Right},
+        {QStringLiteral("UP"), Qt::Key_Up},        {QStringLiteral("DOWN"), Qt::Key_Down},
     };
     const auto it = keys.constFind(name);
     if (it != keys.cend())

@@ -5,7 +5,8 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform
+{
 
 // Sends a keystroke string to the control that has the focus when the keys are delivered,
 // which is after the current command has returned. "^C" is Ctrl+C, "+" Shift, "%" Alt,

@@ -3,8 +3,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
-namespace platform {
-namespace {
+namespace platform
+{
+namespace
+{
 StartHook& hook()
 {
     static StartHook h;

@@ -3,7 +3,8 @@
 #include <QString>
 #include <functional>
 
-namespace platform {
+namespace platform
+{
 
 // Starts the program file at path as a new process of its own, with no arguments and no
 // shell in between, and does not wait for it. Returns false when path is no file that

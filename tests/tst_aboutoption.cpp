@@ -90,8 +90,8 @@ void TestAboutOption::aboutBoxThroughRealDisplay()
     auto check = [&] {
         QTRY_COMPARE(QApplication::activeModalWidget(), &about);
         QCOMPARE(about.windowTitle(), QStringLiteral("バージョン情報"));
-        QCOMPARE(about.size(), QSize(qRound(4560 * about.logicalDpiX() / 1440.0),
-                                     qRound(2016 * about.logicalDpiY() / 1440.0)));
+        QCOMPARE(about.size(),
+                 QSize(qRound(4560 * about.logicalDpiX() / 1440.0), qRound(2016 * about.logicalDpiY() / 1440.0)));
         QCOMPARE(about.minimumSize(), about.maximumSize()); // not resizable
         QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         // Centred on the screen.
@@ -160,13 +160,14 @@ void TestAboutOption::optionLayout()
 {
     option_->show();
     QCOMPARE(option_->windowTitle(), QStringLiteral("Option"));
-    QCOMPARE(option_->pos(), QPoint(qRound(2844 * option_->logicalDpiX() / 1440.0),
-                                    qRound(1404 * option_->logicalDpiY() / 1440.0)));
+    QCOMPARE(option_->pos(),
+             QPoint(qRound(2844 * option_->logicalDpiX() / 1440.0), qRound(1404 * option_->logicalDpiY() / 1440.0)));
     QVERIFY(!(option_->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(option_->windowFlags() & Qt::WindowMinimizeButtonHint);
     auto* yes = option_->findChild<QPushButton*>(QStringLiteral("Command1"));
     auto* no = option_->findChild<QPushButton*>(QStringLiteral("Command2"));
-    QCOMPARE(option_->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("バックアップをとりますか？"));
+    QCOMPARE(option_->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+             QStringLiteral("バックアップをとりますか？"));
     QCOMPARE(yes->text(), QStringLiteral("はい"));
     QCOMPARE(no->text(), QStringLiteral("いいえ"));
     QCOMPARE(yes->width(), option_->width()); // full width

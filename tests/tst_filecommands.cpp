@@ -171,7 +171,8 @@ void TestFileCommands::newStartsBlankRecipe()
     QCOMPARE(page(), expected);
     QVERIFY(name().isEmpty());
     QVERIFY(!window_->Modified());
-    QCOMPARE(child<QLabel>("lblCreated")->text(), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    QCOMPARE(child<QLabel>("lblCreated")->text(),
+             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>("Text1"));
     if (fileOpen) {
         QCOMPARE(headerCount(old), 3); // counted when it was closed; the edit was dropped
@@ -243,7 +244,7 @@ void TestFileCommands::saveAsThenStore()
 
     dialogs_->replies << target;
     trigger("sab4");
-    QVERIFY(messages_->shown.isEmpty()); // no question, whatever is on screen
+    QVERIFY(messages_->shown.isEmpty());     // no question, whatever is on screen
     QCOMPARE(page(), QStringLiteral("3/3")); // the screen stays as it was
     QCOMPARE(name(), QStringLiteral("料理3"));
     QCOMPARE(child<QLabel>("Panel3")->text(), path); // the status bar keeps the opened path
@@ -371,8 +372,7 @@ void TestFileCommands::editItemsActOnce_data()
     QTest::addColumn<QString>("text");      // the box afterwards
     QTest::addColumn<QString>("clipboard"); // the clipboard afterwards
     // Each box holds "abc" typed, then "X" pasted over it (selected); the clipboard holds "Q".
-    const struct
-    {
+    const struct {
         const char* item;
         Qt::Key key;
         const char* text;
