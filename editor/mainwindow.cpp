@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 
 #include "commondialog.h"
+#include "form4.h"
+#include "help.h"
 #include "dish_kinds.h"
 #include "icons.h"
 #include "messagebox.h"
@@ -9,6 +11,8 @@
 #include "twips.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -66,6 +70,9 @@ MainWindow::MainWindow(QWidget* parent)
 
     // Start-up: first clock tick, then the dish kinds, entry 0 chosen (which counts as an edit).
     tick();
+    // The help file lives beside the program; F1 opens it from any window.
+    platform::setHelpFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Zelmora.hlp")),
+                          QStringLiteral("Zelmora"));
     const QRect restored = platform::twipsRect(648, 1800, 9300, 4404, this);
     resize(restored.size());
     move(restored.topLeft());
@@ -76,7 +83,10 @@ MainWindow::MainWindow(QWidget* parent)
     modified_ = true;
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    delete form4_.data();
+}
 
 void MainWindow::createControls()
 {
@@ -434,4 +444,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
         ExitQuestion();
     }
     event->accept();
+    // The editor ends with its main window: no list or Option window keeps running alone.
+    endProgram();
 }

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class Form4;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -88,6 +89,8 @@ private:
     bool refuseWithoutRecipe(const QString& message);
     // Asks whether to save and stores, commits or closes the file accordingly.
     void ExitQuestion();
+    // Closes the program's other windows and ends the event loop.
+    void endProgram();
 
     zelmora::RecipeRecord recordFromScreen() const;
     void showRecord(const zelmora::RecipeRecord& rec);
@@ -122,4 +125,5 @@ private:
     bool exitAsked_ = false;
     // The record list, while it is open.
     QPointer<RecordListWindow> recordList_;
+    QPointer<Form4> form4_;
 };

@@ -30,6 +30,14 @@ QStringList CommonDialog::nameFilters(const QString& filter)
         const QString description = parts.at(i);
         QString patterns = parts.at(i + 1);
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (patterns.compare(QLatin1String("*.exe"), Qt::CaseInsensitive) == 0) {
+            QString name = description;
+            const qsizetype open = name.indexOf(QLatin1Char('('));
+            if (open > 0)
+                name.truncate(open);
+            result << name.trimmed() + QStringLiteral(" (*)");
+            continue;
+        }
         // "zlrファイル(*.zlr)" already names its pattern; Qt reads it from the parentheses.
         if (description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')')))
             result << description;
@@ -37,6 +45,16 @@ QStringList CommonDialog::nameFilters(const QString& filter)
             result << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return result;
+}
+
+bool CommonDialog::listsPrograms(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        if (parts.at(i).compare(QLatin1String("*.exe"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool CommonDialog::showOpen(QWidget* parent)
@@ -69,6 +87,8 @@ bool CommonDialog::show(QWidget* parent, bool save)
             dialog.setNameFilters(filters);
             dialog.selectNameFilter(filters.at(qBound(0, filterIndex_ - 1, int(filters.size()) - 1)));
         }
+        if (listsPrograms(filter_))
+            dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
         if (!fileName_.isEmpty())
             dialog.selectFile(fileName_);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

@@ -39,7 +39,10 @@ public:
     bool showSave(QWidget* parent);
 
     // Qt name filters for a "description|pattern|…" filter string.
+    // Programs here carry no extension: a file type with the pattern "*.exe" keeps its
+    // description without the pattern and lists every file that may be run.
     static QStringList nameFilters(const QString& filter);
+    static bool listsPrograms(const QString& filter);
 
     // Test hook: while set, the dialog is not shown; the hook gives the chosen name,
     // or nothing for a cancel.

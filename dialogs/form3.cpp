@@ -1,0 +1,122 @@
+#include "form3.h"
+
+#include "twips.h"
+
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace
+{
+const QString GothicFamily = QStringLiteral("ＭＳ Ｐゴシック");
+const QString RoundFamily = QStringLiteral("Comic Sans MS");
+} // namespace
+
+void Form3::substituteFonts()
+{
+    // Tried in order; fonts that are not installed are skipped by the font matcher.
+    QFont::insertSubstitutions(GothicFamily, {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                                              QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"),
+                                              QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Source Han Sans JP"),
+                                              QStringLiteral("IPAexGothic"), QStringLiteral("Droid Sans Fallback")});
+    QFont::insertSubstitutions(RoundFamily, {QStringLiteral("Comic Neue"), QStringLiteral("Comic Relief"),
+                                             QStringLiteral("M PLUS Rounded 1c"), QStringLiteral("Varela Round"),
+                                             QStringLiteral("URW Gothic"), QStringLiteral("DejaVu Sans")});
+}
+
+Form3::Form3(const QIcon& icon, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowIcon(icon);
+    setFixedSize(platform::twipsToPixelsX(4560, this), platform::twipsToPixelsY(2016, this));
+    substituteFonts();
+    createControls(icon);
+    centreOnScreen();
+}
+
+void Form3::createControls(const QIcon& icon)
+{
+    auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
+        w->setObjectName(QString::fromLatin1(name));
+        w->setGeometry(platform::twipsRect(l, t, wd, h, this));
+    };
+    const QColor darkGrey(64, 64, 64);
+    auto label = [&](const QString& text, const QString& family, double points) {
+        auto* lbl = new QLabel(text, this);
+        QFont font(family);
+        font.setPointSizeF(points);
+        font.setBold(true);
+        font.setStyleHint(QFont::SansSerif);
+        lbl->setFont(font);
+        QPalette pal = lbl->palette();
+        pal.setColor(QPalette::WindowText, darkGrey);
+        lbl->setPalette(pal);
+        lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return lbl;
+    };
+
+    auto* image = new QLabel(this);
+    image->setPixmap(icon.pixmap(32, 32));
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(image, "Image1", 120, 120, 384, 384);
+    place(label(QStringLiteral("Zelmora "), GothicFamily, 16.2), "Label1", 720, 120, 2772, 372);
+    place(label(QStringLiteral("ver1.26"), RoundFamily, 12), "Label2", 3240, 360, 1692, 492);
+
+    // The stepped rule: 3 pixels wide lines, each centred on its design line.
+    auto line = [this](const char* name, int x1, int y1, int x2, int y2) {
+        auto* w = new QWidget(this);
+        w->setObjectName(QString::fromLatin1(name));
+        const QPoint a(platform::twipsToPixelsX(x1, this), platform::twipsToPixelsY(y1, this));
+        const QPoint b(platform::twipsToPixelsX(x2, this), platform::twipsToPixelsY(y2, this));
+        w->setGeometry(QRect(a - QPoint(1, 1), b + QPoint(1, 1)).normalized());
+        w->setAutoFillBackground(true);
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, pal.color(QPalette::WindowText));
+        w->setPalette(pal);
+    };
+    line("Line1", 720, 720, 3000, 720);
+    line("Line3", 3000, 720, 3000, 840);
+    line("Line2", 3000, 840, 4560, 840);
+
+    auto* ok = new QPushButton(QStringLiteral("ＯＫ"), this);
+    ok->setAutoDefault(false);
+    ok->setDefault(false);
+    place(ok, "Command1", 1560, 1560, 1812, 372);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    ok->setFocus();
+}
+
+void Form3::centreOnScreen()
+{
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+void Form3::Display()
+{
+    exec();
+}
+
+void Form3::showEvent(QShowEvent* event)
+{
+    // Again now that the window has its frame, so the whole window is centred.
+    centreOnScreen();
+    QDialog::showEvent(event);
+}
+
+void Form3::keyPressEvent(QKeyEvent* event)
+{
+    // The box has no cancel button: Esc closes nothing (the close box and ＯＫ do).
+    if (event->key() == Qt::Key_Escape && !event->modifiers()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

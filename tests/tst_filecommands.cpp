@@ -1,0 +1,488 @@
+// The ファイル, 編集 and ヘルプ commands and the exit question of the main window.
+#include "cp932.h"
+#include "form4.h"
+#include "help.h"
+#include "mainwindow.h"
+#include "messages.h"
+#include "recipe_file.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+using namespace testsupport;
+
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { zelmora::ignoreFileSizeSignal(); }
+    void init();
+    void cleanup();
+
+    void newCancelChangesNothing_data();
+    void newCancelChangesNothing();
+    void newStartsBlankRecipe_data();
+    void newStartsBlankRecipe();
+    void save_data();
+    void save();
+    void saveWithoutFile();
+    void saveAsThenStore();
+    void closeKeepsScreen();
+    void exitQuestion_data();
+    void exitQuestion();
+    void exitQuestionThroughRealBox();
+    void closingMainWindowEndsEditor();
+    void editItemsActOnce_data();
+    void editItemsActOnce();
+    void helpOpensAtContents_data();
+    void helpOpensAtContents();
+
+private:
+    template <typename T> T* child(const char* name) const
+    {
+        T* w = window_->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+    void trigger(const char* action) { child<QAction>(action)->trigger(); }
+    void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    QString page() const { return child<QLabel>("lblPage")->text(); }
+    QString name() const { return child<QLineEdit>("Text1")->text(); }
+    void open(const QString& path)
+    {
+        dialogs_->replies << path;
+        trigger("sab6");
+    }
+    QString fixture(int count, const char* file = "recipes.zlr")
+    {
+        return writeRecipeFile(dir_->filePath(QString::fromLatin1(file)), count);
+    }
+    // Appends a recipe through the screen: New data, a name, 登録・変更.
+    void appendRecipe(const QString& dish)
+    {
+        trigger("sab20");
+        child<QLineEdit>("Text1")->setText(dish);
+        click("Command3");
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<MessageRecorder> messages_;
+    std::unique_ptr<FileDialogScript> dialogs_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+void TestFileCommands::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    messages_ = std::make_unique<MessageRecorder>();
+    dialogs_ = std::make_unique<FileDialogScript>();
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void TestFileCommands::cleanup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != window_.get() && w->isVisible())
+            w->close();
+    }
+    window_.reset();
+    dialogs_.reset();
+    messages_.reset();
+    dir_.reset();
+}
+
+void TestFileCommands::newCancelChangesNothing_data()
+{
+    QTest::addColumn<bool>("cancelQuestion");
+    QTest::newRow("キャンセル in the question") << true;
+    QTest::newRow("cancel in the save dialog") << false;
+}
+
+void TestFileCommands::newCancelChangesNothing()
+{
+    QFETCH(bool, cancelQuestion);
+    const QString path = fixture(3);
+    open(path);
+    click("Command2");
+    child<QLineEdit>("Text1")->setText(QStringLiteral("編集中"));
+    messages_->answers << (cancelQuestion ? platform::AnswerCancel : platform::AnswerOk);
+    dialogs_->replies << std::nullopt;
+    trigger("sab100");
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown[0].text, QStringLiteral("ファイルがすでに開かれていますが、閉じますか？"));
+    QCOMPARE(messages_->shown[0].title, QStringLiteral("新規作成"));
+    QCOMPARE(messages_->shown[0].style, 1);
+    QCOMPARE(dialogs_->calls.size(), cancelQuestion ? 1 : 2);
+    QCOMPARE(page(), QStringLiteral("2/3"));
+    QCOMPARE(name(), QStringLiteral("編集中"));
+    QVERIFY(window_->Modified());
+    // Still open: the edit can be stored into the same file.
+    click("Command3");
+    QCOMPARE(zelmora::trimTrailingSpaces(zelmora::decodeDishName(slotBytes(path, 3).constData(), 40)),
+             QStringLiteral("編集中"));
+}
+
+void TestFileCommands::newStartsBlankRecipe_data()
+{
+    QTest::addColumn<int>("existing"); // recipes in the chosen file, -1 for a new file
+    QTest::addColumn<bool>("fileOpen");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("file of 5, none open") << 5 << false << "6/5";
+    QTest::newRow("new file, none open") << -1 << false << "1/0";
+    QTest::newRow("file of 5, answering OK") << 5 << true << "6/5";
+    QTest::newRow("new file, answering OK") << -1 << true << "1/0";
+}
+
+void TestFileCommands::newStartsBlankRecipe()
+{
+    QFETCH(int, existing);
+    QFETCH(bool, fileOpen);
+    QFETCH(QString, expected);
+    const QString chosen = existing < 0 ? dir_->filePath(QStringLiteral("new.zlr")) : fixture(existing, "five.zlr");
+    const QString old = fixture(2);
+    if (fileOpen) {
+        open(old);
+        appendRecipe(QStringLiteral("追加")); // 3 recipes, header still says 2
+        child<QLineEdit>("Text1")->setText(QStringLiteral("捨てる"));
+    }
+    dialogs_->replies << chosen;
+    trigger("sab100");
+    QCOMPARE(messages_->shown.size(), fileOpen ? 1 : 0);
+    const FileDialogScript::Call call = dialogs_->calls.last();
+    QVERIFY(call.save);
+    QCOMPARE(call.filter, QStringLiteral("zlrファイル(*.zlr)|*.zlr"));
+    QCOMPARE(call.flags, 0x200006);
+    QCOMPARE(page(), expected);
+    QVERIFY(name().isEmpty());
+    QVERIFY(!window_->Modified());
+    QCOMPARE(child<QLabel>("lblCreated")->text(),
+             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>("Text1"));
+    if (fileOpen) {
+        QCOMPARE(headerCount(old), 3); // counted when it was closed; the edit was dropped
+        QVERIFY(!fileBytes(old).contains(zelmora::cp932::encode(QStringLiteral("捨てる"))));
+    }
+    // The chosen file keeps its recipes and takes the new one after them.
+    child<QLineEdit>("Text1")->setText(QStringLiteral("新しい"));
+    click("Command3");
+    const int count = qMax(existing, 0) + 1;
+    QCOMPARE(page(), QStringLiteral("%1/%1").arg(count));
+    QCOMPARE(QFile(chosen).size(), (count + 1) * zelmora::RECORD_LENGTH);
+}
+
+void TestFileCommands::save_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("edited recipe is written") << true;
+    QTest::newRow("unedited recipe writes nothing") << false;
+}
+
+void TestFileCommands::save()
+{
+    QFETCH(bool, edited);
+    const QString path = fixture(3);
+    open(path);
+    click("Command2");
+    const QByteArray before = fileBytes(path);
+    if (edited)
+        child<QPlainTextEdit>("Text5")->setPlainText(QStringLiteral("蒸す。"));
+    trigger("sab3");
+    QVERIFY(messages_->shown.isEmpty());
+    QVERIFY(!window_->Modified());
+    const QByteArray after = fileBytes(path);
+    QCOMPARE(after != before, edited);
+    QCOMPARE(after.left(zelmora::RECORD_LENGTH), before.left(zelmora::RECORD_LENGTH)); // header untouched
+    if (edited)
+        QVERIFY(slotBytes(path, 3).contains(zelmora::cp932::encode(QStringLiteral("蒸す。"))));
+
+    // A new recipe is appended, but neither the header nor the labels follow yet.
+    trigger("sab20");
+    child<QLineEdit>("Text1")->setText(QStringLiteral("四つ目"));
+    trigger("sab3");
+    QCOMPARE(page(), QStringLiteral("4/3"));
+    QCOMPARE(headerCount(path), 3);
+    QCOMPARE(QFile(path).size(), 5 * zelmora::RECORD_LENGTH);
+}
+
+void TestFileCommands::saveWithoutFile()
+{
+    trigger("sab3");
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown[0].text, msg::NoFile);
+    QCOMPARE(messages_->shown[0].style, 48);
+    QCOMPARE(messages_->shown[0].title, QStringLiteral("Zelmora"));
+}
+
+void TestFileCommands::saveAsThenStore()
+{
+    const QString path = fixture(3);
+    const QString target = dir_->filePath(QStringLiteral("copy.zlr"));
+    open(path);
+    click("Command2");
+    click("Command2"); // recipe 3
+    // A cancel switches nothing.
+    dialogs_->replies << std::nullopt;
+    trigger("sab4");
+    QVERIFY(window_->store().isOpen());
+    QCOMPARE(window_->store().file().path(), path);
+
+    dialogs_->replies << target;
+    trigger("sab4");
+    QVERIFY(messages_->shown.isEmpty());     // no question, whatever is on screen
+    QCOMPARE(page(), QStringLiteral("3/3")); // the screen stays as it was
+    QCOMPARE(name(), QStringLiteral("料理3"));
+    QCOMPARE(child<QLabel>("Panel3")->text(), path); // the status bar keeps the opened path
+    QCOMPARE(window_->store().RecordCount(), 0);
+    child<QLineEdit>("Text1")->setText(QStringLiteral("移した料理"));
+    click("Command3");
+    QCOMPARE(page(), QStringLiteral("1/1"));
+    QCOMPARE(name(), QStringLiteral("移した料理"));
+    QCOMPARE(QFile(target).size(), 2 * zelmora::RECORD_LENGTH);
+    QCOMPARE(headerCount(path), 3);
+}
+
+void TestFileCommands::closeKeepsScreen()
+{
+    const QString path = fixture(3);
+    open(path);
+    click("Command2");
+    const QByteArray before = fileBytes(path);
+    trigger("sab7");
+    QCOMPARE(window_->CurrentRecord(), 0);
+    QVERIFY(!window_->store().isOpen());
+    QCOMPARE(page(), QStringLiteral("2/3"));
+    QCOMPARE(name(), QStringLiteral("料理2"));
+    click("Command2");
+    QCOMPARE(messages_->texts(), QStringList{msg::NoFile});
+    QCOMPARE(name(), QStringLiteral("料理2"));
+    QCOMPARE(fileBytes(path), before);
+    // Closing again does nothing, silently.
+    trigger("sab7");
+    QCOMPARE(messages_->shown.size(), 1);
+}
+
+void TestFileCommands::exitQuestion_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("deleteAll");
+    QTest::addColumn<int>("header");
+    for (const char* how : {"終了", "close box"}) {
+        QTest::addRow("%s, はい after two appends", how) << how << 6 << false << 7;
+        QTest::addRow("%s, いいえ after two appends", how) << how << 7 << false << 5;
+        QTest::addRow("%s, はい after deleting all", how) << how << 6 << true << 0;
+    }
+}
+
+void TestFileCommands::exitQuestion()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, deleteAll);
+    QFETCH(int, header);
+    const QString path = fixture(5);
+    open(path);
+    if (deleteAll) {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(window_->store().file().deleteRecord(1));
+        window_->GetRecord(1);
+        QCOMPARE(window_->CurrentRecord(), 0);
+    } else {
+        appendRecipe(QStringLiteral("六"));
+        appendRecipe(QStringLiteral("七"));
+        child<QPlainTextEdit>("Text5")->setPlainText(QStringLiteral("八"));
+    }
+    messages_->defaultAnswer = answer;
+    if (how == QLatin1String("終了"))
+        trigger("sab5");
+    else
+        window_->close();
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown[0].text, QStringLiteral("データが更新されています。保存しますか？"));
+    QCOMPARE(messages_->shown[0].title, QStringLiteral("終了"));
+    QCOMPARE(messages_->shown[0].style, 4);
+    QVERIFY(!window_->isVisible());
+    QVERIFY(!window_->store().isOpen());
+    QCOMPARE(headerCount(path), header);
+    // はい also stores the edited recipe on screen; いいえ drops it.
+    if (!deleteAll)
+        QCOMPARE(fileBytes(path).contains(zelmora::cp932::encode(QStringLiteral("八"))), answer == 6);
+    zelmora::RecipeFile reread;
+    QVERIFY(reread.open(path));
+    QCOMPARE(reread.recordCount(), header);
+}
+
+void TestFileCommands::exitQuestionThroughRealBox()
+{
+    // Nothing changed and no file open: the question is still asked, answered in the real box.
+    messages_.reset();
+    QString text;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        text = box->windowTitle() + QLatin1Char('|') + box->text();
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == QStringLiteral("はい(&Y)"))
+                b->click();
+        }
+    });
+    trigger("sab5");
+    QCOMPARE(text, QStringLiteral("終了|データが更新されています。保存しますか？"));
+    QVERIFY(!window_->isVisible());
+}
+
+void TestFileCommands::closingMainWindowEndsEditor()
+{
+    trigger("mnu500");
+    auto* option = window_->findChild<Form4*>();
+    QVERIFY(!option); // a window of its own, not a child
+    QWidget* form4 = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("Form4") && w->isVisible())
+            form4 = w;
+    }
+    QVERIFY(form4);
+    QPointer<QWidget> guard(form4);
+    window_->close();
+    QCOMPARE(messages_->shown.size(), 1);
+    QTRY_VERIFY(!guard); // closed and gone with the main window
+}
+
+void TestFileCommands::editItemsActOnce_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("byChord");
+    QTest::addColumn<QString>("text");      // the box afterwards
+    QTest::addColumn<QString>("clipboard"); // the clipboard afterwards
+    // Each box holds "abc" typed, then "X" pasted over it (selected); the clipboard holds "Q".
+    const struct {
+        const char* item;
+        Qt::Key key;
+        const char* text;
+        const char* clipboard;
+    } ops[] = {
+        {"sab10", Qt::Key_Z, "abc", "Q"}, // undo: once takes back the paste, twice the typing
+        {"sab11", Qt::Key_X, "", "X"},
+        {"sab12", Qt::Key_C, "X", "X"},
+        {"sab13", Qt::Key_V, "Q", "Q"}, // twice would give "QQ"
+    };
+    for (const char* box : {"Text1", "Text5", "Combo1"}) {
+        for (const auto& op : ops) {
+            for (bool chord : {false, true}) {
+                QTest::addRow("%s %s by %s", box, op.item, chord ? "chord" : "menu")
+                    << box << op.item << chord << op.text << op.clipboard;
+            }
+        }
+    }
+}
+
+void TestFileCommands::editItemsActOnce()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, item);
+    QFETCH(bool, byChord);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+    QWidget* target = child<QWidget>(box.toLatin1().constData());
+    QWidget* textPart = target;
+    if (auto* combo = qobject_cast<QComboBox*>(target)) {
+        combo->setEditText(QString());
+        textPart = combo->lineEdit();
+    }
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    auto contents = [textPart] {
+        if (auto* line = qobject_cast<QLineEdit*>(textPart))
+            return line->text();
+        return qobject_cast<QPlainTextEdit*>(textPart)->toPlainText();
+    };
+    typeText(target, QStringLiteral("abc"));
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier); // select all
+    QApplication::clipboard()->setText(QStringLiteral("X"));
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(contents(), QStringLiteral("X"));
+    QApplication::clipboard()->setText(QStringLiteral("Q"));
+
+    QAction* action = child<QAction>(item.toLatin1().constData());
+    int runs = 0;
+    connect(action, &QAction::triggered, this, [&runs] { ++runs; });
+    if (byChord)
+        QTest::keySequence(window_.get(), action->shortcut());
+    else
+        action->trigger();
+    QTest::qWait(20); // the keys sent by the item arrive once it has returned
+    QCoreApplication::processEvents();
+    QCOMPARE(contents(), text);
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
+    QVERIFY(runs <= 1);
+}
+
+void TestFileCommands::helpOpensAtContents_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addRow("目次") << "mokuzi";
+    QTest::addRow("F1 in a text box") << "Text5";
+    QTest::addRow("F1 on a button") << "Command3";
+}
+
+void TestFileCommands::helpOpensAtContents()
+{
+    QFETCH(QString, how);
+    QCOMPARE(platform::helpFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/Zelmora.hlp"));
+    QVERIFY(QFile::exists(platform::helpFile()));
+    if (how == QLatin1String("mokuzi")) {
+        trigger("mokuzi");
+    } else {
+        QWidget* w = child<QWidget>(how.toLatin1().constData());
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_F1);
+    }
+    auto findViewer = [] {
+        platform::HelpViewer* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* v = qobject_cast<platform::HelpViewer*>(w); v && v->isVisible())
+                found = v;
+        }
+        return found;
+    };
+    QTRY_VERIFY(findViewer());
+    platform::HelpViewer* viewer = findViewer();
+    QTextBrowser* browser = viewer->browser();
+    QCOMPARE(browser->source(), QUrl::fromLocalFile(platform::helpFile()));
+    QCOMPARE(browser->documentTitle(), QStringLiteral("ゼルモラ ヘルプ"));
+    // The first page is the contents.
+    const QString heading = browser->toPlainText().trimmed().section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(heading.endsWith(QStringLiteral("目次")), qPrintable(heading));
+    QCOMPARE(browser->verticalScrollBar()->value(), 0);
+    QVERIFY(messages_->shown.isEmpty());
+
+    // Away from the contents, F1 again brings them back in the same viewer.
+    browser->scrollToAnchor(QStringLiteral("backup"));
+    QTest::keyClick(browser, Qt::Key_F1);
+    QCOMPARE(browser->verticalScrollBar()->value(), 0);
+    int viewers = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        viewers += qobject_cast<platform::HelpViewer*>(w) && w->isVisible();
+    QCOMPARE(viewers, 1);
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"
