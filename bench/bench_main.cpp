@@ -9,10 +9,15 @@
 #include "recipe_file.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QWidget>
 #include <QCommandLineParser>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <ctime>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -209,6 +214,143 @@ void windowSection(bench::Table& table, const QString& path)
     platform::setMessageHook({});
 }
 
+void searchSection(bench::Table& table, const QString& path, int count)
+{
+    platform::setMessageHook([](const QString&, int, const QString&) { return int(platform::AnswerOk); });
+    platform::CommonDialog::setHook([&](const platform::CommonDialog&, bool) { return std::optional<QString>(path); });
+    MainWindow window;
+    window.show();
+    window.openFile();
+    auto closeList = [&] {
+        if (QWidget* list = window.findChild<QWidget*>(QStringLiteral("Form2")))
+            delete list;
+        QApplication::processEvents();
+    };
+    table.compare(
+        QStringLiteral("Search command: names read, list filled and shown [%1]").arg(count), 5,
+        [&] {
+            window.search();
+            QApplication::processEvents(); // the list is laid out and painted
+        },
+        [&] { bareNames(path, count); }, QStringLiteral("<= 2x"), [](double o, double b) { return within(2.0, o, b); },
+        closeList);
+    closeList();
+    platform::CommonDialog::setHook({});
+    platform::setMessageHook({});
+}
+
+// Peak resident memory of this process, in KiB.
+long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Child mode: the editor with path open after a Search; prints the peak memory.
+int memoryChild(const QString& path)
+{
+    platform::setMessageHook([](const QString&, int, const QString&) { return int(platform::AnswerOk); });
+    platform::CommonDialog::setHook([&](const platform::CommonDialog&, bool) { return std::optional<QString>(path); });
+    MainWindow window;
+    window.show();
+    window.openFile();
+    window.search();
+    QApplication::processEvents();
+    std::printf("%ld\n", peakKiB());
+    return 0;
+}
+
+// Child mode: an empty Qt Widgets program; prints when its first window is exposed.
+int emptyWindowChild()
+{
+    class Probe : public QWidget
+    {
+    public:
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::Show) {
+                QTimer::singleShot(0, this, [] {
+                    timespec ts;
+                    clock_gettime(CLOCK_MONOTONIC, &ts);
+                    std::printf("shown Form1 %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+                    QApplication::quit();
+                });
+            }
+            return QWidget::event(e);
+        }
+    } probe;
+    probe.show();
+    return QApplication::exec();
+}
+
+long long nowNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+// Starts program with args and returns the milliseconds from start to each "shown NAME ns" line.
+QMap<QString, double> timeWindows(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    const long long start = nowNs();
+    p.start(program, args);
+    p.waitForFinished(20000);
+    QMap<QString, double> shown;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3 && parts[0] == "shown")
+            shown[QString::fromLatin1(parts[1])] = double(parts[2].toLongLong() - start) / 1e6;
+    }
+    return shown;
+}
+
+void startSection(bench::Table& table, const QString& self)
+{
+    const QString editor = QCoreApplication::applicationDirPath() + QStringLiteral("/zelmora");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZELMORA_TRACE_STARTUP"), QStringLiteral("1"));
+    std::vector<double> title, main, empty;
+    for (int i = 0; i < 5; ++i) {
+        const auto e = timeWindows(self, {QStringLiteral("--empty-window")}, env);
+        const auto z = timeWindows(editor, {}, env);
+        empty.push_back(e.value(QStringLiteral("Form1"), -1));
+        title.push_back(z.value(QStringLiteral("Form5"), -1));
+        main.push_back(z.value(QStringLiteral("Form1"), -1));
+    }
+    const double base = bench::median(empty);
+    const double t = bench::median(title);
+    const double m = bench::median(main);
+    table.add({QStringLiteral("Editor start to title window shown (ms)"), t, base,
+               QStringLiteral("<= baseline + 150 ms"), t > 0 && t <= base + 150});
+    table.add({QStringLiteral("Editor start to main window shown (ms)"), m, base,
+               QStringLiteral("<= baseline + 2800 + 100 ms"), m > 0 && m <= base + 2900});
+}
+
+void memorySection(bench::Table& table, const QString& self, const QString& full, const QString& empty)
+{
+    auto peak = [&](const QString& file) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(self, {QStringLiteral("--memory"), file});
+        p.waitForFinished(60000);
+        return p.readAllStandardOutput().trimmed().toDouble() / 1024.0;
+    };
+    const double withFull = peak(full);
+    const double withEmpty = peak(empty);
+    table.add({QStringLiteral("Peak memory after Search, full file vs empty (MiB)"), withFull, withEmpty,
+               QStringLiteral("grows <= 4 MiB (the lines)"), withFull - withEmpty <= 4.0});
+}
+
 void backupSection(bench::Table& table, const QString& full, const QString& dir)
 {
     QString message;
@@ -248,7 +390,13 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("quick"), QStringLiteral("Fewer rounds and no growth table.")});
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder for the bench files."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("memory"), QStringLiteral("Child mode: peak memory with a file."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("empty-window"), QStringLiteral("Child mode: an empty program's first window.")});
     parser.process(app);
+    if (parser.isSet(QStringLiteral("memory")))
+        return memoryChild(parser.value(QStringLiteral("memory")));
+    if (parser.isSet(QStringLiteral("empty-window")))
+        return emptyWindowChild();
     const bool quick = parser.isSet(QStringLiteral("quick"));
     QTemporaryDir tmp(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) + QStringLiteral("/zlr-bench-XXXXXX")
                                                           : QDir::tempPath() + QStringLiteral("/zlr-bench-XXXXXX"));
@@ -260,7 +408,12 @@ int main(int argc, char* argv[])
     storeSection(table, full, zelmora::MAX_RECORDS, quick ? 3 : 7);
     singleSlotSection(table, full);
     windowSection(table, full);
+    searchSection(table, full, zelmora::MAX_RECORDS);
     backupSection(table, full, tmp.path());
+    startSection(table, QCoreApplication::applicationFilePath());
+    const QString empty = tmp.filePath(QStringLiteral("empty.zlr"));
+    makeFullFile(empty, 1);
+    memorySection(table, QCoreApplication::applicationFilePath(), full, empty);
 
     if (!quick) {
         std::printf("\nHow the costs grow:\n");
@@ -268,6 +421,7 @@ int main(int argc, char* argv[])
         for (int count : {1000, 8000}) {
             const QString small = makeFullFile(tmp.filePath(QStringLiteral("f%1.zlr").arg(count)), count);
             storeSection(table, small, count, 5);
+            searchSection(table, small, count);
         }
     }
     std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");

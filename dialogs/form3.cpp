@@ -64,6 +64,7 @@ void Form3::createControls(const QIcon& icon)
     image->setPixmap(icon.pixmap(32, 32));
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(image, "Image1", 120, 120, 384, 384);
+    image->resize(image->pixmap().size()); // the picture at its own size, not clipped
     place(label(QStringLiteral("Zelmora "), GothicFamily, 16.2), "Label1", 720, 120, 2772, 372);
     place(label(QStringLiteral("ver1.26"), RoundFamily, 12), "Label2", 3240, 360, 1692, 492);
 

@@ -93,8 +93,9 @@ bool GoToDialog::eventFilter(QObject* watched, QEvent* event)
     // Only typed characters are filtered; pasted text and input-method text go in as they are.
     if (watched == text1_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        // Ctrl and Meta chords are shortcuts (paste among them), not typed characters.
-        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        // Ctrl and Meta chords are shortcuts (paste among them), not typed characters, and
+        // the Delete key edits like the arrows even where the system gives it a character.
+        if (key->key() == Qt::Key_Delete || key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
             return QDialog::eventFilter(watched, event);
         const QString typed = key->text();
         QString kept;

@@ -8,7 +8,8 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
+#include <QStringListModel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -37,7 +38,10 @@ void RecordListWindow::createControls()
     };
     place(new QLabel(QStringLiteral("レコード番号"), this), "Label1", 120, 240, 1092, 252);
     place(new QLabel(QStringLiteral("料理名"), this), "Label2", 2160, 240, 2052, 252);
-    list1_ = new QListWidget(this);
+    // A plain string model: 32766 lines cost little more than their text.
+    list1_ = new QListView(this);
+    list1_->setModel(new QStringListModel(list1_));
+    list1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
     list1_->setUniformItemSizes(true);
     list1_->viewport()->installEventFilter(this);
@@ -70,7 +74,9 @@ void RecordListWindow::centreOnScreen()
 
 void RecordListWindow::addLines(const QStringList& lines)
 {
-    list1_->addItems(lines);
+    auto* model = static_cast<QStringListModel*>(list1_->model());
+    const int rows = model->rowCount();
+    model->setStringList(rows == 0 ? lines : model->stringList() + lines);
 }
 
 bool RecordListWindow::eventFilter(QObject* watched, QEvent* event)

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-class QListWidget;
+class QListView;
 
 // The record list: one line per recipe, shown beside the main window. It knows the main
 // window only through the two callbacks; any action that leaves it destroys it.
@@ -29,5 +29,5 @@ private:
 
     std::function<void(int)> pick_;
     std::function<void()> jump_;
-    QListWidget* list1_ = nullptr;
+    QListView* list1_ = nullptr;
 };

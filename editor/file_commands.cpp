@@ -26,6 +26,10 @@ void MainWindow::newFile()
         currentRecord_ = 0;
         return;
     }
+    if (refuseAtLimit()) {
+        GetRecord(1);
+        return;
+    }
     // A blank recipe after the file's last one (an existing file keeps its recipes).
     currentRecord_ = store_.RecordCount() + 1;
     ClearFields();

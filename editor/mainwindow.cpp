@@ -398,6 +398,14 @@ void MainWindow::MoveBy(int delta)
     GetRecord(a);
 }
 
+bool MainWindow::refuseAtLimit()
+{
+    if (store_.RecordCount() < zelmora::MAX_RECORDS)
+        return false;
+    platform::messageBox(msg::Full, platform::Exclamation, msg::Title, this);
+    return true;
+}
+
 bool MainWindow::refuseWithoutRecipe(const QString& message)
 {
     if (currentRecord_ != 0)

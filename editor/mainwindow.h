@@ -87,6 +87,8 @@ private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {});
     void addSeparator(QMenu* menu, const char* name);
     bool refuseWithoutRecipe(const QString& message);
+    // A full file takes no new recipe: says so and returns true.
+    bool refuseAtLimit();
     // Asks whether to save and stores, commits or closes the file accordingly.
     void ExitQuestion();
     // Closes the program's other windows and ends the event loop.

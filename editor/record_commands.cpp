@@ -61,12 +61,13 @@ void MainWindow::newData()
     // could never take the new recipe.
     if (refuseWithoutFile())
         return;
-    if (!StoreCurrent())
+    // With no recipe current, only the blank screen of an empty file ("0/0") is a recipe to
+    // keep; anything else on screen belongs to no recipe of this file and must not land on
+    // recipe 1.
+    if ((currentRecord_ != 0 || store_.RecordCount() == 0) && !StoreCurrent())
         return;
-    if (store_.RecordCount() >= zelmora::MAX_RECORDS) {
-        platform::messageBox(msg::Full, platform::Exclamation, msg::Title, this);
+    if (refuseAtLimit())
         return;
-    }
     currentRecord_ = store_.RecordCount() + 1;
     ClearFields();
     RefreshLabels();

@@ -15,9 +15,11 @@
 namespace zelmora {
 namespace {
 
-// Deleting moves everything after the recipe in blocks of this size, not slot by slot;
-// the name list reads uncached parts of the file in blocks of the same size.
+// Deleting moves everything after the recipe in blocks of this size, not slot by slot.
 constexpr qint64 kMoveBlock = 8 * 1024 * 1024;
+// The name list reads uncached parts of the file in blocks of this size: large enough for
+// read-ahead, small enough not to weigh on the editor's memory.
+constexpr qint64 kNameBlock = 1024 * 1024;
 // Whole-file reads go in blocks of this many slots (about 4 MB).
 constexpr int kReadSlots = 278;
 
@@ -94,14 +96,15 @@ bool RecipeFile::open(const QString& path)
     if (fd < 0)
         return fail(Error::OpenFailed, errno);
 
-    struct stat st;
+    struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         readOnly_ = false;
         return fail(Error::OpenFailed, err);
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Where the file system cannot lock at all, the file is still opened, unlocked.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         const int err = errno;
         ::close(fd);
         readOnly_ = false;
@@ -123,7 +126,7 @@ bool RecipeFile::openForReading(const QString& path)
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return fail(Error::OpenFailed, errno);
-    struct stat st;
+    struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
@@ -240,6 +243,10 @@ bool RecipeFile::deleteRecord(int n)
             if (!pwriteAll(fd_, buf.get(), got, pos - RECORD_LENGTH))
                 return fail(Error::WriteFailed, errno);
         }
+        // A last slot cut short by the end of the file moved down only in part: end the file
+        // where it now ends, so the rest of that slot reads as padding, not as the old recipe.
+        if (end < slotOffset(count_ + 2) && ::ftruncate(fd_, end - RECORD_LENGTH) != 0)
+            return fail(Error::WriteFailed, errno);
     }
     --count_;
     error_ = Error::None;
@@ -275,8 +282,8 @@ bool RecipeFile::forEachDishName(int first, int last, const std::function<void(i
                 got = r;
             } else if (r < 0 && errno == EAGAIN) {
                 if (!block)
-                    block = std::make_unique<char[]>(size_t(kMoveBlock));
-                if (!preadAll(fd_, block.get(), qMin(kMoveBlock, end - at), at, &blockLen))
+                    block = std::make_unique<char[]>(size_t(kNameBlock));
+                if (!preadAll(fd_, block.get(), qMin(kNameBlock, end - at), at, &blockLen))
                     return fail(Error::ReadFailed, errno);
                 blockStart = at;
                 got = qMin<qint64>(blockLen, sizeof name);
@@ -340,6 +347,9 @@ bool RecipeFile::writeHeader()
 
 bool RecipeFile::commit()
 {
+    // A file opened for reading only cannot have changed: nothing to write.
+    if (readOnly_)
+        return close();
     const bool ok = writeHeader();
     const Error e = error_;
     const QString s = errorString_;

@@ -9,8 +9,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -210,7 +211,7 @@ void TestDialogs::deleteLayout()
 void TestDialogs::jumpAnswer_data()
 {
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::addColumn<QString>("typed"); // '\b' is the Backspace key
+    QTest::addColumn<QString>("typed"); // '\b' is Backspace, '\x02' Home, '\x7f' Delete
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("boxText");
@@ -229,6 +230,10 @@ void TestDialogs::jumpAnswer_data()
                                      << ""
                                      << "Command1"
                                      << "15" << true << 15.0;
+    QTest::newRow("delete works") << "12\x02\x7f"
+                                  << ""
+                                  << "Command1"
+                                  << "2" << true << 2.0;
     QTest::newRow("typed 0") << "0"
                              << ""
                              << "Command1"
@@ -299,9 +304,15 @@ void TestDialogs::jumpAnswer()
             auto* box = childOf<QLineEdit>(dialog, "Text1");
             box->setFocus();
             for (const QChar c : typed) {
-                if (c == u'\b')
+                if (c == u'\b') {
                     QTest::keyClick(box, Qt::Key_Backspace);
-                else
+                } else if (c == u'\x02') {
+                    QTest::keyClick(box, Qt::Key_Home);
+                } else if (c == u'\x7f') {
+                    // X11 gives the Delete key the DEL character as its text.
+                    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+                    QApplication::sendEvent(box, &del);
+                } else
                     typeText(box, QString(c));
             }
             if (!pasted.isEmpty()) {
@@ -379,9 +390,9 @@ void TestDialogs::recordListActions()
     list->addLines({"1:a", "2:b", "3:c", "4:d"});
     list->show();
     QVERIFY(QTest::qWaitForWindowExposed(list));
-    auto* list1 = childOf<QListWidget>(list, "List1");
+    auto* list1 = childOf<QListView>(list, "List1");
     if (action == QLatin1String("third")) {
-        const QPoint at = list1->visualItemRect(list1->item(2)).center();
+        const QPoint at = list1->visualRect(list1->model()->index(2, 0)).center();
         QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list1->viewport(), Qt::LeftButton, {}, at);
     } else if (action == QLatin1String("empty")) {
@@ -407,7 +418,7 @@ void TestDialogs::recordListLayoutAndLines()
     QCOMPARE(list->pos(), QPoint(screen.x() + (screen.width() - list->width()) / 2,
                                  screen.y() + (screen.height() - list->height()) / 2));
     QCOMPARE(list->size(), platform::twipsRect(0, 0, 7836, 5100, list).size());
-    auto* list1 = childOf<QListWidget>(list, "List1");
+    auto* list1 = childOf<QListView>(list, "List1");
     auto* close = childOf<QPushButton>(list, "Command1");
     auto* jump = childOf<QPushButton>(list, "Command2");
     QCOMPARE(close->text(), QStringLiteral("閉じる"));
@@ -417,9 +428,9 @@ void TestDialogs::recordListLayoutAndLines()
     // Lines are appended, unsorted, trailing spaces kept.
     list->addLines({"2:b  ", "1:a"});
     list->addLines({"1:x"});
-    QCOMPARE(list1->count(), 3);
-    QCOMPARE(list1->item(0)->text(), QStringLiteral("2:b  "));
-    QCOMPARE(list1->item(2)->text(), QStringLiteral("1:x"));
+    QCOMPARE(list1->model()->rowCount(), 3);
+    QCOMPARE(list1->model()->index(0, 0).data().toString(), QStringLiteral("2:b  "));
+    QCOMPARE(list1->model()->index(2, 0).data().toString(), QStringLiteral("1:x"));
     list->show();
     QVERIFY(QTest::qWaitForWindowActive(list));
     QCOMPARE(list->focusWidget(), list1);

@@ -52,6 +52,9 @@ private Q_SLOTS:
     void failedOpen_data();
     void failedOpen();
     void openThroughRealDialog();
+    void newDataAfterSwitchKeepsRecipeOne();
+    void fullFileTakesNoNewRecipe_data();
+    void fullFileTakesNoNewRecipe();
     void clockTexts_data();
     void clockTexts();
 
@@ -484,6 +487,52 @@ void TestMainWindow::openThroughRealDialog()
     QVERIFY(answered);
     QCOMPARE(page(), QStringLiteral("1/3"));
     QCOMPARE(window_->CommonDialog1()->fileName(), path);
+}
+
+void TestMainWindow::newDataAfterSwitchKeepsRecipeOne()
+{
+    // An edit left on screen after Close belongs to no recipe of the next file.
+    open(fixture(3));
+    trigger("sab7");
+    QCOMPARE(window_->CurrentRecord(), 0);
+    child<QLineEdit>("Text1")->setText(QStringLiteral("閉じた後の編集"));
+    const QString other = writeRecipeFile(dir_->filePath(QStringLiteral("other.zlr")), 5);
+    const QByteArray before = slotBytes(other, 2);
+    dialogs_->replies << other;
+    trigger("sab4");
+    trigger("sab20");
+    QCOMPARE(page(), QStringLiteral("6/5"));
+    QCOMPARE(slotBytes(other, 2), before);
+    QVERIFY(messages_->shown.isEmpty());
+}
+
+void TestMainWindow::fullFileTakesNoNewRecipe_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("new data") << "sab20";
+    QTest::newRow("new") << "sab100";
+}
+
+void TestMainWindow::fullFileTakesNoNewRecipe()
+{
+    QFETCH(QString, command);
+    const QString path = dir_->filePath(QStringLiteral("full.zlr"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xFE\x7F", 2)); // 32766 recipes, all beyond the end of the file
+    }
+    open(path);
+    QCOMPARE(page(), QStringLiteral("1/32766"));
+    if (command == QLatin1String("sab100")) {
+        dialogs_->replies << path;
+        messages_->answers << platform::AnswerOk; // close the open file
+    }
+    trigger(command.toLatin1().constData());
+    QCOMPARE(messages_->shown.last().text, msg::Full);
+    QCOMPARE(messages_->shown.last().style, 48);
+    QVERIFY(window_->CurrentRecord() <= zelmora::MAX_RECORDS);
+    QCOMPARE(window_->store().RecordCount(), zelmora::MAX_RECORDS);
 }
 
 void TestMainWindow::clockTexts_data()

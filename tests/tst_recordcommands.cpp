@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -388,18 +388,18 @@ void TestRecordCommands::searchListsAndAppends()
     QVERIFY(list);
     QVERIFY(list->isVisible());
     QVERIFY(!list->isModal());
-    auto* list1 = list->findChild<QListWidget*>(QStringLiteral("List1"));
-    QCOMPARE(list1->count(), 3);
+    auto* list1 = list->findChild<QListView*>(QStringLiteral("List1"));
+    QCOMPARE(list1->model()->rowCount(), 3);
     // Number, colon and the name with the spaces that fill its 40-byte field.
     const QString first = QStringLiteral("1:料理1") + QString(35, QLatin1Char(' '));
-    QCOMPARE(list1->item(0)->text(), first);
-    QVERIFY(list1->item(2)->text().startsWith(QStringLiteral("3:料理3 ")));
+    QCOMPARE(list1->model()->index(0, 0).data().toString(), first);
+    QVERIFY(list1->model()->index(2, 0).data().toString().startsWith(QStringLiteral("3:料理3 ")));
     // An edit not yet stored does not show; a second Search appends the same lines.
     setName(QStringLiteral("未保存"));
     trigger("sab26");
     QCOMPARE(recordList(), list.data());
-    QCOMPARE(list1->count(), 6);
-    QCOMPARE(list1->item(3)->text(), first);
+    QCOMPARE(list1->model()->rowCount(), 6);
+    QCOMPARE(list1->model()->index(3, 0).data().toString(), first);
     QVERIFY(messages_->shown.isEmpty());
 }
 
@@ -444,10 +444,10 @@ void TestRecordCommands::pickFromList()
     setName(QStringLiteral("捨てられる編集"));
     const QByteArray before = fileBytes(path);
     QPointer<QWidget> list = recordList();
-    auto* list1 = list->findChild<QListWidget*>(QStringLiteral("List1"));
+    auto* list1 = list->findChild<QListView*>(QStringLiteral("List1"));
     QWidget* viewport = list1->viewport();
     if (line >= 0) {
-        const QPoint at = list1->visualItemRect(list1->item(line)).center();
+        const QPoint at = list1->visualRect(list1->model()->index(line, 0)).center();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
     } else {

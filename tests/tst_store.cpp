@@ -238,15 +238,22 @@ void TestStore::deleteMovesRawBytes()
 
 void TestStore::deleteWithShortLastSlot()
 {
+    // Recipe 3 ends after 100 bytes; once it moves into slot 3, the rest of that slot must
+    // read as padding, not as the deleted recipe 2.
     const QString p = writeRecipeFile(path("s.zlr"), 3);
-    QVERIFY(QFile::resize(p, 3 * RECORD_LENGTH + 100)); // recipe 3 ends after 100 bytes
+    QVERIFY(QFile::resize(p, 3 * RECORD_LENGTH + 100));
     const QByteArray tail = fileBytes(p).mid(3 * RECORD_LENGTH);
     RecipeFile file;
     QVERIFY(file.open(p));
     QVERIFY(file.deleteRecord(2));
+    RecipeRecord r;
+    QVERIFY(file.readRecord(2, r));
+    QCOMPARE(trimTrailingSpaces(r.DishName), QStringLiteral("料理3"));
+    QCOMPARE(trimTrailingSpaces(r.Method), QString());
+    QCOMPARE(r.CreatedOn, 0.0);
     file.close();
-    QCOMPARE(slotBytes(p, 3).left(100), tail);
-    QCOMPARE(QFile(p).size(), 3 * RECORD_LENGTH + 100);
+    QCOMPARE(QFile(p).size(), 2 * RECORD_LENGTH + 100);
+    QCOMPARE(slotBytes(p, 3), tail);
 }
 
 void TestStore::headerOnlyOnCommit()
@@ -355,7 +362,8 @@ void TestStore::readOnlyFile()
     QCOMPARE(file.recordCount(), 3);
     QVERIFY(!file.deleteRecord(1));
     QCOMPARE(file.recordCount(), 3);
-    QVERIFY(!file.commit());
+    QVERIFY(file.commit()); // nothing changed, nothing to write: closing is no failure
+    QVERIFY(!file.isOpen());
     QCOMPARE(fileBytes(p), before);
 }
 
