@@ -8,6 +8,7 @@
 #include "recordlistwindow.h"
 
 #include <QApplication>
+#include <QStringBuilder>
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
@@ -123,7 +124,7 @@ void MainWindow::search()
     QStringList lines;
     lines.reserve(count);
     const bool ok = store_.file().forEachDishName(
-        1, count, [&lines](int n, const QString& name) { lines << QString::number(n) + QLatin1Char(':') + name; });
+        1, count, [&lines](int n, const QString& name) { lines << (QString::number(n) % QLatin1Char(':') % name); });
     if (!ok)
         platform::messageBox(msg::ReadFailed, platform::OkOnly, msg::Title, this);
     if (lines.isEmpty())
