@@ -435,12 +435,13 @@ int main(int argc, char* argv[])
     memorySection(table, QCoreApplication::applicationFilePath(), full, small, empty);
 
     if (!quick) {
-        std::printf("\nHow the costs grow:\n");
+        std::printf("\nHow the costs grow (the targets above are for the full file):\n");
         bench::Table::header();
+        bench::Table growth(true);
         for (int count : {1000, 8000}) {
             const QString small = makeFullFile(tmp.filePath(QStringLiteral("f%1.zlr").arg(count)), count);
-            storeSection(table, small, count, 5);
-            searchSection(table, small, count);
+            storeSection(growth, small, count, 5);
+            searchSection(growth, small, count);
         }
     }
     std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");

@@ -37,6 +37,9 @@ struct Row
 class Table
 {
 public:
+    // An informational table shows figures only: its targets hold for the full file.
+    explicit Table(bool informational = false) : informational_(informational) {}
+
     // Runs ours and baseline alternately `rounds` times; prepare runs untimed before each.
     Row compare(const QString& operation, int rounds, const std::function<void()>& ours,
                 const std::function<void()>& baseline, const QString& target,
@@ -51,12 +54,12 @@ public:
                 prepare();
             a.push_back(millisecondsOf(ours));
         }
-        Row row{operation, median(a), median(b), target, false};
-        row.met = meets(row.ours, row.baseline);
+        Row row{operation, median(a), median(b), informational_ ? QStringLiteral("-") : target, false};
+        row.met = informational_ || meets(row.ours, row.baseline);
         rows_.push_back(row);
         std::printf("  %-58s %10.3f ms  %10.3f ms  %6.2fx  %-28s %s\n", qPrintable(operation), row.ours,
-                    row.baseline, row.baseline > 0 ? row.ours / row.baseline : 0.0, qPrintable(target),
-                    row.met ? "met" : "MISSED");
+                    row.baseline, row.baseline > 0 ? row.ours / row.baseline : 0.0, qPrintable(row.target),
+                    informational_ ? "" : row.met ? "met" : "MISSED");
         std::fflush(stdout);
         return row;
     }
@@ -82,6 +85,7 @@ public:
     }
 
 private:
+    bool informational_;
     std::vector<Row> rows_;
 };
 

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -35,8 +35,8 @@ bool StartupTrace::eventFilter(QObject* watched, QEvent* event)
     } else if (name == QLatin1String("Form1Window")) {
         std::printf("shown Form1 %lld\n", monotonicNs());
         std::fflush(stdout);
-        qApp->removeEventFilter(this);
-        QTimer::singleShot(0, qApp, &QApplication::quit);
+        // Leave at once: an ordinary quit would close the main window and ask the exit question.
+        std::_Exit(0);
     }
     std::fflush(stdout);
     return false;

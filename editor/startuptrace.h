@@ -3,7 +3,7 @@
 #include <QObject>
 
 // With ZELMORA_TRACE_STARTUP set, prints the monotonic time (ns) at which the title window
-// and the main window are first exposed, and ends the program once the main window is up.
+// and the main window are first exposed, and ends the program at once when the main window is up.
 // The benchmark uses it to time start-up from outside.
 class StartupTrace : public QObject
 {

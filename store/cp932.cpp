@@ -84,8 +84,16 @@ int strayByteFor(char16_t c)
 QString decode(const char* data, qsizetype len)
 {
     QString out;
-    if (len <= 0)
-        return out;
+    decodeInto(out, data, len);
+    return out;
+}
+
+void decodeInto(QString& out, const char* data, qsizetype len)
+{
+    if (len <= 0) {
+        out.clear();
+        return;
+    }
     // Every CP932 byte gives at most one UTF-16 code unit.
     out.resize(len);
     auto* outBegin = reinterpret_cast<char*>(out.data());
@@ -114,7 +122,6 @@ QString decode(const char* data, qsizetype len)
         --inLeft;
     }
     out.resize((o - outBegin) / 2);
-    return out;
 }
 
 QByteArray encode(const QString& text, bool* replaced)

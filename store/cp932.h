@@ -13,6 +13,8 @@ namespace cp932 {
 // Decodes len bytes. A byte pair that is not a CP932 character becomes U+FFFD.
 QString decode(const char* data, qsizetype len);
 inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+// The same into out, reusing its storage: for loops that decode many short fields.
+void decodeInto(QString& out, const char* data, qsizetype len);
 
 // Encodes text; a character CP932 cannot hold becomes '?' and sets *replaced.
 QByteArray encode(const QString& text, bool* replaced = nullptr);

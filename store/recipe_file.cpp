@@ -1,5 +1,7 @@
 #include "recipe_file.h"
 
+#include "cp932.h"
+
 #include <QFile>
 #include <QtEndian>
 #include <cerrno>
@@ -269,6 +271,7 @@ bool RecipeFile::forEachDishName(int first, int last, const std::function<void(i
     qint64 blockStart = 0;
     qint64 blockLen = 0;
     char name[field::DishNameWidth];
+    QString decoded;
     for (int n = first; n <= last; ++n) {
         const qint64 at = slotOffset(n + 1);
         qint64 got = 0;
@@ -292,7 +295,11 @@ bool RecipeFile::forEachDishName(int first, int last, const std::function<void(i
                 return fail(Error::ReadFailed, errno);
             }
         }
-        visit(n, decodeDishName(name, got));
+        if (got == qint64(sizeof name))
+            cp932::decodeInto(decoded, name, got); // no allocation per name
+        else
+            decoded = decodeDishName(name, got);
+        visit(n, decoded);
     }
     error_ = Error::None;
     return true;
