@@ -62,18 +62,12 @@ void BackupWindow::setTabOrders()
 // A cancelled dialog keeps its last name, which the box then receives all the same.
 void BackupWindow::chooseSource()
 {
-    commonDialog_->setFilter(QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"));
-    commonDialog_->setFilterIndex(0);
-    commonDialog_->showOpen(this);
-    text1_->setText(commonDialog_->fileName());
+    formcontrols::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"), false, text1_);
 }
 
 void BackupWindow::chooseTarget()
 {
-    commonDialog_->setFilter(QStringLiteral("ゼルモラバックアップ(*.zlb)|*.zlb"));
-    commonDialog_->setFilterIndex(0);
-    commonDialog_->showSave(this);
-    text2_->setText(commonDialog_->fileName());
+    formcontrols::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラバックアップ(*.zlb)|*.zlb"), true, text2_);
 }
 
 void BackupWindow::makeBackup()

@@ -1,5 +1,6 @@
 #include "formcontrols.h"
 
+#include "commondialog.h"
 #include "twips.h"
 
 #include <limits>
@@ -36,6 +37,17 @@ QPushButton* button(QWidget* form, const char* name, const QString& text, int le
     b->setDefault(false);
     place(b, name, left, top, width, height);
     return b;
+}
+
+void chooseInto(platform::CommonDialog* dialog, QWidget* parent, const QString& filter, bool save, QLineEdit* box)
+{
+    dialog->setFilter(filter);
+    dialog->setFilterIndex(0);
+    if (save)
+        dialog->showSave(parent);
+    else
+        dialog->showOpen(parent);
+    box->setText(dialog->fileName());
 }
 
 } // namespace formcontrols

@@ -5,6 +5,11 @@
 #include <QPushButton>
 #include <QWidget>
 
+namespace platform
+{
+class CommonDialog;
+}
+
 // Builds the controls of the tool's two windows, placed in twips.
 namespace formcontrols
 {
@@ -15,5 +20,9 @@ QLabel* label(QWidget* form, const char* name, const QString& text, int left, in
 QLineEdit* textBox(QWidget* form, const char* name, int left, int top, int width, int height);
 // A button that Enter does not press.
 QPushButton* button(QWidget* form, const char* name, const QString& text, int left, int top, int width, int height);
+
+// Shows dialog with one file type and puts the name it reports into box: after a cancel
+// that is the name it reported last, as the tool has always done.
+void chooseInto(platform::CommonDialog* dialog, QWidget* parent, const QString& filter, bool save, QLineEdit* box);
 
 } // namespace formcontrols

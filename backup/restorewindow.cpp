@@ -55,18 +55,12 @@ void RestoreWindow::setTabOrders()
 // A cancelled dialog keeps its last name, which the box then receives all the same.
 void RestoreWindow::chooseSource()
 {
-    commonDialog_->setFilter(QStringLiteral("ゼルモラバックアップ(*.zlb)|*.zlb"));
-    commonDialog_->setFilterIndex(0);
-    commonDialog_->showOpen(this);
-    text1_->setText(commonDialog_->fileName());
+    formcontrols::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラバックアップ(*.zlb)|*.zlb"), false, text1_);
 }
 
 void RestoreWindow::chooseTarget()
 {
-    commonDialog_->setFilter(QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"));
-    commonDialog_->setFilterIndex(0);
-    commonDialog_->showSave(this);
-    text2_->setText(commonDialog_->fileName());
+    formcontrols::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"), true, text2_);
 }
 
 void RestoreWindow::restore()

@@ -82,16 +82,27 @@ bool RecipeFile::fail(Error e, int errnum)
 
 bool RecipeFile::open(const QString& path)
 {
+    return openPath(path, false);
+}
+
+bool RecipeFile::openForReading(const QString& path)
+{
+    return openPath(path, true);
+}
+
+bool RecipeFile::openPath(const QString& path, bool forReading)
+{
     close();
     count_ = headerCount_ = 0;
-    readOnly_ = false;
+    readOnly_ = forReading;
     path_ = path;
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty())
         return fail(Error::OpenFailed, ENOENT);
 
-    int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    int fd = forReading ? ::open(native.constData(), O_RDONLY | O_CLOEXEC)
+                        : ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (!forReading && fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
         readOnly_ = fd >= 0;
     }
@@ -99,43 +110,19 @@ bool RecipeFile::open(const QString& path)
         return fail(Error::OpenFailed, errno);
 
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        readOnly_ = false;
-        return fail(Error::OpenFailed, err);
-    }
-    // Where the file system cannot lock at all, the file is still opened, unlocked.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        const int err = errno;
+    int err = 0;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    // Reading alone takes no lock; where the file system cannot lock at all, the file is
+    // still opened, unlocked.
+    else if (!forReading && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        err = EWOULDBLOCK;
+    if (err) {
         ::close(fd);
         readOnly_ = false;
         return fail(err == EWOULDBLOCK ? Error::Locked : Error::OpenFailed, err);
     }
     fd_ = fd;
-    return loadHeader(st.st_size);
-}
-
-bool RecipeFile::openForReading(const QString& path)
-{
-    close();
-    count_ = headerCount_ = 0;
-    readOnly_ = false;
-    path_ = path;
-    const QByteArray native = QFile::encodeName(path);
-    if (native.isEmpty())
-        return fail(Error::OpenFailed, ENOENT);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(Error::OpenFailed, errno);
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        return fail(Error::OpenFailed, err);
-    }
-    fd_ = fd;
-    readOnly_ = true;
     return loadHeader(st.st_size);
 }
 

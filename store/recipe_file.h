@@ -82,6 +82,7 @@ public:
 private:
     bool fail(Error e, int errnum = 0);
     bool readSlot(int slot, char* buf, qsizetype* got);
+    bool openPath(const QString& path, bool forReading);
     bool loadHeader(qint64 fileSize);
 
     int fd_ = -1;
