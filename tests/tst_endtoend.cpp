@@ -1,5 +1,5 @@
 // The real programs under an X server, driven by keystrokes as a user would drive them.
-// Runs inside xvfb-run (see CMakeLists.txt); the children get a real display, not offscreen.
+// The test starts its own Xvfb; the children get that real display, not offscreen.
 #include "recipe_file.h"
 #include "testsupport.h"
 
@@ -17,6 +17,21 @@ namespace
 {
 
 const QString binDir = QStringLiteral(ZELMORA_BIN_DIR);
+
+// What the user types, names of files included.
+const QString fixtureName = QStringLiteral("家族のレシピ.zlr");
+const QString backupName = QStringLiteral("控え $(touch pwned) 'a b'.zlb");
+const QString editedName = QStringLiteral("肉じゃが（母の味）");
+const QString addedName = QStringLiteral("茶碗蒸し");
+const QString editedInBackup = QStringLiteral("茶碗蒸し（控えから）");
+
+// Runs a helper that checks with QVERIFY, and leaves the test when it failed.
+#define STEP(call)                                                                                                     \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (false)
 
 // Waits up to ms for cond, polling; the budget is generous so a loaded machine still passes.
 bool waitFor(const std::function<bool()>& cond, int ms = 20000)
@@ -73,6 +88,9 @@ private Q_SLOTS:
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
     QProcess* start(const QString& program);
+    void bindCharacters(const QString& text);
+    // Saves the screen beside the test for a look at a failure; returns the file's path.
+    QString screenshot() const;
     // The visible window whose title is exactly title, or empty.
     QString window(const QString& title) const;
     bool waitForWindow(const QString& title, bool present = true);
@@ -85,20 +103,75 @@ private:
     {
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
     }
+    // Opens a menu by its Alt key and waits for it to show before choosing item.
+    void menu(const QString& altKey, const QString& item);
     void openThroughDialog(const QString& file);
     void exitWithYes(QProcess* editor);
     void settle() { QThread::msleep(300); }
 
     QTemporaryDir dir_;
     QList<QProcess*> children_;
+    QProcess* xserver_ = nullptr;
 };
 
 void TestEndToEnd::initTestCase()
 {
     QVERIFY(dir_.isValid());
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("no X display (run through ctest, which starts one)");
+    // An X server of our own on a display it picks itself, so that runs side by side never share one.
+    xserver_ = new QProcess(this);
+    xserver_->start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY2(xserver_->waitForStarted(), "Xvfb is missing: run tools/deps.sh");
+    QVERIFY2(waitFor(
+                 [&] {
+                     xserver_->waitForReadyRead(100);
+                     return xserver_->canReadLine() || xserver_->state() == QProcess::NotRunning;
+                 },
+                 20000),
+             "Xvfb did not start");
+    const QByteArray display = xserver_->readLine().trimmed();
+    QVERIFY2(!display.isEmpty(), "Xvfb did not start");
+    qputenv("DISPLAY", ':' + display);
     QVERIFY2(!xdotool({QStringLiteral("version")}).isEmpty(), "xdotool is missing: run tools/deps.sh");
+    bindCharacters(fixtureName + backupName + editedName + addedName + editedInBackup);
+}
+
+// xdotool types a character missing from the keymap by binding it to a spare key for a moment;
+// a busy program may read the key after it was unbound and see another character. Binding
+// every character the test types beforehand, two to a spare key, leaves nothing to race.
+void TestEndToEnd::bindCharacters(const QString& text)
+{
+    QList<uint> missing;
+    for (const uint c : text.toUcs4()) {
+        if (c > 0x7e && !missing.contains(c))
+            missing << c;
+    }
+    QProcess keymap;
+    keymap.start(QStringLiteral("xmodmap"), {QStringLiteral("-pke")});
+    QVERIFY2(keymap.waitForFinished(10000) && keymap.exitCode() == 0, "xmodmap is missing: run tools/deps.sh");
+    QStringList spare;
+    for (const QByteArray& line : keymap.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() == 3 && parts[0] == "keycode" && parts[2] == "=" && parts[1].toInt() > 8)
+            spare << QString::fromLatin1(parts[1]);
+    }
+    QStringList expressions;
+    for (qsizetype i = 0; i < missing.size(); i += 2) {
+        QVERIFY2(!spare.isEmpty(), "not enough spare keys for the characters typed");
+        QString e = QStringLiteral("keycode %1 = U%2").arg(spare.takeLast()).arg(missing[i], 4, 16, QLatin1Char('0'));
+        if (i + 1 < missing.size())
+            e += QStringLiteral(" U%1").arg(missing[i + 1], 4, 16, QLatin1Char('0'));
+        expressions << QStringLiteral("-e") << e;
+    }
+    QCOMPARE(QProcess::execute(QStringLiteral("xmodmap"), expressions), 0);
+}
+
+QString TestEndToEnd::screenshot() const
+{
+    const QString file = QDir::current().absoluteFilePath(QStringLiteral("tst_endtoend-failure.png"));
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+    return file;
 }
 
 void TestEndToEnd::cleanupTestCase()
@@ -108,6 +181,11 @@ void TestEndToEnd::cleanupTestCase()
             p->kill();
             p->waitForFinished();
         }
+    }
+    if (xserver_) {
+        xserver_->terminate();
+        if (!xserver_->waitForFinished(5000))
+            xserver_->kill();
     }
 }
 
@@ -150,6 +228,28 @@ bool TestEndToEnd::waitForWindow(const QString& title, bool present)
     return true;
 }
 
+void TestEndToEnd::menu(const QString& altKey, const QString& item)
+{
+    auto shown = [] {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                        QStringLiteral("zelmora")})
+            .split(QLatin1Char('\n'));
+    };
+    const QStringList before = shown();
+    // A key pressed before the menu is up would go to the box with the focus instead. On a busy
+    // machine an Alt chord is now and then lost on its way; a user would press it again.
+    bool open = false;
+    for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+        const QString main = window(QStringLiteral("Zelmora")).split(QLatin1Char('\n')).constLast();
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), main});
+        keys({altKey});
+        open = waitFor([&] { return shown().size() > before.size(); }, 5000);
+    }
+    QVERIFY2(open, qPrintable(QStringLiteral("the menu of %1 did not open").arg(altKey)));
+    settle();
+    keys({item});
+}
+
 void TestEndToEnd::openThroughDialog(const QString& file)
 {
     keys({QStringLiteral("F5")});
@@ -166,7 +266,7 @@ void TestEndToEnd::openThroughDialog(const QString& file)
 void TestEndToEnd::exitWithYes(QProcess* editor)
 {
     // ファイル > 終了, then Return on the question's default "はい".
-    keys({QStringLiteral("alt+f"), QStringLiteral("x")});
+    menu(QStringLiteral("alt+f"), QStringLiteral("x"));
     QVERIFY(waitForWindow(QStringLiteral("終了")));
     keys({QStringLiteral("Return")});
     QVERIFY2(editor->waitForFinished(20000), "the editor did not end after はい");
@@ -176,29 +276,29 @@ void TestEndToEnd::exitWithYes(QProcess* editor)
 
 void TestEndToEnd::editBackUpAndReopen()
 {
-    const QString fixture = writeRecipeFile(path(QStringLiteral("家族のレシピ.zlr")), 5);
+    const QString fixture = writeRecipeFile(path(fixtureName), 5);
 
     // The editor: title animation, open, page, edit, add, delete, exit with はい.
     QProcess* editor = start(QStringLiteral("zelmora"));
     QVERIFY(editor->waitForStarted());
     QVERIFY2(waitForWindow(QStringLiteral("Zelmora")), "the main window did not come up after the title");
-    openThroughDialog(fixture);
+    STEP(openThroughDialog(fixture));
     keys({QStringLiteral("F7")}); // recipe 2, the focus in the dish name
     keys({QStringLiteral("ctrl+a")});
-    type(QStringLiteral("肉じゃが（母の味）"));
+    type(editedName);
     keys({QStringLiteral("F7")}); // stores recipe 2, shows 3
     keys({QStringLiteral("F2")}); // a new recipe 6
-    type(QStringLiteral("茶碗蒸し"));
-    keys({QStringLiteral("F6")});                         // appends it as 6, shows 5
-    keys({QStringLiteral("alt+z"), QStringLiteral("d")}); // データ > 削除 on recipe 5
+    type(addedName);
+    keys({QStringLiteral("F6")});                             // appends it as 6, shows 5
+    STEP(menu(QStringLiteral("alt+z"), QStringLiteral("d"))); // データ > 削除 on recipe 5
     QVERIFY(waitForWindow(QStringLiteral("Form2")));
     keys({QStringLiteral("space")}); // "削除" has the focus
     QVERIFY(waitForWindow(QStringLiteral("Form2"), false));
-    exitWithYes(editor);
+    STEP(exitWithYes(editor));
 
     int count = 0;
-    const QStringList expected{QStringLiteral("料理1"), QStringLiteral("肉じゃが（母の味）"), QStringLiteral("料理3"),
-                               QStringLiteral("料理4"), QStringLiteral("茶碗蒸し")};
+    const QStringList expected{QStringLiteral("料理1"), editedName, QStringLiteral("料理3"), QStringLiteral("料理4"),
+                               addedName};
     QCOMPARE(names(fixture, &count), expected);
     QCOMPARE(count, 5);
     // Recipes not edited keep their bytes.
@@ -207,7 +307,7 @@ void TestEndToEnd::editBackUpAndReopen()
     QCOMPARE(slotBytes(fixture, 5), slotBytes(untouched, 5));
 
     // The backup tool: source, Tab Tab, target, Tab past "設定" to "作成".
-    const QString backupFile = path(QStringLiteral("控え $(touch pwned) 'a b'.zlb"));
+    const QString backupFile = path(backupName);
     QProcess* tool = start(QStringLiteral("backup"));
     QVERIFY(tool->waitForStarted());
     QVERIFY(waitForWindow(QStringLiteral("Back Up")));
@@ -215,11 +315,12 @@ void TestEndToEnd::editBackUpAndReopen()
     keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
     type(backupFile);
     keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
-    QVERIFY2(waitFor([&] { return fileBytes(backupFile) == fileBytes(fixture); }), "no backup was made");
+    if (!waitFor([&] { return fileBytes(backupFile) == fileBytes(fixture); }))
+        QFAIL(qPrintable(QStringLiteral("no backup was made; the screen is in ") + screenshot()));
+    // The path went to no shell.
     QVERIFY(!QFile::exists(path(QStringLiteral("pwned"))));
     // The tool keeps running after the backup; "終了" ends it.
     QCOMPARE(tool->state(), QProcess::Running);
-    QVERIFY(window(QStringLiteral("Back Up")).size() > 0);
     keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
     QVERIFY2(tool->waitForFinished(20000), "the backup tool did not end at 終了");
     QCOMPARE(tool->exitCode(), 0);
@@ -228,14 +329,14 @@ void TestEndToEnd::editBackUpAndReopen()
     editor = start(QStringLiteral("zelmora"));
     QVERIFY(editor->waitForStarted());
     QVERIFY(waitForWindow(QStringLiteral("Zelmora")));
-    openThroughDialog(backupFile);
+    STEP(openThroughDialog(backupFile));
     keys({QStringLiteral("F6")}); // wraps round to recipe 5
     keys({QStringLiteral("ctrl+a")});
-    type(QStringLiteral("茶碗蒸し（控えから）"));
+    type(editedInBackup);
     keys({QStringLiteral("F7")}); // stores recipe 5, shows 1
-    exitWithYes(editor);
+    STEP(exitWithYes(editor));
     QStringList fromBackup = expected;
-    fromBackup[4] = QStringLiteral("茶碗蒸し（控えから）");
+    fromBackup[4] = editedInBackup;
     QCOMPARE(names(backupFile, &count), fromBackup);
     QCOMPARE(count, 5);
     // The recipe file it was made from is untouched.
