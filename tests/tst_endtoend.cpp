@@ -139,7 +139,8 @@ void TestEndToEnd::initTestCase()
 
 // xdotool types a character missing from the keymap by binding it to a spare key for a moment;
 // a busy program may read the key after it was unbound and see another character. Binding
-// every character the test types beforehand, two to a spare key, leaves nothing to race.
+// every character the test types beforehand, one to a key of its own (spare keys, then the
+// media keys nobody presses here), leaves nothing to race.
 void TestEndToEnd::bindCharacters(const QString& text)
 {
     QList<uint> missing;
@@ -150,20 +151,22 @@ void TestEndToEnd::bindCharacters(const QString& text)
     QProcess keymap;
     keymap.start(QStringLiteral("xmodmap"), {QStringLiteral("-pke")});
     QVERIFY2(keymap.waitForFinished(10000) && keymap.exitCode() == 0, "xmodmap is missing: run tools/deps.sh");
-    QStringList spare;
+    QStringList spare, media;
     for (const QByteArray& line : keymap.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() == 3 && parts[0] == "keycode" && parts[2] == "=" && parts[1].toInt() > 8)
+        if (parts.size() < 3 || parts[0] != "keycode" || parts[1].toInt() <= 8)
+            continue;
+        if (parts.size() == 3)
             spare << QString::fromLatin1(parts[1]);
+        else if (parts[3].startsWith("XF86"))
+            media << QString::fromLatin1(parts[1]);
     }
+    spare += media;
+    QVERIFY2(spare.size() >= missing.size(), "not enough keys for the characters typed");
     QStringList expressions;
-    for (qsizetype i = 0; i < missing.size(); i += 2) {
-        QVERIFY2(!spare.isEmpty(), "not enough spare keys for the characters typed");
-        QString e = QStringLiteral("keycode %1 = U%2").arg(spare.takeLast()).arg(missing[i], 4, 16, QLatin1Char('0'));
-        if (i + 1 < missing.size())
-            e += QStringLiteral(" U%1").arg(missing[i + 1], 4, 16, QLatin1Char('0'));
-        expressions << QStringLiteral("-e") << e;
-    }
+    for (qsizetype i = 0; i < missing.size(); ++i)
+        expressions << QStringLiteral("-e")
+                    << QStringLiteral("keycode %1 = U%2").arg(spare[i]).arg(missing[i], 4, 16, QLatin1Char('0'));
     QCOMPARE(QProcess::execute(QStringLiteral("xmodmap"), expressions), 0);
 }
 
