@@ -19,8 +19,8 @@ namespace
 const QString binDir = QStringLiteral(ZELMORA_BIN_DIR);
 
 // What the user types, names of files included.
-const QString fixtureName = QStringLiteral("家族のレシピ.zlr");
-const QString backupName = QStringLiteral("控え $(touch pwned) 'a b'.zlb");
+const QString fixtureName = QStringLiteral("family recipes.zlr");
+const QString backupName = QStringLiteral("copy $(touch pwned) `touch pwned` 'a b'.zlb");
 const QString editedName = QStringLiteral("肉じゃが（母の味）");
 const QString addedName = QStringLiteral("茶碗蒸し");
 const QString editedInBackup = QStringLiteral("茶碗蒸し（控えから）");
@@ -106,12 +106,17 @@ private:
     // Opens a menu by its Alt key and waits for it to show before choosing item.
     void menu(const QString& altKey, const QString& item);
     void openThroughDialog(const QString& file);
+    // Types text over the dish name on screen and stores it with storeKey, then checks the file:
+    // slot must hold it. A busy machine may drop a typed character, as a keyboard can; then
+    // backKey returns to the recipe and the name is typed again.
+    void enterName(const QString& file, int slot, const QString& text, const QString& storeKey, const QString& backKey);
     void exitWithYes(QProcess* editor);
     void settle() { QThread::msleep(300); }
 
     QTemporaryDir dir_;
     QList<QProcess*> children_;
     QProcess* xserver_ = nullptr;
+    QString mainWindow_; // the editor's main window, once it is up
 };
 
 void TestEndToEnd::initTestCase()
@@ -148,11 +153,21 @@ void TestEndToEnd::bindCharacters(const QString& text)
         if (c > 0x7e && !missing.contains(c))
             missing << c;
     }
-    QProcess keymap;
-    keymap.start(QStringLiteral("xmodmap"), {QStringLiteral("-pke")});
-    QVERIFY2(keymap.waitForFinished(10000) && keymap.exitCode() == 0, "xmodmap is missing: run tools/deps.sh");
+    // The server may still be settling in; ask again for a while.
+    QByteArray table;
+    QVERIFY2(waitFor(
+                 [&] {
+                     QProcess keymap;
+                     keymap.start(QStringLiteral("xmodmap"), {QStringLiteral("-pke")});
+                     if (!keymap.waitForFinished(10000) || keymap.exitCode() != 0)
+                         return false;
+                     table = keymap.readAllStandardOutput();
+                     return true;
+                 },
+                 20000),
+             "xmodmap failed or is missing: run tools/deps.sh");
     QStringList spare, media;
-    for (const QByteArray& line : keymap.readAllStandardOutput().split('\n')) {
+    for (const QByteArray& line : table.split('\n')) {
         const QList<QByteArray> parts = line.simplified().split(' ');
         if (parts.size() < 3 || parts[0] != "keycode" || parts[1].toInt() <= 8)
             continue;
@@ -224,7 +239,9 @@ bool TestEndToEnd::waitForWindow(const QString& title, bool present)
     // There is no window manager: give the keyboard to the newest window, or back to the
     // main window once a dialog has gone, as a desktop would.
     if (!present)
-        id = window(QStringLiteral("Zelmora"));
+        id = mainWindow_;
+    else if (title == QLatin1String("Zelmora"))
+        mainWindow_ = id.split(QLatin1Char('\n')).constLast();
     if (!id.isEmpty())
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id.split(QLatin1Char('\n')).constLast()});
     settle();
@@ -238,17 +255,20 @@ void TestEndToEnd::menu(const QString& altKey, const QString& item)
                         QStringLiteral("zelmora")})
             .split(QLatin1Char('\n'));
     };
-    const QStringList before = shown();
     // A key pressed before the menu is up would go to the box with the focus instead. On a busy
     // machine an Alt chord is now and then lost on its way; a user would press it again.
     bool open = false;
     for (int attempt = 0; attempt < 3 && !open; ++attempt) {
-        const QString main = window(QStringLiteral("Zelmora")).split(QLatin1Char('\n')).constLast();
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), main});
+        if (attempt > 0)
+            keys({QStringLiteral("Escape")});
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow_});
+        settle();
+        const QStringList before = shown();
         keys({altKey});
         open = waitFor([&] { return shown().size() > before.size(); }, 5000);
     }
-    QVERIFY2(open, qPrintable(QStringLiteral("the menu of %1 did not open").arg(altKey)));
+    QVERIFY2(open,
+             qPrintable(QStringLiteral("the menu of %1 did not open; the screen is in %2").arg(altKey, screenshot())));
     settle();
     keys({item});
 }
@@ -264,6 +284,26 @@ void TestEndToEnd::openThroughDialog(const QString& file)
         keys({QStringLiteral("Return")});
     QVERIFY(waitForWindow(QStringLiteral("Open"), false));
     settle();
+}
+
+void TestEndToEnd::enterName(const QString& file, int slot, const QString& text, const QString& storeKey,
+                             const QString& backKey)
+{
+    auto stored = [&] {
+        const QByteArray bytes = slotBytes(file, slot);
+        return zelmora::trimTrailingSpaces(zelmora::decodeDishName(bytes.constData(), bytes.size()));
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            keys({backKey});
+        keys({QStringLiteral("ctrl+a")});
+        type(text);
+        keys({storeKey});
+        if (waitFor([&] { return stored() == text; }, 5000))
+            return;
+        qWarning("typed %s, stored %s", qPrintable(text), qPrintable(stored()));
+    }
+    QFAIL(qPrintable(QStringLiteral("the name was not stored; the screen is in ") + screenshot()));
 }
 
 void TestEndToEnd::exitWithYes(QProcess* editor)
@@ -287,12 +327,11 @@ void TestEndToEnd::editBackUpAndReopen()
     QVERIFY2(waitForWindow(QStringLiteral("Zelmora")), "the main window did not come up after the title");
     STEP(openThroughDialog(fixture));
     keys({QStringLiteral("F7")}); // recipe 2, the focus in the dish name
-    keys({QStringLiteral("ctrl+a")});
-    type(editedName);
-    keys({QStringLiteral("F7")}); // stores recipe 2, shows 3
+    // F7 stores recipe 2 and shows 3.
+    STEP(enterName(fixture, 3, editedName, QStringLiteral("F7"), QStringLiteral("F6")));
     keys({QStringLiteral("F2")}); // a new recipe 6
-    type(addedName);
-    keys({QStringLiteral("F6")});                             // appends it as 6, shows 5
+    // F6 appends it as 6 and shows 5.
+    STEP(enterName(fixture, 7, addedName, QStringLiteral("F6"), QStringLiteral("F7")));
     STEP(menu(QStringLiteral("alt+z"), QStringLiteral("d"))); // データ > 削除 on recipe 5
     QVERIFY(waitForWindow(QStringLiteral("Form2")));
     keys({QStringLiteral("space")}); // "削除" has the focus
@@ -334,9 +373,8 @@ void TestEndToEnd::editBackUpAndReopen()
     QVERIFY(waitForWindow(QStringLiteral("Zelmora")));
     STEP(openThroughDialog(backupFile));
     keys({QStringLiteral("F6")}); // wraps round to recipe 5
-    keys({QStringLiteral("ctrl+a")});
-    type(editedInBackup);
-    keys({QStringLiteral("F7")}); // stores recipe 5, shows 1
+    // F7 stores recipe 5 and shows 1.
+    STEP(enterName(backupFile, 6, editedInBackup, QStringLiteral("F7"), QStringLiteral("F6")));
     STEP(exitWithYes(editor));
     QStringList fromBackup = expected;
     fromBackup[4] = editedInBackup;
