@@ -7,7 +7,7 @@ packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-noto-cjk
-    xvfb xauth
+    xvfb xauth xdotool x11-xserver-utils
     imagemagick x11-apps
     "$@"
 )

@@ -1,0 +1,291 @@
+// Hostile input in every box of both programs: texts far longer than their fields, characters
+// code page 932 cannot hold, control characters, a 400-digit jump, and paths full of spaces,
+// Japanese and shell metacharacters. Each gets its specified behaviour or a clear message.
+#include "backup_messages.h"
+#include "backupwindow.h"
+#include "mainwindow.h"
+#include "messages.h"
+#include "recipe_file.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+using namespace testsupport;
+
+namespace
+{
+
+struct Box {
+    const char* name;
+    int offset;
+    int width;
+};
+// The text boxes and the fields they are stored in.
+const Box boxes[] = {
+    {"Text1", zelmora::field::DishNameOffset, zelmora::field::DishNameWidth},
+    {"Text2", zelmora::field::Note1Offset, zelmora::field::Note1Width},
+    {"Text4", zelmora::field::IngredientsOffset, zelmora::field::IngredientsWidth},
+    {"Text5", zelmora::field::MethodOffset, zelmora::field::MethodWidth},
+    {"Text6", zelmora::field::NutrientsOffset, zelmora::field::NutrientsWidth},
+    {"Text3", zelmora::field::Note2Offset, zelmora::field::Note2Width},
+};
+
+// Shell metacharacters that would run a command if a path ever reached a shell.
+const QString pwned = QStringLiteral("pwned");
+
+} // namespace
+
+class TestBadInput : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void textBoxes_data();
+    void textBoxes();
+    void kindBoxTakesAnyText();
+    void hugeJumpNumber_data();
+    void hugeJumpNumber();
+    void pathsAsTyped_data();
+    void pathsAsTyped();
+
+private:
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    QWidget* box(const char* name) const { return window_->findChild<QWidget*>(QString::fromLatin1(name)); }
+    QString text(const char* name) const;
+    void setText(const char* name, const QString& t);
+    QString page() const { return window_->findChild<QLabel*>(QStringLiteral("lblPage"))->text(); }
+    void trigger(const char* a) { window_->findChild<QAction*>(QString::fromLatin1(a))->trigger(); }
+    void click(const char* b) { window_->findChild<QPushButton*>(QString::fromLatin1(b))->click(); }
+    void open(const QString& file)
+    {
+        dialogs_->replies << file;
+        trigger("sab6");
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<MessageRecorder> messages_;
+    std::unique_ptr<FileDialogScript> dialogs_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+void TestBadInput::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    messages_ = std::make_unique<MessageRecorder>();
+    dialogs_ = std::make_unique<FileDialogScript>();
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+}
+
+void TestBadInput::cleanup()
+{
+    window_.reset();
+    dialogs_.reset();
+    messages_.reset();
+    dir_.reset();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+QString TestBadInput::text(const char* name) const
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box(name)))
+        return line->text();
+    return qobject_cast<QPlainTextEdit*>(box(name))->toPlainText();
+}
+
+void TestBadInput::setText(const char* name, const QString& t)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box(name)))
+        line->setText(t);
+    else
+        qobject_cast<QPlainTextEdit*>(box(name))->setPlainText(t);
+}
+
+void TestBadInput::textBoxes_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // after storing and reading back; "*" marks a cut text
+    QTest::addColumn<bool>("replaced"); // the "?" message
+    const QString a = QStringLiteral("あ");
+    for (int i = 0; i < int(std::size(boxes)); ++i) {
+        const char* n = boxes[i].name;
+        // One single-byte character first, so a double-byte one straddles the field's end.
+        QTest::addRow("%s: 100000 characters", n) << i << QLatin1Char('a') + a.repeated(100000) << "*" << false;
+        QTest::addRow("%s: emoji", n) << i << QStringLiteral("ケーキ\U0001F382") << QStringLiteral("ケーキ?") << true;
+        QTest::addRow("%s: combining mark", n) << i << QStringLiteral("e\u0301") << QStringLiteral("e?") << true;
+        QTest::addRow("%s: tab and ^A", n) << i
+                                           << QStringLiteral("a\tb\x01"
+                                                             "c")
+                                           << QStringLiteral("a\tb\x01"
+                                                             "c")
+                                           << false;
+        QTest::addRow("%s: NUL", n) << i << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
+                                    << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
+        // In the one-line name box a line break is a character like any other; in the
+        // multi-line boxes CR and the line separator are line breaks, stored as CR LF.
+        const bool multiLine = i > 0;
+        QTest::addRow("%s: lone CR", n) << i << QStringLiteral("a\rb")
+                                        << (multiLine ? QStringLiteral("a\nb") : QStringLiteral("a\rb")) << false;
+        QTest::addRow("%s: lone LF", n) << i << QStringLiteral("a\nb") << QStringLiteral("a\nb") << false;
+        QTest::addRow("%s: line separator", n)
+            << i << QStringLiteral("a\u2028b") << (multiLine ? QStringLiteral("a\nb") : QStringLiteral("a?b"))
+            << !multiLine;
+    }
+}
+
+void TestBadInput::textBoxes()
+{
+    QFETCH(int, which);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, replaced);
+    const Box& b = boxes[which];
+    const QString file = writeRecipeFile(path("r.zlr"), 3);
+    const QByteArray before = fileBytes(file);
+    open(file);
+    window_->GetRecord(2);
+    setText(b.name, typed);
+    click("Command3");
+    QCOMPARE(messages_->texts(), replaced ? QStringList{msg::Replaced} : QStringList());
+    QCOMPARE(page(), QStringLiteral("2/3"));
+
+    // Only this field of recipe 2 changed; no neighbour was touched.
+    const QByteArray after = fileBytes(file);
+    QCOMPARE(after.size(), before.size());
+    const qint64 slot = 2 * zelmora::RECORD_LENGTH;
+    QCOMPARE(after.left(slot + b.offset), before.left(slot + b.offset));
+    // The other fields and the creation stamp; the update stamp moves on.
+    const int rest = zelmora::field::UpdatedOnOffset - b.offset - b.width;
+    QCOMPARE(after.mid(slot + b.offset + b.width, rest), before.mid(slot + b.offset + b.width, rest));
+    QCOMPARE(after.mid(3 * zelmora::RECORD_LENGTH), before.mid(3 * zelmora::RECORD_LENGTH));
+
+    window_->GetRecord(1);
+    window_->GetRecord(2);
+    if (shown == QLatin1String("*")) {
+        // Cut at a character boundary: the widest run of whole characters that fits.
+        const QString expected = QLatin1Char('a') + QStringLiteral("あ").repeated((b.width - 1) / 2);
+        QCOMPARE(text(b.name), expected);
+        QCOMPARE(after.at(slot + b.offset + b.width - 1), ' ');
+    } else {
+        QCOMPARE(text(b.name), shown);
+    }
+}
+
+void TestBadInput::kindBoxTakesAnyText()
+{
+    const QString file = writeRecipeFile(path("r.zlr"), 2);
+    open(file);
+    auto* combo = window_->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    // As if pasted: the whole text at once, an edit by the user.
+    combo->lineEdit()->selectAll();
+    combo->lineEdit()->insert(QStringLiteral("\U0001F382\t\x01").repeated(30000));
+    setText("Text1", QStringLiteral("種類なし"));
+    click("Command3");
+    QCOMPARE(messages_->texts(), QStringList());
+    window_->GetRecord(2);
+    window_->GetRecord(1);
+    // Typed kinds are no kind: stored as -1, shown as an empty box.
+    QCOMPARE(combo->currentText(), QString());
+    QCOMPARE(qint16(qFromLittleEndian<qint16>(slotBytes(file, 2).constData() + zelmora::field::DishKindOffset)),
+             qint16(-1));
+}
+
+void TestBadInput::hugeJumpNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("expectedPage");
+    QTest::newRow("400 nines typed") << QString(400, QLatin1Char('9')) << false << "5/5";
+    QTest::newRow("400 digits pasted") << QStringLiteral("1") + QString(399, QLatin1Char('0')) << true << "5/5";
+    QTest::newRow("minus and 400 digits pasted")
+        << QStringLiteral("-") + QString(400, QLatin1Char('7')) << true << "1/5";
+    QTest::newRow("400 zeros typed") << QString(400, QLatin1Char('0')) << false << "1/5";
+}
+
+void TestBadInput::hugeJumpNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, pasted);
+    QFETCH(QString, expectedPage);
+    open(writeRecipeFile(path("r.zlr"), 5));
+    window_->GetRecord(3);
+    bool answered = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal && modal->objectName() == QLatin1String("GoToDialog"));
+        auto* box = modal->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        if (pasted)
+            box->insert(typed);
+        else
+            QTest::keyClicks(box, typed);
+        modal->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        answered = true;
+    });
+    trigger("sab15");
+    QVERIFY(answered);
+    QCOMPARE(messages_->texts(), QStringList());
+    QCOMPARE(page(), expectedPage);
+}
+
+void TestBadInput::pathsAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("spaces") << QStringLiteral("  my recipes  ");
+    QTest::newRow("Japanese") << QStringLiteral("おばあちゃんの献立");
+    QTest::newRow("command substitution") << QStringLiteral("$(touch pwned)");
+    QTest::newRow("backquotes") << QStringLiteral("`touch pwned`");
+    QTest::newRow("quotes") << QStringLiteral("'a b' \"c\"");
+    QTest::newRow("wildcards") << QStringLiteral("*?[ab]");
+    QTest::newRow("separators") << QStringLiteral("a; touch pwned && b | c > d");
+}
+
+void TestBadInput::pathsAsTyped()
+{
+    QFETCH(QString, name);
+    const QString recipes = path(name + QStringLiteral(".zlr"));
+    const QString backup = path(name + QStringLiteral(".zlb"));
+
+    // The editor: opened (created) and written under exactly that name.
+    open(recipes);
+    QCOMPARE(messages_->texts(), QStringList());
+    QCOMPARE(window_->store().RecipeFilePath(), recipes);
+    trigger("sab20");
+    setText("Text1", name);
+    click("Command3");
+    window_->store().CommitRecipeFile();
+    QCOMPARE(headerCount(recipes), 1);
+
+    // The backup tool: the paths reach the component as typed and name the very files.
+    BackupWindow tool;
+    tool.show();
+    tool.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(recipes);
+    tool.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(backup);
+    tool.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    QCOMPARE(messages_->texts(), QStringList());
+    QCOMPARE(fileBytes(backup), fileBytes(recipes));
+
+    // Nothing ran: the folder holds the two files and nothing else, here or in the working folder.
+    QStringList expected{name + QStringLiteral(".zlb"), name + QStringLiteral(".zlr")};
+    QStringList found = QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+    expected.sort();
+    found.sort();
+    QCOMPARE(found, expected);
+    QVERIFY(!QFile::exists(pwned));
+}
+
+QTEST_MAIN(TestBadInput)
+#include "tst_badinput.moc"

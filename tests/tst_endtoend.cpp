@@ -1,0 +1,388 @@
+// The real programs under an X server, driven by keystrokes as a user would drive them.
+// The test starts its own Xvfb; the children get that real display, not offscreen.
+#include "recipe_file.h"
+#include "testsupport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace testsupport;
+
+namespace
+{
+
+const QString binDir = QStringLiteral(ZELMORA_BIN_DIR);
+
+// What the user types, names of files included.
+const QString fixtureName = QStringLiteral("family recipes.zlr");
+const QString backupName = QStringLiteral("copy $(touch pwned) `touch pwned` 'a b'.zlb");
+const QString editedName = QStringLiteral("肉じゃが（母の味）");
+const QString addedName = QStringLiteral("茶碗蒸し");
+const QString editedInBackup = QStringLiteral("茶碗蒸し（控えから）");
+
+// Runs a helper that checks with QVERIFY, and leaves the test when it failed.
+#define STEP(call)                                                                                                     \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (false)
+
+// Waits up to ms for cond, polling; the budget is generous so a loaded machine still passes.
+bool waitFor(const std::function<bool()>& cond, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (cond())
+            return true;
+        QThread::msleep(100);
+    }
+    return cond();
+}
+
+QString xdotool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QStringList names(const QString& path, int* count)
+{
+    zelmora::RecipeFile file;
+    QStringList result;
+    *count = -1;
+    if (!file.openForReading(path))
+        return result;
+    *count = file.headerCount();
+    for (int n = 1; n <= file.recordCount(); ++n) {
+        zelmora::RecipeRecord r;
+        if (!file.readRecord(n, r))
+            return {};
+        result << zelmora::trimTrailingSpaces(r.DishName);
+    }
+    return result;
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void editBackUpAndReopen();
+
+private:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QProcess* start(const QString& program);
+    void bindCharacters(const QString& text);
+    // Saves the screen beside the test for a look at a failure; returns the file's path.
+    QString screenshot() const;
+    // The visible window whose title is exactly title, or empty.
+    QString window(const QString& title) const;
+    bool waitForWindow(const QString& title, bool present = true);
+    // Sends keys to whatever has the focus, as a keyboard would.
+    void keys(const QStringList& k)
+    {
+        xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + k);
+    }
+    void type(const QString& text)
+    {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    }
+    // Opens a menu by its Alt key and waits for it to show before choosing item.
+    void menu(const QString& altKey, const QString& item);
+    void openThroughDialog(const QString& file);
+    // Types text over the dish name on screen and stores it with storeKey, then checks the file:
+    // slot must hold it. A busy machine may drop a typed character, as a keyboard can; then
+    // backKey returns to the recipe and the name is typed again.
+    void enterName(const QString& file, int slot, const QString& text, const QString& storeKey, const QString& backKey);
+    void exitWithYes(QProcess* editor);
+    void settle() { QThread::msleep(300); }
+
+    QTemporaryDir dir_;
+    QList<QProcess*> children_;
+    QProcess* xserver_ = nullptr;
+    QString mainWindow_; // the editor's main window, once it is up
+};
+
+void TestEndToEnd::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    // An X server of our own on a display it picks itself, so that runs side by side never share one.
+    xserver_ = new QProcess(this);
+    xserver_->start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY2(xserver_->waitForStarted(), "Xvfb is missing: run tools/deps.sh");
+    QVERIFY2(waitFor(
+                 [&] {
+                     xserver_->waitForReadyRead(100);
+                     return xserver_->canReadLine() || xserver_->state() == QProcess::NotRunning;
+                 },
+                 20000),
+             "Xvfb did not start");
+    const QByteArray display = xserver_->readLine().trimmed();
+    QVERIFY2(!display.isEmpty(), "Xvfb did not start");
+    qputenv("DISPLAY", ':' + display);
+    QVERIFY2(!xdotool({QStringLiteral("version")}).isEmpty(), "xdotool is missing: run tools/deps.sh");
+    bindCharacters(fixtureName + backupName + editedName + addedName + editedInBackup);
+}
+
+// xdotool types a character missing from the keymap by binding it to a spare key for a moment;
+// a busy program may read the key after it was unbound and see another character. Binding
+// every character the test types beforehand, one to a key of its own (spare keys, then the
+// media keys nobody presses here), leaves nothing to race.
+void TestEndToEnd::bindCharacters(const QString& text)
+{
+    QList<uint> missing;
+    for (const uint c : text.toUcs4()) {
+        if (c > 0x7e && !missing.contains(c))
+            missing << c;
+    }
+    // The server may still be settling in; ask again for a while.
+    QByteArray table;
+    QVERIFY2(waitFor(
+                 [&] {
+                     QProcess keymap;
+                     keymap.start(QStringLiteral("xmodmap"), {QStringLiteral("-pke")});
+                     if (!keymap.waitForFinished(10000) || keymap.exitCode() != 0)
+                         return false;
+                     table = keymap.readAllStandardOutput();
+                     return true;
+                 },
+                 20000),
+             "xmodmap failed or is missing: run tools/deps.sh");
+    QStringList spare, media;
+    for (const QByteArray& line : table.split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 3 || parts[0] != "keycode" || parts[1].toInt() <= 8)
+            continue;
+        if (parts.size() == 3)
+            spare << QString::fromLatin1(parts[1]);
+        else if (parts[3].startsWith("XF86"))
+            media << QString::fromLatin1(parts[1]);
+    }
+    spare += media;
+    QVERIFY2(spare.size() >= missing.size(), "not enough keys for the characters typed");
+    QStringList expressions;
+    for (qsizetype i = 0; i < missing.size(); ++i)
+        expressions << QStringLiteral("-e")
+                    << QStringLiteral("keycode %1 = U%2").arg(spare[i]).arg(missing[i], 4, 16, QLatin1Char('0'));
+    QCOMPARE(QProcess::execute(QStringLiteral("xmodmap"), expressions), 0);
+}
+
+QString TestEndToEnd::screenshot() const
+{
+    const QString file = QDir::current().absoluteFilePath(QStringLiteral("tst_endtoend-failure.png"));
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+    return file;
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    for (QProcess* p : children_) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+    if (xserver_) {
+        xserver_->terminate();
+        if (!xserver_->waitForFinished(5000))
+            xserver_->kill();
+    }
+}
+
+QProcess* TestEndToEnd::start(const QString& program)
+{
+    auto* p = new QProcess(this);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    p->setProcessEnvironment(env);
+    p->setWorkingDirectory(dir_.path());
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start(QDir(binDir).filePath(program), {});
+    children_ << p;
+    return p;
+}
+
+QString TestEndToEnd::window(const QString& title) const
+{
+    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QLatin1Char('^') + title + QLatin1Char('$')});
+}
+
+bool TestEndToEnd::waitForWindow(const QString& title, bool present)
+{
+    QString id;
+    const bool ok = waitFor([&] {
+        id = window(title);
+        return id.isEmpty() != present;
+    });
+    if (!ok)
+        return false;
+    // There is no window manager: give the keyboard to the newest window, or back to the
+    // main window once a dialog has gone, as a desktop would.
+    if (!present)
+        id = mainWindow_;
+    else if (title == QLatin1String("Zelmora"))
+        mainWindow_ = id.split(QLatin1Char('\n')).constLast();
+    if (!id.isEmpty())
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id.split(QLatin1Char('\n')).constLast()});
+    settle();
+    return true;
+}
+
+void TestEndToEnd::menu(const QString& altKey, const QString& item)
+{
+    auto shown = [] {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                        QStringLiteral("zelmora")})
+            .split(QLatin1Char('\n'));
+    };
+    // A key pressed before the menu is up would go to the box with the focus instead. On a busy
+    // machine an Alt chord is now and then lost on its way; a user would press it again.
+    bool open = false;
+    for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+        if (attempt > 0)
+            keys({QStringLiteral("Escape")});
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow_});
+        settle();
+        const QStringList before = shown();
+        keys({altKey});
+        open = waitFor([&] { return shown().size() > before.size(); }, 5000);
+    }
+    QVERIFY2(open,
+             qPrintable(QStringLiteral("the menu of %1 did not open; the screen is in %2").arg(altKey, screenshot())));
+    settle();
+    keys({item});
+}
+
+void TestEndToEnd::openThroughDialog(const QString& file)
+{
+    keys({QStringLiteral("F5")});
+    QVERIFY(waitForWindow(QStringLiteral("Open")));
+    type(file);
+    keys({QStringLiteral("Return")});
+    // A completion list may take the first Return.
+    if (!waitFor([&] { return window(QStringLiteral("Open")).isEmpty(); }, 2000))
+        keys({QStringLiteral("Return")});
+    QVERIFY(waitForWindow(QStringLiteral("Open"), false));
+    settle();
+}
+
+void TestEndToEnd::enterName(const QString& file, int slot, const QString& text, const QString& storeKey,
+                             const QString& backKey)
+{
+    auto stored = [&] {
+        const QByteArray bytes = slotBytes(file, slot);
+        return zelmora::trimTrailingSpaces(zelmora::decodeDishName(bytes.constData(), bytes.size()));
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            keys({backKey});
+        keys({QStringLiteral("ctrl+a")});
+        type(text);
+        keys({storeKey});
+        if (waitFor([&] { return stored() == text; }, 5000))
+            return;
+        qWarning("typed %s, stored %s", qPrintable(text), qPrintable(stored()));
+    }
+    QFAIL(qPrintable(QStringLiteral("the name was not stored; the screen is in ") + screenshot()));
+}
+
+void TestEndToEnd::exitWithYes(QProcess* editor)
+{
+    // ファイル > 終了, then Return on the question's default "はい".
+    menu(QStringLiteral("alt+f"), QStringLiteral("x"));
+    QVERIFY(waitForWindow(QStringLiteral("終了")));
+    keys({QStringLiteral("Return")});
+    QVERIFY2(editor->waitForFinished(20000), "the editor did not end after はい");
+    QCOMPARE(editor->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(editor->exitCode(), 0);
+}
+
+void TestEndToEnd::editBackUpAndReopen()
+{
+    const QString fixture = writeRecipeFile(path(fixtureName), 5);
+
+    // The editor: title animation, open, page, edit, add, delete, exit with はい.
+    QProcess* editor = start(QStringLiteral("zelmora"));
+    QVERIFY(editor->waitForStarted());
+    QVERIFY2(waitForWindow(QStringLiteral("Zelmora")), "the main window did not come up after the title");
+    STEP(openThroughDialog(fixture));
+    keys({QStringLiteral("F7")}); // recipe 2, the focus in the dish name
+    // F7 stores recipe 2 and shows 3.
+    STEP(enterName(fixture, 3, editedName, QStringLiteral("F7"), QStringLiteral("F6")));
+    keys({QStringLiteral("F2")}); // a new recipe 6
+    // F6 appends it as 6 and shows 5.
+    STEP(enterName(fixture, 7, addedName, QStringLiteral("F6"), QStringLiteral("F7")));
+    STEP(menu(QStringLiteral("alt+z"), QStringLiteral("d"))); // データ > 削除 on recipe 5
+    QVERIFY(waitForWindow(QStringLiteral("Form2")));
+    keys({QStringLiteral("space")}); // "削除" has the focus
+    QVERIFY(waitForWindow(QStringLiteral("Form2"), false));
+    STEP(exitWithYes(editor));
+
+    int count = 0;
+    const QStringList expected{QStringLiteral("料理1"), editedName, QStringLiteral("料理3"), QStringLiteral("料理4"),
+                               addedName};
+    QCOMPARE(names(fixture, &count), expected);
+    QCOMPARE(count, 5);
+    // Recipes not edited keep their bytes.
+    const QString untouched = writeRecipeFile(path(QStringLiteral("fresh.zlr")), 5);
+    QCOMPARE(slotBytes(fixture, 2), slotBytes(untouched, 2));
+    QCOMPARE(slotBytes(fixture, 5), slotBytes(untouched, 5));
+
+    // The backup tool: source, Tab Tab, target, Tab past "設定" to "作成".
+    const QString backupFile = path(backupName);
+    QProcess* tool = start(QStringLiteral("backup"));
+    QVERIFY(tool->waitForStarted());
+    QVERIFY(waitForWindow(QStringLiteral("Back Up")));
+    type(fixture);
+    keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
+    type(backupFile);
+    keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    if (!waitFor([&] { return fileBytes(backupFile) == fileBytes(fixture); }))
+        QFAIL(qPrintable(QStringLiteral("no backup was made; the screen is in ") + screenshot()));
+    // The path went to no shell.
+    QVERIFY(!QFile::exists(path(QStringLiteral("pwned"))));
+    // The tool keeps running after the backup; "終了" ends it.
+    QCOMPARE(tool->state(), QProcess::Running);
+    keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    QVERIFY2(tool->waitForFinished(20000), "the backup tool did not end at 終了");
+    QCOMPARE(tool->exitCode(), 0);
+
+    // The backup opens in the editor like a recipe file and takes an edit.
+    editor = start(QStringLiteral("zelmora"));
+    QVERIFY(editor->waitForStarted());
+    QVERIFY(waitForWindow(QStringLiteral("Zelmora")));
+    STEP(openThroughDialog(backupFile));
+    keys({QStringLiteral("F6")}); // wraps round to recipe 5
+    // F7 stores recipe 5 and shows 1.
+    STEP(enterName(backupFile, 6, editedInBackup, QStringLiteral("F7"), QStringLiteral("F6")));
+    STEP(exitWithYes(editor));
+    QStringList fromBackup = expected;
+    fromBackup[4] = editedInBackup;
+    QCOMPARE(names(backupFile, &count), fromBackup);
+    QCOMPARE(count, 5);
+    // The recipe file it was made from is untouched.
+    QCOMPARE(names(fixture, &count), expected);
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

@@ -1,0 +1,279 @@
+// Every write path of both programs against the three faults a user meets: a file that can
+// only be read, a full device (the file-size limit), and a folder that cannot be written.
+// Each either works or is reported, the program goes on, and the file keeps what it held.
+#include "backup_messages.h"
+#include "backupwindow.h"
+#include "mainwindow.h"
+#include "messages.h"
+#include "recipe_file.h"
+#include "restorewindow.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace testsupport;
+
+namespace
+{
+
+enum class Fault { ReadOnlyFile, FileSizeLimit, FolderNotWritable };
+
+// Runs fn with the file-size limit at limit bytes (0: no change).
+void withSizeLimit(rlim_t limit, const std::function<void()>& fn)
+{
+    struct rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    if (limit) {
+        struct rlimit small = saved;
+        small.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    fn();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+}
+
+void chmodPath(const QString& path, mode_t mode)
+{
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+} // namespace
+
+class TestFaultMatrix : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { zelmora::ignoreFileSizeSignal(); }
+    void init();
+    void cleanup();
+
+    void editorWrites_data();
+    void editorWrites();
+    void backupWrites_data();
+    void backupWrites();
+
+private:
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    QStringList entries() const { return QDir(path("data")).entryList(QDir::Files | QDir::Hidden); }
+    // Puts the fault in place around fn: permissions for the folder and file, the user, the limit.
+    bool underFault(Fault fault, const QString& file, const std::function<void()>& fn);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<MessageRecorder> messages_;
+    std::unique_ptr<FileDialogScript> dialogs_;
+};
+
+void TestFaultMatrix::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("data")));
+    shareWithEveryone(dir_->path());
+    messages_ = std::make_unique<MessageRecorder>();
+    dialogs_ = std::make_unique<FileDialogScript>();
+}
+
+void TestFaultMatrix::cleanup()
+{
+    chmodPath(path("data"), 0755);
+    dialogs_.reset();
+    messages_.reset();
+    dir_.reset();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+bool TestFaultMatrix::underFault(Fault fault, const QString& file, const std::function<void()>& fn)
+{
+    switch (fault) {
+    case Fault::ReadOnlyFile:
+        chmodPath(path("data"), 0777); // only the file's own permission protects it
+        if (QFile::exists(file))
+            chmodPath(file, 0444);
+        return asUnprivileged(fn);
+    case Fault::FileSizeLimit:
+        // Room for what is there and part of one more slot: a growing write runs out half-way.
+        withSizeLimit(rlim_t(QFileInfo(file).size() + zelmora::RECORD_LENGTH / 2), fn);
+        return true;
+    case Fault::FolderNotWritable:
+        if (QFile::exists(file))
+            chmodPath(file, 0666);
+        chmodPath(path("data"), 0555);
+        return asUnprivileged(fn);
+    }
+    return false;
+}
+
+void TestFaultMatrix::editorWrites_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("reported"); // empty: the write needs nothing the fault takes away
+    const QString write = msg::WriteFailed;
+    QTest::newRow("store, read-only file") << "store" << Fault::ReadOnlyFile << write;
+    QTest::newRow("store, size limit") << "store" << Fault::FileSizeLimit << QString();
+    QTest::newRow("store, folder not writable") << "store" << Fault::FolderNotWritable << QString();
+    QTest::newRow("append, read-only file") << "append" << Fault::ReadOnlyFile << write;
+    QTest::newRow("append, size limit") << "append" << Fault::FileSizeLimit << write;
+    QTest::newRow("append, folder not writable") << "append" << Fault::FolderNotWritable << QString();
+    QTest::newRow("delete, read-only file") << "delete" << Fault::ReadOnlyFile << write;
+    QTest::newRow("delete, size limit") << "delete" << Fault::FileSizeLimit << QString();
+    QTest::newRow("delete, folder not writable") << "delete" << Fault::FolderNotWritable << QString();
+    QTest::newRow("commit, read-only file") << "commit" << Fault::ReadOnlyFile << msg::NoFile;
+    QTest::newRow("commit, size limit") << "commit" << Fault::FileSizeLimit << QString();
+    QTest::newRow("commit, folder not writable") << "commit" << Fault::FolderNotWritable << QString();
+    QTest::newRow("new file, folder not writable") << "new" << Fault::FolderNotWritable << msg::OpenFailed;
+}
+
+void TestFaultMatrix::editorWrites()
+{
+    QFETCH(QString, operation);
+    QFETCH(Fault, fault);
+    QFETCH(QString, reported);
+    const QString file = writeRecipeFile(path("data/recipes.zlr"), 5);
+    const QString created = path("data/new.zlr");
+    chmodPath(file, 0644);
+    const QByteArray before = fileBytes(file);
+    const QStringList entriesBefore = entries();
+
+    MainWindow window;
+    window.show();
+    auto child = [&](const char* name) { return window.findChild<QObject*>(QString::fromLatin1(name)); };
+    auto setName = [&](const QString& t) { qobject_cast<QLineEdit*>(child("Text1"))->setText(t); };
+    auto click = [&](const char* b) { qobject_cast<QPushButton*>(child(b))->click(); };
+    auto trigger = [&](const char* a) { qobject_cast<QAction*>(child(a))->trigger(); };
+
+    int countAfter = 5;
+    QVERIFY(underFault(fault, file, [&] {
+        dialogs_->replies << file;
+        trigger("sab6");
+        if (operation == QLatin1String("store")) {
+            window.GetRecord(2);
+            setName(QStringLiteral("変更"));
+            click("Command3");
+        } else if (operation == QLatin1String("append")) {
+            trigger("sab20");
+            setName(QStringLiteral("追加"));
+            click("Command3");
+            countAfter = 6;
+        } else if (operation == QLatin1String("delete")) {
+            window.GetRecord(2);
+            QTimer::singleShot(0, &window, [] {
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+            });
+            trigger("sab21");
+            countAfter = 4;
+        } else if (operation == QLatin1String("commit")) {
+            window.store().file().deleteRecord(5); // a count for the header to take
+            messages_->defaultAnswer = platform::AnswerYes;
+            trigger("sab5");
+            countAfter = 4;
+        } else if (operation == QLatin1String("new")) {
+            dialogs_->replies << created;
+            trigger("sab100");
+        }
+    }));
+
+    // Reported in the editor's words, or not at all (the commands' own questions aside).
+    QCOMPARE(messages_->texts().filter(QRegularExpression(QStringLiteral("[^？]$"))),
+             reported.isEmpty() ? QStringList() : QStringList{reported});
+    if (operation != QLatin1String("commit"))
+        QVERIFY(window.isVisible()); // the editor goes on
+    if (!reported.isEmpty()) {
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(entries(), entriesBefore);
+        if (operation == QLatin1String("store") || operation == QLatin1String("append")) {
+            // The edit stays on screen for another try.
+            QCOMPARE(qobject_cast<QLineEdit*>(child("Text1"))->text(),
+                     operation == QLatin1String("store") ? QStringLiteral("変更") : QStringLiteral("追加"));
+            QVERIFY(window.Modified());
+        }
+        if (operation != QLatin1String("new") && operation != QLatin1String("commit"))
+            QCOMPARE(window.store().RecordCount(), 5);
+        return;
+    }
+    // The fault did not bite: the write went through whole.
+    window.store().CommitRecipeFile();
+    QCOMPARE(headerCount(file), countAfter);
+    zelmora::RecipeFile reread;
+    QVERIFY(reread.openForReading(file));
+    zelmora::RecipeRecord r;
+    QVERIFY(reread.readRecord(2, r));
+    QCOMPARE(zelmora::trimTrailingSpaces(r.DishName), operation == QLatin1String("store")    ? QStringLiteral("変更")
+                                                      : operation == QLatin1String("delete") ? QStringLiteral("料理3")
+                                                                                             : QStringLiteral("料理2"));
+    QCOMPARE(entries(), entriesBefore);
+}
+
+void TestFaultMatrix::backupWrites_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<QString>("reported");
+    for (bool restore : {false, true}) {
+        const char* op = restore ? "restore" : "backup";
+        QTest::addRow("%s, read-only target", op)
+            << restore << Fault::ReadOnlyFile << true << backupmsg::TargetUnwritable;
+        QTest::addRow("%s, size limit", op) << restore << Fault::FileSizeLimit << true << backupmsg::DiskFull;
+        QTest::addRow("%s, size limit, new target", op)
+            << restore << Fault::FileSizeLimit << false << backupmsg::DiskFull;
+        QTest::addRow("%s, folder not writable", op)
+            << restore << Fault::FolderNotWritable << true << backupmsg::TargetUnwritable;
+        QTest::addRow("%s, folder not writable, new target", op)
+            << restore << Fault::FolderNotWritable << false << backupmsg::TargetUnwritable;
+    }
+}
+
+void TestFaultMatrix::backupWrites()
+{
+    QFETCH(bool, restore);
+    QFETCH(Fault, fault);
+    QFETCH(bool, targetExists);
+    QFETCH(QString, reported);
+    const QString source = writeRecipeFile(path(restore ? "source.zlb" : "source.zlr"), 6);
+    shareWithEveryone(source);
+    const QString target = path(restore ? "data/recipes.zlr" : "data/backup.zlb");
+    if (targetExists)
+        writeRecipeFile(target, 2);
+    const QByteArray before = fileBytes(target);
+    const QStringList entriesBefore = entries();
+
+    BackupWindow window;
+    window.show();
+    QWidget* form = &window;
+    if (restore) {
+        window.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+        form = window.restoreWindow();
+    }
+    form->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(source);
+    form->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(target);
+    QVERIFY(underFault(fault, target, [&] { form->findChild<QPushButton*>(QStringLiteral("Command3"))->click(); }));
+
+    QCOMPARE(messages_->texts(), QStringList{reported.arg(target)});
+    QCOMPARE(messages_->shown.at(0).title, backupmsg::Title);
+    // Nothing half-copied: the old target whole, or still no target; no stray temporary.
+    QCOMPARE(fileBytes(target), before);
+    QCOMPARE(QFile::exists(target), targetExists);
+    QCOMPARE(entries(), entriesBefore);
+    // The tool goes on, the paths still typed in for another try.
+    QTest::qWait(0);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), target);
+    chmodPath(path("data"), 0755);
+    form->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    QCOMPARE(fileBytes(target), fileBytes(source));
+}
+
+QTEST_MAIN(TestFaultMatrix)
+#include "tst_faultmatrix.moc"
