@@ -93,7 +93,7 @@ private:
     QString screenshot() const;
     // The visible window whose title is exactly title, or empty.
     QString window(const QString& title) const;
-    bool waitForWindow(const QString& title, bool present = true);
+    bool waitForWindow(const QString& title, bool present = true, int ms = 20000);
     // Sends keys to whatever has the focus, as a keyboard would.
     void keys(const QStringList& k)
     {
@@ -213,6 +213,9 @@ QProcess* TestEndToEnd::start(const QString& program)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    // No session bus here: keep Qt from trying to start or reach one, which can stall start-up.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(dir_.path());
     p->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -227,13 +230,15 @@ QString TestEndToEnd::window(const QString& title) const
                     QLatin1Char('^') + title + QLatin1Char('$')});
 }
 
-bool TestEndToEnd::waitForWindow(const QString& title, bool present)
+bool TestEndToEnd::waitForWindow(const QString& title, bool present, int ms)
 {
     QString id;
-    const bool ok = waitFor([&] {
-        id = window(title);
-        return id.isEmpty() != present;
-    });
+    const bool ok = waitFor(
+        [&] {
+            id = window(title);
+            return id.isEmpty() != present;
+        },
+        ms);
     if (!ok)
         return false;
     // There is no window manager: give the keyboard to the newest window, or back to the
@@ -324,7 +329,8 @@ void TestEndToEnd::editBackUpAndReopen()
     // The editor: title animation, open, page, edit, add, delete, exit with はい.
     QProcess* editor = start(QStringLiteral("zelmora"));
     QVERIFY(editor->waitForStarted());
-    QVERIFY2(waitForWindow(QStringLiteral("Zelmora")), "the main window did not come up after the title");
+    // A loaded machine (the sanitizer build, other tests beside this one) starts programs slowly.
+    QVERIFY2(waitForWindow(QStringLiteral("Zelmora"), true, 60000), "the main window did not come up after the title");
     STEP(openThroughDialog(fixture));
     keys({QStringLiteral("F7")}); // recipe 2, the focus in the dish name
     // F7 stores recipe 2 and shows 3.

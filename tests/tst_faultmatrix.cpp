@@ -128,7 +128,8 @@ void TestFaultMatrix::editorWrites_data()
     QTest::newRow("delete, read-only file") << "delete" << Fault::ReadOnlyFile << write;
     QTest::newRow("delete, size limit") << "delete" << Fault::FileSizeLimit << QString();
     QTest::newRow("delete, folder not writable") << "delete" << Fault::FolderNotWritable << QString();
-    QTest::newRow("commit, read-only file") << "commit" << Fault::ReadOnlyFile << msg::NoFile;
+    // Nothing can have changed in a file opened for reading: the commit only closes it.
+    QTest::newRow("commit, read-only file") << "commit" << Fault::ReadOnlyFile << QString();
     QTest::newRow("commit, size limit") << "commit" << Fault::FileSizeLimit << QString();
     QTest::newRow("commit, folder not writable") << "commit" << Fault::FolderNotWritable << QString();
     QTest::newRow("new file, folder not writable") << "new" << Fault::FolderNotWritable << msg::OpenFailed;
@@ -189,7 +190,7 @@ void TestFaultMatrix::editorWrites()
              reported.isEmpty() ? QStringList() : QStringList{reported});
     if (operation != QLatin1String("commit"))
         QVERIFY(window.isVisible()); // the editor goes on
-    if (!reported.isEmpty()) {
+    if (!reported.isEmpty() || fault == Fault::ReadOnlyFile) {
         QCOMPARE(fileBytes(file), before);
         QCOMPARE(entries(), entriesBefore);
         if (operation == QLatin1String("store") || operation == QLatin1String("append")) {
