@@ -76,14 +76,12 @@ void MainWindow::ExitQuestion()
     const int answer = platform::messageBox(QStringLiteral("データが更新されています。保存しますか？"), platform::YesNo,
                                             QStringLiteral("終了"), this);
     if (answer == platform::AnswerYes) {
-        if (currentRecord_ != 0) {
+        if (currentRecord_ != 0)
             StoreCurrent();
+        // Also a file emptied by deletions, which has no current recipe: its count (0) is
+        // written, or the old count would bring the deleted recipes back.
+        if (store_.isOpen())
             store_.CommitRecipeFile();
-        } else if (store_.isOpen()) {
-            // A file emptied by deletions has no current recipe; its count (0) is still
-            // written, or the old count would bring the deleted recipes back.
-            store_.CommitRecipeFile();
-        }
     } else if (store_.isOpen()) {
         store_.CloseWithoutHeader();
     }
