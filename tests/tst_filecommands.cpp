@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "messages.h"
 #include "recipe_file.h"
+#include "editorfixture.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -24,7 +25,7 @@
 
 using namespace testsupport;
 
-class TestFileCommands : public QObject
+class TestFileCommands : public QObject, public EditorFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -51,26 +52,6 @@ private Q_SLOTS:
     void helpOpensAtContents();
 
 private:
-    template <typename T> T* child(const char* name) const
-    {
-        T* w = window_->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
-    void trigger(const char* action) { child<QAction>(action)->trigger(); }
-    void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
-    QString page() const { return child<QLabel>("lblPage")->text(); }
-    QString name() const { return child<QLineEdit>("Text1")->text(); }
-    void open(const QString& path)
-    {
-        dialogs_->replies << path;
-        trigger("sab6");
-    }
-    QString fixture(int count, const char* file = "recipes.zlr")
-    {
-        return writeRecipeFile(dir_->filePath(QString::fromLatin1(file)), count);
-    }
     // Appends a recipe through the screen: New data, a name, 登録・変更.
     void appendRecipe(const QString& dish)
     {
@@ -78,20 +59,11 @@ private:
         child<QLineEdit>("Text1")->setText(dish);
         click("Command3");
     }
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<MessageRecorder> messages_;
-    std::unique_ptr<FileDialogScript> dialogs_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 void TestFileCommands::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    messages_ = std::make_unique<MessageRecorder>();
-    dialogs_ = std::make_unique<FileDialogScript>();
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
+    setUpEditor();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
@@ -101,10 +73,7 @@ void TestFileCommands::cleanup()
         if (w != window_.get() && w->isVisible())
             w->close();
     }
-    window_.reset();
-    dialogs_.reset();
-    messages_.reset();
-    dir_.reset();
+    tearDownEditor();
 }
 
 void TestFileCommands::newCancelChangesNothing_data()

@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "oledate.h"
 #include "recipe_file.h"
+#include "editorfixture.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -22,7 +23,7 @@
 using namespace testsupport;
 using zelmora::RecipeRecord;
 
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, public EditorFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -57,49 +58,16 @@ private Q_SLOTS:
     void fullFileTakesNoNewRecipe();
     void clockTexts_data();
     void clockTexts();
-
-private:
-    template <typename T> T* child(const char* name) const
-    {
-        T* w = window_->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
-    void trigger(const char* action) { child<QAction>(action)->trigger(); }
-    void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
-    QString page() const { return child<QLabel>("lblPage")->text(); }
-    QString name() const { return child<QLineEdit>("Text1")->text(); }
-    void open(const QString& path);
-    QString fixture(int count) { return writeRecipeFile(dir_->filePath(QStringLiteral("recipes.zlr")), count); }
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<MessageRecorder> messages_;
-    std::unique_ptr<FileDialogScript> dialogs_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 void TestMainWindow::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    messages_ = std::make_unique<MessageRecorder>();
-    dialogs_ = std::make_unique<FileDialogScript>();
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
+    setUpEditor();
 }
 
 void TestMainWindow::cleanup()
 {
-    window_.reset();
-    dialogs_.reset();
-    messages_.reset();
-    dir_.reset();
-}
-
-void TestMainWindow::open(const QString& path)
-{
-    dialogs_->replies << path;
-    trigger("sab6");
+    tearDownEditor();
 }
 
 void TestMainWindow::startUpState()

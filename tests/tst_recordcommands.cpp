@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "messages.h"
 #include "recipe_file.h"
+#include "editorfixture.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -18,7 +19,7 @@
 
 using namespace testsupport;
 
-class TestRecordCommands : public QObject
+class TestRecordCommands : public QObject, public EditorFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -45,55 +46,25 @@ private Q_SLOTS:
     void jumpFromList();
 
 private:
-    template <typename T> T* child(const char* name) const
-    {
-        T* w = window_->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
-    void trigger(const char* action) { child<QAction>(action)->trigger(); }
-    void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
-    QString page() const { return child<QLabel>("lblPage")->text(); }
-    QString name() const { return child<QLineEdit>("Text1")->text(); }
     void setName(const QString& text) { child<QLineEdit>("Text1")->setText(text); }
-    void open(const QString& path);
-    QString fixture(int count) { return writeRecipeFile(dir_->filePath(QStringLiteral("recipes.zlr")), count); }
     QWidget* recordList() const { return window_->findChild<QWidget*>(QStringLiteral("Form2")); }
     // Answers the next modal dialog named dialog: clicks button, or the close box for "close".
     void answerDialog(const QString& dialog, const QString& button, const QString& pasted = {});
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<MessageRecorder> messages_;
-    std::unique_ptr<FileDialogScript> dialogs_;
-    std::unique_ptr<MainWindow> window_;
     bool answered_ = false;
 };
 
 void TestRecordCommands::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    messages_ = std::make_unique<MessageRecorder>();
-    dialogs_ = std::make_unique<FileDialogScript>();
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
+    setUpEditor();
     answered_ = false;
 }
 
 void TestRecordCommands::cleanup()
 {
-    window_.reset();
-    dialogs_.reset();
-    messages_.reset();
-    dir_.reset();
+    tearDownEditor();
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-}
-
-void TestRecordCommands::open(const QString& path)
-{
-    dialogs_->replies << path;
-    trigger("sab6");
 }
 
 void TestRecordCommands::answerDialog(const QString& dialog, const QString& button, const QString& pasted)

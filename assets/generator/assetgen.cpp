@@ -798,7 +798,7 @@ int main(int argc, char* argv[])
     for (int k = 0; k < int(frames.size()); ++k)
         ok &= writeFile(out.filePath(QStringLiteral("frames/frame%1.bmp").arg(k + 1)), frameBmp(frames[k], pal));
 
-    for (const IconSpec& spec : Icons) {
+    for (const IconSpec& icon : Icons) {
         const QString base = out.filePath(QStringLiteral("icons/") + QLatin1String(spec.name));
         std::vector<std::vector<int>> pictures;
         const std::vector<int> sizes{32, 16};

@@ -1,0 +1,66 @@
+#pragma once
+
+// The main window on a temporary folder, with message boxes and file dialogs answered by
+// script, and the few steps the window tests take again and again.
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace testsupport {
+
+class EditorFixture
+{
+protected:
+    // From a test's init() and cleanup().
+    void setUpEditor()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        messages_ = std::make_unique<MessageRecorder>();
+        dialogs_ = std::make_unique<FileDialogScript>();
+        window_ = std::make_unique<MainWindow>();
+        window_->show();
+    }
+    void tearDownEditor()
+    {
+        window_.reset();
+        dialogs_.reset();
+        messages_.reset();
+        dir_.reset();
+    }
+
+    template <typename T> T* child(const char* name) const
+    {
+        T* w = window_->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+    void trigger(const char* action) { child<QAction>(action)->trigger(); }
+    void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    QString page() const { return child<QLabel>("lblPage")->text(); }
+    QString name() const { return child<QLineEdit>("Text1")->text(); }
+    // Open (F5) with path chosen in the dialog.
+    void open(const QString& path)
+    {
+        dialogs_->replies << path;
+        trigger("sab6");
+    }
+    QString fixture(int count, const char* file = "recipes.zlr")
+    {
+        return writeRecipeFile(dir_->filePath(QString::fromLatin1(file)), count);
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<MessageRecorder> messages_;
+    std::unique_ptr<FileDialogScript> dialogs_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+} // namespace testsupport
