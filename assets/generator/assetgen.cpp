@@ -799,11 +799,11 @@ int main(int argc, char* argv[])
         ok &= writeFile(out.filePath(QStringLiteral("frames/frame%1.bmp").arg(k + 1)), frameBmp(frames[k], pal));
 
     for (const IconSpec& icon : Icons) {
-        const QString base = out.filePath(QStringLiteral("icons/") + QLatin1String(spec.name));
+        const QString base = out.filePath(QStringLiteral("icons/") + QLatin1String(icon.name));
         std::vector<std::vector<int>> pictures;
         const std::vector<int> sizes{32, 16};
         for (int size : sizes) {
-            pictures.push_back(iconIndices(spec.draw, size));
+            pictures.push_back(iconIndices(icon.draw, size));
             ok &= writeFile(base + QStringLiteral("-%1.png").arg(size), iconPng(pictures.back(), size));
         }
         ok &= writeFile(base + QStringLiteral(".ico"), iconIco(pictures, sizes));
