@@ -29,20 +29,6 @@ using zelmora::RecipeRecord;
 
 namespace {
 
-// Texts keep CR LF line breaks in the file; the text boxes work with plain "\n".
-QString toScreen(const QString& stored)
-{
-    QString text = zelmora::trimTrailingSpaces(stored);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
-QString fromScreen(QString text)
-{
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return zelmora::trimTrailingSpaces(text);
-}
-
 QString shortDate(double oleDate)
 {
     return QLocale::system().toString(zelmora::fromOleDate(oleDate).date(), QLocale::ShortFormat);
@@ -304,17 +290,17 @@ void MainWindow::tick()
 
 void MainWindow::showRecord(const RecipeRecord& rec)
 {
-    text1_->setText(toScreen(rec.DishName));
-    text2_->setPlainText(toScreen(rec.Note1));
+    text1_->setText(zelmora::shownText(rec.DishName));
+    text2_->setPlainText(zelmora::shownText(rec.Note1));
     // A kind outside the list shows an empty box and chooses no entry.
     const int kind = rec.DishKind >= 0 && rec.DishKind < combo1_->count() ? rec.DishKind : -1;
     combo1_->setCurrentIndex(kind);
     combo1_->setEditText(kind >= 0 ? combo1_->itemText(kind) : QString());
     kindIndex_ = kind;
-    text4_->setPlainText(toScreen(rec.Ingredients));
-    text5_->setPlainText(toScreen(rec.Method));
-    text6_->setPlainText(toScreen(rec.Nutrients));
-    text3_->setPlainText(toScreen(rec.Note2));
+    text4_->setPlainText(zelmora::shownText(rec.Ingredients));
+    text5_->setPlainText(zelmora::shownText(rec.Method));
+    text6_->setPlainText(zelmora::shownText(rec.Nutrients));
+    text3_->setPlainText(zelmora::shownText(rec.Note2));
     createdOn_ = rec.CreatedOn;
     updatedOn_ = rec.UpdatedOn;
 }
@@ -322,13 +308,13 @@ void MainWindow::showRecord(const RecipeRecord& rec)
 RecipeRecord MainWindow::recordFromScreen() const
 {
     RecipeRecord rec;
-    rec.DishName = fromScreen(text1_->text());
-    rec.Note1 = fromScreen(text2_->toPlainText());
+    rec.DishName = zelmora::storedText(text1_->text());
+    rec.Note1 = zelmora::storedText(text2_->toPlainText());
     rec.DishKind = qint16(kindIndex_);
-    rec.Ingredients = fromScreen(text4_->toPlainText());
-    rec.Method = fromScreen(text5_->toPlainText());
-    rec.Nutrients = fromScreen(text6_->toPlainText());
-    rec.Note2 = fromScreen(text3_->toPlainText());
+    rec.Ingredients = zelmora::storedText(text4_->toPlainText());
+    rec.Method = zelmora::storedText(text5_->toPlainText());
+    rec.Nutrients = zelmora::storedText(text6_->toPlainText());
+    rec.Note2 = zelmora::storedText(text3_->toPlainText());
     rec.CreatedOn = createdOn_;
     rec.UpdatedOn = updatedOn_;
     return rec;

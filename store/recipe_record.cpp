@@ -129,4 +129,18 @@ QString trimTrailingSpaces(const QString& text)
     return text.left(end);
 }
 
+QString shownText(const QString& stored)
+{
+    QString text = trimTrailingSpaces(stored);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+QString storedText(const QString& shown)
+{
+    QString text = shown;
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return trimTrailingSpaces(text);
+}
+
 } // namespace zelmora

@@ -67,4 +67,9 @@ QString decodeDishName(const char* slot, qsizetype len);
 // Trailing spaces cannot be told from padding: the editor drops them when it stores and shows.
 QString trimTrailingSpaces(const QString& text);
 
+// A stored text as the editor shows it: trailing spaces dropped, CR LF as "\n".
+QString shownText(const QString& stored);
+// A text typed with "\n" line breaks as the editor stores it: CR LF, trailing spaces dropped.
+QString storedText(const QString& shown);
+
 } // namespace zelmora

@@ -164,20 +164,17 @@ private:
 
 // ---- Texts and stamps as exported ----
 
-// The editor drops trailing spaces (they cannot be told from the padding) and shows CR LF as "\n".
+// Texts are exported as the editor shows them and imported as it stores what was typed.
 QString exportText(const QString& stored)
 {
-    QString text = zelmora::trimTrailingSpaces(stored);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+    return zelmora::shownText(stored);
 }
 
-// What the editor stores for a text typed on screen; CR LF in the JSON counts as one break.
+// CR LF in the JSON counts as one break, as "\n" does.
 QString importText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return zelmora::trimTrailingSpaces(text);
+    return zelmora::storedText(text);
 }
 
 QString oneLine(QString text)
