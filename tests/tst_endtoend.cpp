@@ -45,6 +45,12 @@ bool waitFor(const std::function<bool()>& cond, int ms = 20000)
     return cond();
 }
 
+// QProcess learns of a child's end only while it waits or runs an event loop; this test does neither.
+bool ended(QProcess* program)
+{
+    return program->state() == QProcess::NotRunning || program->waitForFinished(0);
+}
+
 QString xdotool(const QStringList& args)
 {
     QProcess p;
@@ -94,6 +100,11 @@ private:
     // The visible window whose title is exactly title, or empty.
     QString window(const QString& title) const;
     bool waitForWindow(const QString& title, bool present = true, int ms = 20000);
+    // Waits for the editor's main window, giving up early when the editor has ended.
+    bool waitForMainWindow(QProcess* editor, int ms);
+    // What a failure report needs: whether program and the X server still run, what the
+    // server said, and a screenshot.
+    QString diagnosis(QProcess* program) const;
     // Sends keys to whatever has the focus, as a keyboard would.
     void keys(const QStringList& k)
     {
@@ -123,10 +134,15 @@ void TestEndToEnd::initTestCase()
 {
     QVERIFY(dir_.isValid());
     // An X server of our own on a display it picks itself, so that runs side by side never share one.
+    // Without -noreset the server starts over whenever its last client leaves, which here is
+    // after every xdotool call: the keys bound below are lost, and a program that connects
+    // while the server starts over may find no server at all.
     xserver_ = new QProcess(this);
+    xserver_->setStandardErrorFile(path(QStringLiteral("xvfb.log")));
     xserver_->start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                     QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QVERIFY2(xserver_->waitForStarted(), "Xvfb is missing: run tools/deps.sh");
     QVERIFY2(waitFor(
                  [&] {
@@ -253,6 +269,29 @@ bool TestEndToEnd::waitForWindow(const QString& title, bool present, int ms)
     return true;
 }
 
+bool TestEndToEnd::waitForMainWindow(QProcess* editor, int ms)
+{
+    const QString title = QStringLiteral("Zelmora");
+    waitFor([&] { return !window(title).isEmpty() || ended(editor); }, ms);
+    return !ended(editor) && waitForWindow(title, true, 1000);
+}
+
+QString TestEndToEnd::diagnosis(QProcess* program) const
+{
+    QString text = ended(program)
+                       ? QStringLiteral("%1 ended with code %2").arg(program->program()).arg(program->exitCode())
+                       : QStringLiteral("%1 is running").arg(program->program());
+    if (ended(xserver_))
+        text += QStringLiteral("; the X server has ended with code %1").arg(xserver_->exitCode());
+    else
+        text += QStringLiteral("; the X server is running");
+    QFile log(path(QStringLiteral("xvfb.log")));
+    const QByteArray said = log.open(QIODevice::ReadOnly) ? log.readAll().trimmed() : QByteArray();
+    if (!said.isEmpty())
+        text += QStringLiteral("; it said: ") + QString::fromLocal8Bit(said);
+    return text + QStringLiteral("; the screen is in ") + screenshot();
+}
+
 void TestEndToEnd::menu(const QString& altKey, const QString& item)
 {
     auto shown = [] {
@@ -330,7 +369,8 @@ void TestEndToEnd::editBackUpAndReopen()
     QProcess* editor = start(QStringLiteral("zelmora"));
     QVERIFY(editor->waitForStarted());
     // A loaded machine (the sanitizer build, other tests beside this one) starts programs slowly.
-    QVERIFY2(waitForWindow(QStringLiteral("Zelmora"), true, 60000), "the main window did not come up after the title");
+    QVERIFY2(waitForMainWindow(editor, 60000),
+             qPrintable(QStringLiteral("the main window did not come up after the title: ") + diagnosis(editor)));
     STEP(openThroughDialog(fixture));
     keys({QStringLiteral("F7")}); // recipe 2, the focus in the dish name
     // F7 stores recipe 2 and shows 3.
@@ -358,7 +398,8 @@ void TestEndToEnd::editBackUpAndReopen()
     const QString backupFile = path(backupName);
     QProcess* tool = start(QStringLiteral("backup"));
     QVERIFY(tool->waitForStarted());
-    QVERIFY(waitForWindow(QStringLiteral("Back Up")));
+    QVERIFY2(waitForWindow(QStringLiteral("Back Up")),
+             qPrintable(QStringLiteral("the backup window did not come up: ") + diagnosis(tool)));
     type(fixture);
     keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
     type(backupFile);
@@ -376,7 +417,8 @@ void TestEndToEnd::editBackUpAndReopen()
     // The backup opens in the editor like a recipe file and takes an edit.
     editor = start(QStringLiteral("zelmora"));
     QVERIFY(editor->waitForStarted());
-    QVERIFY(waitForWindow(QStringLiteral("Zelmora")));
+    QVERIFY2(waitForMainWindow(editor, 60000),
+             qPrintable(QStringLiteral("the main window did not come up again: ") + diagnosis(editor)));
     STEP(openThroughDialog(backupFile));
     keys({QStringLiteral("F6")}); // wraps round to recipe 5
     // F7 stores recipe 5 and shows 1.
