@@ -311,8 +311,9 @@ void TestEndToEnd::menu(const QString& altKey, const QString& item)
         keys({altKey});
         open = waitFor([&] { return shown().size() > before.size(); }, 5000);
     }
-    QVERIFY2(open,
-             qPrintable(QStringLiteral("the menu of %1 did not open; the screen is in %2").arg(altKey, screenshot())));
+    // The message is built only on failure: it takes a screenshot.
+    if (!open)
+        QFAIL(qPrintable(QStringLiteral("the menu of %1 did not open; the screen is in %2").arg(altKey, screenshot())));
     settle();
     keys({item});
 }
@@ -369,8 +370,8 @@ void TestEndToEnd::editBackUpAndReopen()
     QProcess* editor = start(QStringLiteral("zelmora"));
     QVERIFY(editor->waitForStarted());
     // A loaded machine (the sanitizer build, other tests beside this one) starts programs slowly.
-    QVERIFY2(waitForMainWindow(editor, 60000),
-             qPrintable(QStringLiteral("the main window did not come up after the title: ") + diagnosis(editor)));
+    if (!waitForMainWindow(editor, 60000))
+        QFAIL(qPrintable(QStringLiteral("the main window did not come up after the title: ") + diagnosis(editor)));
     STEP(openThroughDialog(fixture));
     keys({QStringLiteral("F7")}); // recipe 2, the focus in the dish name
     // F7 stores recipe 2 and shows 3.
@@ -398,8 +399,8 @@ void TestEndToEnd::editBackUpAndReopen()
     const QString backupFile = path(backupName);
     QProcess* tool = start(QStringLiteral("backup"));
     QVERIFY(tool->waitForStarted());
-    QVERIFY2(waitForWindow(QStringLiteral("Back Up")),
-             qPrintable(QStringLiteral("the backup window did not come up: ") + diagnosis(tool)));
+    if (!waitForWindow(QStringLiteral("Back Up")))
+        QFAIL(qPrintable(QStringLiteral("the backup window did not come up: ") + diagnosis(tool)));
     type(fixture);
     keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
     type(backupFile);
@@ -417,8 +418,8 @@ void TestEndToEnd::editBackUpAndReopen()
     // The backup opens in the editor like a recipe file and takes an edit.
     editor = start(QStringLiteral("zelmora"));
     QVERIFY(editor->waitForStarted());
-    QVERIFY2(waitForMainWindow(editor, 60000),
-             qPrintable(QStringLiteral("the main window did not come up again: ") + diagnosis(editor)));
+    if (!waitForMainWindow(editor, 60000))
+        QFAIL(qPrintable(QStringLiteral("the main window did not come up again: ") + diagnosis(editor)));
     STEP(openThroughDialog(backupFile));
     keys({QStringLiteral("F6")}); // wraps round to recipe 5
     // F7 stores recipe 5 and shows 1.
