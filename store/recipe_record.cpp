@@ -5,8 +5,10 @@
 #include <QtEndian>
 #include <cstring>
 
-namespace zelmora {
-namespace {
+namespace zelmora
+{
+namespace
+{
 
 void putStamp(char* at, double value)
 {
@@ -63,6 +65,24 @@ private:
     qsizetype len_;
 };
 
+// Both decoders walk the same fields; they differ only in how a text is read.
+RecipeRecord decodeFields(const char* slot, qsizetype len, QString (SlotView::*text)(int, int) const)
+{
+    using namespace field;
+    const SlotView v(slot, len);
+    RecipeRecord rec;
+    rec.DishName = (v.*text)(DishNameOffset, DishNameWidth);
+    rec.DishKind = v.number<qint16>(DishKindOffset);
+    rec.Note1 = (v.*text)(Note1Offset, Note1Width);
+    rec.Ingredients = (v.*text)(IngredientsOffset, IngredientsWidth);
+    rec.Method = (v.*text)(MethodOffset, MethodWidth);
+    rec.Nutrients = (v.*text)(NutrientsOffset, NutrientsWidth);
+    rec.Note2 = (v.*text)(Note2Offset, Note2Width);
+    rec.CreatedOn = v.stamp(CreatedOnOffset);
+    rec.UpdatedOn = v.stamp(UpdatedOnOffset);
+    return rec;
+}
+
 } // namespace
 
 void encodeRecord(const RecipeRecord& rec, char* slot, EncodeReport* report)
@@ -84,36 +104,12 @@ void encodeRecord(const RecipeRecord& rec, char* slot, EncodeReport* report)
 
 RecipeRecord decodeRecord(const char* slot, qsizetype len)
 {
-    using namespace field;
-    const SlotView v(slot, len);
-    RecipeRecord rec;
-    rec.DishName = v.text(DishNameOffset, DishNameWidth);
-    rec.DishKind = v.number<qint16>(DishKindOffset);
-    rec.Note1 = v.text(Note1Offset, Note1Width);
-    rec.Ingredients = v.text(IngredientsOffset, IngredientsWidth);
-    rec.Method = v.text(MethodOffset, MethodWidth);
-    rec.Nutrients = v.text(NutrientsOffset, NutrientsWidth);
-    rec.Note2 = v.text(Note2Offset, Note2Width);
-    rec.CreatedOn = v.stamp(CreatedOnOffset);
-    rec.UpdatedOn = v.stamp(UpdatedOnOffset);
-    return rec;
+    return decodeFields(slot, len, &SlotView::text);
 }
 
 RecipeRecord decodeRecordTrimmed(const char* slot, qsizetype len)
 {
-    using namespace field;
-    const SlotView v(slot, len);
-    RecipeRecord rec;
-    rec.DishName = v.trimmedText(DishNameOffset, DishNameWidth);
-    rec.DishKind = v.number<qint16>(DishKindOffset);
-    rec.Note1 = v.trimmedText(Note1Offset, Note1Width);
-    rec.Ingredients = v.trimmedText(IngredientsOffset, IngredientsWidth);
-    rec.Method = v.trimmedText(MethodOffset, MethodWidth);
-    rec.Nutrients = v.trimmedText(NutrientsOffset, NutrientsWidth);
-    rec.Note2 = v.trimmedText(Note2Offset, Note2Width);
-    rec.CreatedOn = v.stamp(CreatedOnOffset);
-    rec.UpdatedOn = v.stamp(UpdatedOnOffset);
-    return rec;
+    return decodeFields(slot, len, &SlotView::trimmedText);
 }
 
 QString decodeDishName(const char* slot, qsizetype len)
