@@ -9,6 +9,7 @@
 #include "icons.h"
 #include "messagebox.h"
 #include "restorewindow.h"
+#include "taborder.h"
 #include "twips.h"
 
 #include <QCoreApplication>
@@ -54,9 +55,7 @@ void BackupWindow::createControls()
 
 void BackupWindow::setTabOrders()
 {
-    const QList<QWidget*> order = {text1_, command1_, text2_, command2_, command3_, command4_, command5_};
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order.at(i), order.at(i + 1));
+    platform::setTabChain({text1_, command1_, text2_, command2_, command3_, command4_, command5_});
 }
 
 // A cancelled dialog keeps its last name, which the box then receives all the same.

@@ -8,6 +8,7 @@
 #include "formcontrols.h"
 #include "icons.h"
 #include "messagebox.h"
+#include "taborder.h"
 #include "twips.h"
 
 using namespace formcontrols;
@@ -47,9 +48,7 @@ void RestoreWindow::createControls()
 
 void RestoreWindow::setTabOrders()
 {
-    const QList<QWidget*> order = {text1_, text2_, command1_, command2_, command3_, command4_};
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order.at(i), order.at(i + 1));
+    platform::setTabChain({text1_, text2_, command1_, command2_, command3_, command4_});
 }
 
 // A cancelled dialog keeps its last name, which the box then receives all the same.

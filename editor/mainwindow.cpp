@@ -8,6 +8,7 @@
 #include "messagebox.h"
 #include "messages.h"
 #include "oledate.h"
+#include "taborder.h"
 #include "twips.h"
 
 #include <QAction>
@@ -149,9 +150,7 @@ void MainWindow::createControls()
     connect(command3, &QPushButton::clicked, this, &MainWindow::storeAndRefresh);
 
     // 備考２ comes right after 備考１, before the three large boxes.
-    const QList<QWidget*> order = {text1_, combo1_, text2_, text3_, text4_, text5_, text6_, command1, command2, command3};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
+    platform::setTabChain({text1_, combo1_, text2_, text3_, text4_, text5_, text6_, command1, command2, command3});
 }
 
 QAction* MainWindow::addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut)
