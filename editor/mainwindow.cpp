@@ -1,9 +1,9 @@
 #include "mainwindow.h"
 
 #include "commondialog.h"
+#include "dish_kinds.h"
 #include "form4.h"
 #include "help.h"
-#include "dish_kinds.h"
 #include "icons.h"
 #include "messagebox.h"
 #include "messages.h"
@@ -12,10 +12,10 @@
 #include "twips.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDir>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +28,8 @@
 
 using zelmora::RecipeRecord;
 
-namespace {
+namespace
+{
 
 QString shortDate(double oleDate)
 {
@@ -213,8 +214,7 @@ void MainWindow::createMenus()
     connect(addItem(data, "sab26", QStringLiteral("検索(&S)"), Qt::CTRL | Qt::Key_S), &QAction::triggered, this,
             &MainWindow::search);
     addSeparator(data, "sen7");
-    connect(addItem(data, "sab23", QStringLiteral("次(&X)"), Qt::Key_F7), &QAction::triggered, this,
-            &MainWindow::next);
+    connect(addItem(data, "sab23", QStringLiteral("次(&X)"), Qt::Key_F7), &QAction::triggered, this, &MainWindow::next);
     connect(addItem(data, "sab25", QStringLiteral("前(&P)"), Qt::Key_F6), &QAction::triggered, this,
             &MainWindow::previous);
 
@@ -343,6 +343,9 @@ bool MainWindow::StoreCurrent()
     if (!store_.WriteRecord(currentRecord_, recordFromScreen())) {
         // Keep the edit on screen so it is not lost by the move that would follow.
         updatedOn_ = before;
+        // A file closed against further writes takes nothing more from this screen.
+        if (!store_.isOpen())
+            currentRecord_ = 0;
         return false;
     }
     modified_ = false;

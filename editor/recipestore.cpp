@@ -23,8 +23,11 @@ bool RecipeStore::ReadRecord(int n, zelmora::RecipeRecord& rec)
 
 void RecipeStore::reportWriteFailure()
 {
-    const bool full = file_.error() == RecipeFile::Error::Full;
-    platform::messageBox(full ? msg::Full : msg::WriteFailed, platform::Exclamation, msg::Title, window_);
+    const RecipeFile::Error e = file_.error();
+    const QString& text = e == RecipeFile::Error::Full     ? msg::Full
+                          : e == RecipeFile::Error::Closed ? msg::Closed
+                                                           : msg::WriteFailed;
+    platform::messageBox(text, platform::Exclamation, msg::Title, window_);
 }
 
 bool RecipeStore::WriteRecord(int n, const zelmora::RecipeRecord& rec)
@@ -44,8 +47,12 @@ bool RecipeStore::openChosen(const QString& path)
     CloseRecipeFile();
     if (file_.open(path))
         return true;
-    const bool locked = file_.error() == RecipeFile::Error::Locked;
-    platform::messageBox(locked ? msg::InUse : msg::OpenFailed, platform::Exclamation, msg::Title, window_);
+    const RecipeFile::Error e = file_.error();
+    const QString& text = e == RecipeFile::Error::Locked        ? msg::InUse
+                          : e == RecipeFile::Error::NoConverter ? msg::NoConverter
+                          : e == RecipeFile::Error::Unfinished  ? msg::Unfinished
+                                                                : msg::OpenFailed;
+    platform::messageBox(text, platform::Exclamation, msg::Title, window_);
     return false;
 }
 

@@ -26,7 +26,8 @@ public:
 
     // Reads recipe n (clamped). A failure is reported; rec is then left as it was.
     bool ReadRecord(int n, zelmora::RecipeRecord& rec);
-    // Writes or appends recipe n; failures and replaced characters are reported.
+    // Writes or appends recipe n; failures and replaced characters are reported. A failure
+    // leaves the file as it was, or closes it (isOpen() then false) where that could not be done.
     bool WriteRecord(int n, const zelmora::RecipeRecord& rec);
 
     // The open dialog for recipe and backup files. Returns false when it was cancelled:

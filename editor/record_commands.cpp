@@ -8,9 +8,9 @@
 #include "recordlistwindow.h"
 
 #include <QApplication>
-#include <QStringBuilder>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringBuilder>
 #include <cmath>
 #include <limits>
 
@@ -92,9 +92,15 @@ void MainWindow::deleteRecipe()
 
     WaitCursor wait;
     if (!store_.file().deleteRecord(currentRecord_)) {
-        // Nothing was removed: keep the recipe and its edits on screen.
         wait.release();
-        platform::messageBox(msg::WriteFailed, platform::Exclamation, msg::Title, this);
+        if (store_.isOpen()) {
+            // Nothing was removed: keep the recipe and its edits on screen.
+            platform::messageBox(msg::WriteFailed, platform::Exclamation, msg::Title, this);
+        } else {
+            // The file was closed against further writes: the screen can no longer be stored.
+            platform::messageBox(msg::Closed, platform::Exclamation, msg::Title, this);
+            currentRecord_ = 0;
+        }
         return;
     }
     GetRecord(currentRecord_);

@@ -1,8 +1,8 @@
 // The record commands: new data, delete, jump, search and picks from the record list.
+#include "editorfixture.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "recipe_file.h"
-#include "editorfixture.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -34,6 +34,8 @@ private Q_SLOTS:
     void deleteNewRecipeAsksNothing();
     void cancelledDeleteKeepsEdit();
     void failedDeleteKeepsRecipe();
+    void dyingDiskClosesFile_data();
+    void dyingDiskClosesFile();
     void jump_data();
     void jump();
     void noFileRefusals_data();
@@ -241,6 +243,42 @@ void TestRecordCommands::failedDeleteKeepsRecipe()
     QCOMPARE(name(), QStringLiteral("編集"));
     QCOMPARE(window_->store().RecordCount(), 3);
     QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestRecordCommands::dyingDiskClosesFile_data()
+{
+    QTest::addColumn<bool>("deleting");
+    QTest::newRow("store with >>") << false;
+    QTest::newRow("delete") << true;
+}
+
+void TestRecordCommands::dyingDiskClosesFile()
+{
+    // A disk that fails and cannot even take the old bytes back: the file is closed against
+    // further writes with a message, and nothing on screen is stored anywhere after that.
+    QFETCH(bool, deleting);
+    const QString path = fixture(3);
+    open(path);
+    window_->GetRecord(2);
+    setName(QStringLiteral("編集"));
+    {
+        FailingDisk disk(1, true);
+        if (deleting) {
+            answerDialog(QStringLiteral("DeleteDialog"), QStringLiteral("Command1"));
+            trigger("sab21");
+        } else {
+            click("Command2");
+        }
+    }
+    QCOMPARE(messages_->texts(), QStringList{msg::Closed});
+    QCOMPARE(messages_->shown[0].style, 48);
+    QVERIFY(!window_->store().isOpen());
+    QCOMPARE(name(), QStringLiteral("編集")); // the edit stays on screen
+    const QByteArray closed = fileBytes(path);
+    click("Command3");
+    QCOMPARE(messages_->texts().last(), msg::NoFile);
+    QCOMPARE(fileBytes(path), closed);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 

@@ -223,7 +223,12 @@ bool openForReading(RecipeFile& file, const QString& path, Writer& err)
 {
     if (file.openForReading(path))
         return true;
-    err << "zlrtool: " << path << ": cannot read: " << file.errorString() << '\n';
+    QString reason = file.errorString();
+    if (file.error() == RecipeFile::Error::Unfinished)
+        reason = QStringLiteral("it holds changes an interrupted editor did not finish; open it in the editor first");
+    else if (file.error() == RecipeFile::Error::NoConverter)
+        reason = QStringLiteral("this system cannot convert code page 932 (its gconv modules are missing)");
+    err << "zlrtool: " << path << ": cannot read: " << reason << '\n';
     return false;
 }
 
@@ -614,6 +619,7 @@ int importFile(const QString& jsonPath, const QString& path, Writer& out, Writer
     RecipeFile copy;
     if (!copy.open(temp.fileName()))
         return failed(path, QStringLiteral("cannot write: ") + copy.errorString());
+    copy.setUnshared();
     const int before = copy.recordCount();
     for (const RecipeRecord& rec : recipes) {
         const int n = copy.recordCount() + 1;

@@ -1,6 +1,7 @@
 #include "backupcomponent.h"
 
 #include "backup_api.h"
+#include "recipe_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -147,6 +148,11 @@ bool BackupComponent::copy(const QVariant& fromValue, const QVariant& toValue)
         return fail(NoSource, from, 0);
     if (to.isEmpty())
         return fail(NoTarget, to, 0);
+
+    // A recipe file whose editor a power cut interrupted has changes only in its journal:
+    // they are finished first (as the editor does on opening), so no half-done file is copied.
+    if (!zelmora::RecipeFile::finishInterruptedChanges(from))
+        return fail(SourceUnreadable, from, 0);
 
     // O_NONBLOCK so that a FIFO cannot hang the program before the check below.
     Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
