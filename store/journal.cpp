@@ -283,6 +283,11 @@ bool Journal::revokeLast(int* err)
     return true;
 }
 
+bool Journal::empty() const
+{
+    return pos_ == kHeaderSize;
+}
+
 bool Journal::full() const
 {
     return pos_ > kRoom;

@@ -51,6 +51,8 @@ public:
     // Creates an empty journal for a file with identity id and mode; flushed, its name too.
     bool create(const QByteArray& path, const Identity& id, mode_t mode, int* err);
     bool isOpen() const { return fd_ >= 0; }
+    // True when the journal holds no change the file may lack.
+    bool empty() const;
 
     // Adds one batch (writes, then the length the file is cut to, or -1) and flushes it.
     // On failure *unsure tells that the batch may still stand in the journal.

@@ -333,7 +333,7 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo)
         int err = 0;
         bool unsure = false;
         if (!journal_.append(entries, truncateTo, &err, &unsure))
-            return unsure ? closeAfterFailure(err) : fail(Error::WriteFailed, err);
+            return unsure ? closeAfterFailure(err) : failedChange(err);
     }
 
     bool ok = true;
@@ -354,7 +354,7 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo)
         int journalErr = 0;
         if (undone)
             undone = journal_.isOpen() ? journal_.revokeLast(&journalErr) : unshared_ || fileIo().fdatasync(fd_) == 0;
-        return undone ? fail(Error::WriteFailed, err) : closeAfterFailure(err);
+        return undone ? failedChange(err) : closeAfterFailure(err);
     }
     if (journal_.isOpen() && journal_.full() && fileIo().fdatasync(fd_) == 0) {
         // Everything the journal holds is on the disk in the file: start it afresh.
@@ -363,6 +363,14 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo)
             journal_.remove();
     }
     return true;
+}
+
+bool RecipeFile::failedChange(int errnum)
+{
+    // A journal made for this change alone goes with it: the folder is left as it was.
+    if (journal_.isOpen() && journal_.empty())
+        journal_.remove();
+    return fail(Error::WriteFailed, errnum);
 }
 
 bool RecipeFile::closeAfterFailure(int errnum)

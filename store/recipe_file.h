@@ -118,6 +118,7 @@ private:
     bool change(const std::vector<Change>& writes, qint64 truncateTo);
     bool moveDownInPlace(qint64 from, qint64 end, qint64 cutTo);
     bool rewriteWithout(qint64 from, qint64 end, qint64 cutTo);
+    bool failedChange(int errnum);
     bool closeAfterFailure(int errnum);
 
     int fd_ = -1;

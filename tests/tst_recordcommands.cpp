@@ -1,5 +1,6 @@
 // The record commands: new data, delete, jump, search and picks from the record list.
 #include "editorfixture.h"
+#include "cp932.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "recipe_file.h"
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void deleteNewRecipeAsksNothing();
     void cancelledDeleteKeepsEdit();
     void failedDeleteKeepsRecipe();
+    void noConverterNoFile();
     void dyingDiskClosesFile_data();
     void dyingDiskClosesFile();
     void jump_data();
@@ -246,6 +248,21 @@ void TestRecordCommands::failedDeleteKeepsRecipe()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
+void TestRecordCommands::noConverterNoFile()
+{
+    // Without the CP932 converter every text would show as U+FFFD and be stored back as "?".
+    const QString path = fixture(2);
+    const QByteArray before = fileBytes(path);
+    zelmora::cp932::simulateMissingConverter(true);
+    open(path);
+    zelmora::cp932::simulateMissingConverter(false);
+    QCOMPARE(messages_->texts(), QStringList{msg::NoConverter});
+    QVERIFY(!window_->store().isOpen());
+    click("Command3");
+    QCOMPARE(messages_->texts().last(), msg::NoFile);
+    QCOMPARE(fileBytes(path), before);
+}
+
 void TestRecordCommands::dyingDiskClosesFile_data()
 {
     QTest::addColumn<bool>("deleting");
@@ -261,9 +278,13 @@ void TestRecordCommands::dyingDiskClosesFile()
     const QString path = fixture(3);
     open(path);
     window_->GetRecord(2);
+    setName(QStringLiteral("前の編集"));
+    click("Command3"); // stored: the journal beside the file is in place
     setName(QStringLiteral("編集"));
     {
-        FailingDisk disk(1, true);
+        // Changes 1 and 2 put the change into the journal and flush it; the disk fails from
+        // the write into the file itself on, so the old bytes cannot go back either.
+        FailingDisk disk(3, true);
         if (deleting) {
             answerDialog(QStringLiteral("DeleteDialog"), QStringLiteral("Command1"));
             trigger("sab21");
