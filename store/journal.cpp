@@ -77,12 +77,6 @@ bool writeAt(int fd, const char* buf, qint64 len, qint64 offset)
     return true;
 }
 
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
 bool isSpaceError(int err)
 {
     return err == ENOSPC || err == EDQUOT || err == EFBIG;
@@ -99,6 +93,12 @@ QByteArray Journal::siblingPath(const QByteArray& target, const char* suffix)
     if (sibling.size() > kNameMax)
         sibling = '.' + QByteArray::number(checksum(name.constData(), name.size()), 16) + suffix;
     return folder + sibling;
+}
+
+QByteArray Journal::folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
 QByteArray Journal::pathFor(const QByteArray& target)

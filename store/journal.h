@@ -40,6 +40,8 @@ public:
     static QByteArray pathFor(const QByteArray& target);
     // A hidden name beside target with suffix, kept within the file-name limit.
     static QByteArray siblingPath(const QByteArray& target, const char* suffix);
+    // The folder a path lies in.
+    static QByteArray folderOf(const QByteArray& path);
     static Identity identityOf(int fd) { return fileIo().fileId(fd); }
 
     enum class Scan { Nothing, Pending, Failed };

@@ -74,12 +74,6 @@ qint64 fileSize(int fd)
     return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
 }
 
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
 bool exists(const QByteArray& path)
 {
     struct stat st;
@@ -514,7 +508,7 @@ bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo)
         return discard(errno);
     if (fileIo().rename(copyPath.constData(), target_.constData()) != 0)
         return discard(errno);
-    fileIo().syncFolder(folderOf(target_).constData());
+    fileIo().syncFolder(Journal::folderOf(target_).constData());
     fileIo().close(fd_);
     fd_ = out;
     // The journal belongs to the old file; the next change starts one for this one.
