@@ -12,10 +12,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QTimer;
 class RecordListWindow;
-namespace platform {
+namespace platform
+{
 class CommonDialog;
 }
 
@@ -76,6 +78,10 @@ public Q_SLOTS:
     void showHelp();
     void showAbout();
 
+    // Print commands: the recipe on screen, stored first if edited.
+    void printRecipe();
+    void previewRecipe();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -99,6 +105,10 @@ private:
     void markModified() { modified_ = true; }
     // Refuses a command that would work through a closed file.
     bool refuseWithoutFile();
+    // The recipe to print: stores an edit first; false (with the message shown) when there is none.
+    bool recipeToPrint(zelmora::RecipeRecord* rec);
+    // Prints rec with printer's settings; a failure is reported.
+    void printOn(QPrinter* printer, const zelmora::RecipeRecord& rec);
 
     platform::CommonDialog* commonDialog_;
     RecipeStore store_;

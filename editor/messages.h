@@ -3,7 +3,8 @@
 #include <QString>
 
 // The editor's fixed message texts and title.
-namespace msg {
+namespace msg
+{
 inline const QString Title = QStringLiteral("Zelmora");
 inline const QString NoFile = QStringLiteral("ファイルが開かれていません。");
 inline const QString NoFileShort = QStringLiteral("ファイルが開かれていません");
@@ -12,5 +13,7 @@ inline const QString WriteFailed = QStringLiteral("ファイルに書き込め�
 inline const QString OpenFailed = QStringLiteral("ファイルを開けませんでした。");
 inline const QString InUse = QStringLiteral("このファイルは他のプログラムで使用中です。");
 inline const QString Full = QStringLiteral("これ以上レコードを追加できません。");
+inline const QString PrintFailed = QStringLiteral("印刷できませんでした。");
+inline const QString PrintOverRecipes = QStringLiteral("開いているレシピファイルには印刷できません。");
 inline const QString Replaced = QStringLiteral("保存できない文字は「?」に置き換えました。");
 } // namespace msg

@@ -1,6 +1,7 @@
 #include "zlrtool.h"
 
 #include "cp932.h"
+#include "print_command.h"
 #include "dish_kinds.h"
 #include "oledate.h"
 #include "recipe_file.h"
@@ -44,6 +45,7 @@ Commands:
   export FILE [--format json|csv|text]   every recipe to standard output (default json)
   import JSON FILE                       append the recipes of a JSON export to FILE
   check FILE                             report damage in FILE without changing it
+  print FILE [--recipes LIST] --pdf OUT  the printed pages of the recipes as a PDF file
 
 Output is UTF-8. Run "zlrtool COMMAND --help" for the details of one command.
 Exit status: 0 done, 1 check found problems, 2 bad arguments, 3 a file could not be
@@ -753,7 +755,11 @@ int run(const QStringList& args, QIODevice& outDevice, QIODevice& errDevice, QIO
 
     if (args.isEmpty())
         return usage(QStringLiteral("no command given"), kGeneralHelp);
+    if (args[0] == QLatin1String("print"))
+        return runPrint(args.mid(1), outDevice, errDevice);
     if (isHelp(args[0]) || args[0] == QLatin1String("help")) {
+        if (args.size() > 1 && args[1] == QLatin1String("print"))
+            return out << QByteArrayView(printHelp()), Ok;
         for (const Command& c : kCommands)
             if (args.size() > 1 && args[1] == QLatin1String(c.name))
                 return out << c.help, Ok;
