@@ -16,8 +16,7 @@ class QPrinter;
 class QPushButton;
 class QTimer;
 class RecordListWindow;
-namespace platform
-{
+namespace platform {
 class CommonDialog;
 }
 

@@ -3,8 +3,7 @@
 #include <QString>
 
 // The editor's fixed message texts and title.
-namespace msg
-{
+namespace msg {
 inline const QString Title = QStringLiteral("Zelmora");
 inline const QString NoFile = QStringLiteral("ファイルが開かれていません。");
 inline const QString NoFileShort = QStringLiteral("ファイルが開かれていません");
