@@ -38,6 +38,18 @@ constexpr double kSideBySideMm = 150;
 const QColor kInk(0, 0, 0);
 const QColor kGrey(0x55, 0x55, 0x55);
 
+// The page's font. Text is not shaped: Japanese and Latin need no shaping, and the glyphs
+// shaping would pick for a line of Latin alone (its digits) are left out of a PDF's text,
+// so "450 kcal" could not be found or copied there.
+QFont pageFont(double points, bool bold = false)
+{
+    QFont font(fontFamily());
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 QString dateText(double oleDate)
 {
     QDate date;
@@ -56,9 +68,7 @@ public:
     {
         doc_.documentLayout()->setPaintDevice(device);
         doc_.setDocumentMargin(0);
-        QFont font(fontFamily());
-        font.setPointSizeF(kBodySize);
-        doc_.setDefaultFont(font);
+        doc_.setDefaultFont(pageFont(kBodySize));
         QTextOption option = doc_.defaultTextOption();
         // Japanese has no spaces between words, and a long number or address must not run
         // past the margin either.
@@ -124,9 +134,7 @@ private:
     // name that still does not fit wraps).
     double nameSize(const QString& name) const
     {
-        QFont font(fontFamily());
-        font.setPointSizeF(kNameSize);
-        font.setBold(true);
+        const QFont font = pageFont(kNameSize, true);
         const double width = QFontMetricsF(font, device_).horizontalAdvance(name);
         if (width <= bodyWidth_)
             return kNameSize;
@@ -240,7 +248,10 @@ void RecipePrinter::print(const RecipeRecord& rec)
         painter_.save();
         painter_.setClipRect(QRectF(QPointF(0, 0), body));
         painter_.translate(0, -top);
-        context.clip = QRectF(QPointF(0, top), body);
+        // A line that starts right at the page's bottom edge belongs to the next page, and one
+        // that ends right at its top edge to the previous one: neither is drawn here, not even
+        // clipped away, so a PDF's text holds every line once.
+        context.clip = QRectF(0, top + 1, body.width(), body.height() - 2);
         doc.documentLayout()->draw(&painter_, context);
         painter_.restore();
         paintFooter(name, n, pages, QRectF(0, body.height(), area.width(), area.height() - body.height()));
@@ -251,8 +262,7 @@ void RecipePrinter::print(const RecipeRecord& rec)
 void RecipePrinter::paintFooter(const QString& name, int page, int pages, const QRectF& area)
 {
     const double mm = device_->logicalDpiY() / 25.4;
-    QFont font(fontFamily());
-    font.setPointSizeF(kFooterSize);
+    const QFont font = pageFont(kFooterSize);
     painter_.save();
     painter_.setFont(font);
     painter_.setPen(QPen(kGrey, 0.2 * mm));

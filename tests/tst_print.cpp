@@ -217,9 +217,10 @@ void TestPrint::pageShowsTheRecipeInOrder()
     const QStringList pages = pageTexts(pdfPath());
     QCOMPARE(pages.size(), 1);
     const QString text = pages[0];
+    // On A4 材料・分量 and 作り方 stand side by side: their captions share a line, as do their first lines.
     qsizetype at = 0;
     for (const char16_t* expected :
-         {u"肉じゃが", u"牛肉料理", u"2026/12/01", u"2026/12/13", u"材料・分量", u"牛肉 200g", u"作り方",
+         {u"肉じゃが", u"牛肉料理", u"2026/12/01", u"2026/12/13", u"材料・分量", u"作り方", u"牛肉 200g",
           u"野菜を切る。", u"栄養素", u"450 kcal", u"備考１", u"母の味", u"備考２", u"翌日もおいしい"}) {
         const qsizetype found = text.indexOf(seen(QString::fromUtf16(expected)), at);
         QVERIFY2(
