@@ -101,6 +101,7 @@ public:
             table.setCellPadding(0);
             table.setCellSpacing(0);
             table.setMargin(0);
+            table.setBottomMargin(mm(5));
             table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
             table.setColumnWidthConstraints(
                 {QTextLength(QTextLength::PercentageLength, 35), QTextLength(QTextLength::PercentageLength, 65)});
@@ -112,12 +113,12 @@ public:
             right.setLeftPadding(mm(2));
             columns->cellAt(0, 1).setFormat(right);
             QTextCursor cell = columns->cellAt(0, 0).firstCursorPosition();
-            section(cell, QStringLiteral("材料・分量"), rec.Ingredients, true);
+            section(cell, QStringLiteral("材料・分量"), rec.Ingredients, true, true);
             cell = columns->cellAt(0, 1).firstCursorPosition();
-            section(cell, QStringLiteral("作り方"), rec.Method, true);
+            section(cell, QStringLiteral("作り方"), rec.Method, true, true);
             c = columns->lastCursorPosition();
             c.movePosition(QTextCursor::NextBlock);
-            section(c, QStringLiteral("栄養素"), rec.Nutrients, true);
+            section(c, QStringLiteral("栄養素"), rec.Nutrients, true, true);
         } else {
             section(c, QStringLiteral("材料・分量"), rec.Ingredients, false);
             section(c, QStringLiteral("作り方"), rec.Method, false);
@@ -153,11 +154,12 @@ private:
     }
 
     // A caption with a rule under it, then the text, one block per line so every line break
-    // of the recipe stays. here continues the cursor's empty block (the start of a cell).
-    void section(QTextCursor& c, const QString& caption, const QString& text, bool here)
+    // of the recipe stays. here continues the cursor's empty block (after a table, in a cell); atTop
+    // leaves out the space above (the top of a cell).
+    void section(QTextCursor& c, const QString& caption, const QString& text, bool here, bool atTop = false)
     {
         QTextBlockFormat head;
-        head.setTopMargin(here ? 0 : mm(5));
+        head.setTopMargin(atTop ? 0 : mm(5));
         head.setBottomMargin(mm(1.5));
         head.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                          QTextLength(QTextLength::PercentageLength, 100));
