@@ -16,7 +16,8 @@ class QPrinter;
 class QPushButton;
 class QTimer;
 class RecordListWindow;
-namespace platform {
+namespace platform
+{
 class CommonDialog;
 }
 
@@ -131,6 +132,8 @@ private:
     bool modified_ = false;
     // The kind index to store: the list's choice, or -1 once text was typed into the box.
     int kindIndex_ = 0;
+    // True while the kind box matches typed text against its entries: no choice then.
+    bool typedKindEnding_ = false;
     double createdOn_ = 0;
     double updatedOn_ = 0;
     bool exitAsked_ = false;
