@@ -68,6 +68,30 @@ bool pwriteAll(int fd, const char* buf, qint64 len, qint64 offset)
     return true;
 }
 
+// Fills the bytes from..to of a file that ends at from with what a reader shows there: the
+// header slot's missing bytes as zeros, a recipe slot's as a blank recipe (texts of spaces,
+// kind 0, stamps of day 0).
+// The bytes from..to of a file whose slots there hold blank recipes (the header slot zeros).
+QByteArray gapBytes(qint64 from, qint64 to)
+{
+    static const QByteArray blank = [] {
+        QByteArray slot(RECORD_LENGTH, '\0');
+        encodeRecord(RecipeRecord{}, slot.data());
+        return slot;
+    }();
+    static const QByteArray zeros(RECORD_LENGTH, '\0');
+    QByteArray gap;
+    gap.reserve(to - from);
+    while (from < to) {
+        const qint64 within = from % RECORD_LENGTH;
+        const qint64 len = qMin<qint64>(RECORD_LENGTH - within, to - from);
+        const QByteArray& pattern = from < RECORD_LENGTH ? zeros : blank;
+        gap.append(pattern.constData() + within, len);
+        from += len;
+    }
+    return gap;
+}
+
 qint64 fileSize(int fd)
 {
     struct stat st;
@@ -215,6 +239,7 @@ bool RecipeFile::loadHeader(qint64 fileSize)
         // A negative count reads as an empty file; recipe numbers stop at MAX_RECORDS.
         count_ = qBound(0, headerCount_, MAX_RECORDS);
     }
+    countWritten_ = count_;
     error_ = Error::None;
     return true;
 }
@@ -269,7 +294,14 @@ bool RecipeFile::writeRecord(int n, const RecipeRecord& rec, EncodeReport* repor
 
     QByteArray slot(RECORD_LENGTH, Qt::Uninitialized);
     encodeRecord(rec, slot.data(), report);
-    if (!change({{slotOffset(n + 1), slot}}, -1))
+    std::vector<Change> writes;
+    const qint64 sizeBefore = fileSize(fd_);
+    // A count that points past the end of the file: the slots in between become the blank
+    // recipes they read as, not runs of zero bytes.
+    if (sizeBefore >= 0 && sizeBefore < slotOffset(n + 1))
+        writes.push_back({sizeBefore, gapBytes(sizeBefore, slotOffset(n + 1))});
+    writes.push_back({slotOffset(n + 1), slot});
+    if (!change(writes, -1))
         return false;
     if (append)
         ++count_;
@@ -605,22 +637,29 @@ bool RecipeFile::writeHeader()
         return fail(Error::NotOpen);
     if (readOnly_)
         return fail(Error::WriteFailed, EBADF);
-    char header[2];
-    qToLittleEndian<qint16>(qint16(count_), header);
-    char old[2];
-    qint64 got = 0;
-    const qint64 sizeBefore = fileSize(fd_);
-    if (!preadAll(fd_, old, 2, 0, &got))
-        return fail(Error::ReadFailed, errno);
-    if (!pwriteAll(fd_, header, 2, 0) || fileIo().fsync(fd_) != 0) {
-        const int err = errno;
-        // Put the old count (or the old length) back.
-        if (got == 2)
-            pwriteAll(fd_, old, 2, 0);
-        else if (sizeBefore >= 0)
-            (void)fileIo().ftruncate(fd_, sizeBefore);
-        return fail(Error::WriteFailed, err);
+    // The header is left as found while the count has not changed: a count the file held
+    // that is out of range (negative, past the limit, a file shorter than a header) stays.
+    if (count_ != countWritten_) {
+        char header[2];
+        qToLittleEndian<qint16>(qint16(count_), header);
+        char old[2];
+        qint64 got = 0;
+        const qint64 sizeBefore = fileSize(fd_);
+        if (!preadAll(fd_, old, 2, 0, &got))
+            return fail(Error::ReadFailed, errno);
+        if (!pwriteAll(fd_, header, 2, 0) || fileIo().fsync(fd_) != 0) {
+            const int err = errno;
+            // Put the old count (or the old length) back.
+            if (got == 2)
+                pwriteAll(fd_, old, 2, 0);
+            else if (sizeBefore >= 0)
+                (void)fileIo().ftruncate(fd_, sizeBefore);
+            return fail(Error::WriteFailed, err);
+        }
+    } else if (fileIo().fsync(fd_) != 0) {
+        return fail(Error::WriteFailed, errno);
     }
+    countWritten_ = count_;
     error_ = Error::None;
     return true;
 }

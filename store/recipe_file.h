@@ -92,7 +92,8 @@ public:
     // the last slot may be short (len < RECORD_LENGTH).
     bool forEachSlot(int first, int last, const std::function<void(int, const char*, qsizetype)>& visit);
 
-    // Writes the count into the header and flushes the file to disk.
+    // Writes the count into the header when it changed since the file was opened (or since
+    // the last header write), and flushes the file to disk.
     bool writeHeader();
     // writeHeader(), then close. The file is closed even when the header write failed.
     bool commit();
@@ -129,6 +130,8 @@ private:
     bool readOnly_ = false;
     int count_ = 0;
     int headerCount_ = 0;
+    // The count as the header last held it, clamped as count_ is.
+    int countWritten_ = 0;
     QString path_;
     Error error_ = Error::None;
     QString errorString_;

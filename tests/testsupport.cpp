@@ -3,7 +3,9 @@
 #include "oledate.h"
 #include "recipe_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <cerrno>
 
@@ -180,6 +182,24 @@ void shareWithEveryone(const QString& path)
     const QByteArray p = QFile::encodeName(path);
     if (::stat(p.constData(), &st) == 0)
         ::chmod(p.constData(), S_ISDIR(st.st_mode) ? 0755 : 0444);
+}
+
+std::unique_ptr<QTemporaryDir> sharedFolder()
+{
+    auto dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/zelmora-shared-XXXXXX"));
+    shareWithEveryone(dir->path());
+    return dir;
+}
+
+QString shareCopy(const QString& file, const QString& folder)
+{
+    const QString copy = QDir(folder).filePath(QFileInfo(file).fileName());
+    QFile::remove(copy);
+    if (!QFile::copy(file, copy))
+        return {};
+    const bool runnable = QFileInfo(file).isExecutable();
+    ::chmod(QFile::encodeName(copy).constData(), runnable ? 0755 : 0444);
+    return copy;
 }
 
 } // namespace testsupport

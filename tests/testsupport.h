@@ -7,7 +7,9 @@
 
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace testsupport
@@ -96,6 +98,11 @@ namespace testsupport
 bool asUnprivileged(const std::function<void()>& fn);
 // Makes path readable by everyone (and a folder traversable) so asUnprivileged can reach it.
 void shareWithEveryone(const QString& path);
+// A new folder under /tmp that every user can enter, for what asUnprivileged must reach
+// while the build tree may sit in a folder only its owner can enter. Removed with its contents.
+std::unique_ptr<QTemporaryDir> sharedFolder();
+// Copies file into folder, readable (and, if it was, runnable) by everyone; returns the copy's path.
+QString shareCopy(const QString& file, const QString& folder);
 } // namespace testsupport
 
 class QWidget;

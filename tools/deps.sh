@@ -9,6 +9,7 @@ packages=(
     fonts-noto-cjk
     xvfb xauth xdotool x11-xserver-utils
     imagemagick x11-apps
+    poppler-utils
     "$@"
 )
 
