@@ -454,11 +454,6 @@ int main(int argc, char* argv[])
     if (parser.isSet(QStringLiteral("empty-window")))
         return emptyWindowChild();
     const bool quick = parser.isSet(QStringLiteral("quick"));
-<<<<<<< HEAD
-    QTemporaryDir tmp(parser.isSet(QStringLiteral("dir"))
-                          ? parser.value(QStringLiteral("dir")) + QStringLiteral("/zlr-bench-XXXXXX")
-                          : QDir::tempPath() + QStringLiteral("/zlr-bench-XXXXXX"));
-=======
     QTemporaryDir tmp(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) + QStringLiteral("/zlr-bench-XXXXXX")
                                                           : QDir::tempPath() + QStringLiteral("/zlr-bench-XXXXXX"));
     if (parser.isSet(QStringLiteral("print-only"))) {
@@ -468,7 +463,6 @@ int main(int argc, char* argv[])
         std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
         return 0;
     }
->>>>>>> main
 
     const QString full = makeFullFile(tmp.filePath(QStringLiteral("full.zlr")), zelmora::MAX_RECORDS);
     bench::Table table;

@@ -1,11 +1,8 @@
 #include "backupcomponent.h"
 
 #include "backup_api.h"
-<<<<<<< HEAD
 #include "recipe_file.h"
-=======
 #include "safe_replace.h"
->>>>>>> main
 
 #include <QFile>
 #include <QFileInfo>
