@@ -45,7 +45,8 @@ Commands:
   import JSON FILE                       append the recipes of a JSON export to FILE
   check FILE                             report damage in FILE without changing it
 
-Output is UTF-8. Run "zlrtool COMMAND --help" for the details of one command.
+Output is UTF-8. Run "zlrtool COMMAND --help" for the details of one command,
+"zlrtool --version" for the version.
 Exit status: 0 done, 1 check found problems, 2 bad arguments, 3 a file could not be
 read or written, or the JSON is not a recipe export.
 )";
