@@ -34,11 +34,26 @@ bool isVersion(const QString& arg)
     return arg == QLatin1String("--version");
 }
 
+// Qt asks for the file list's type names ("Folder", "%1 File", ...) under
+// QAbstractFileIconProvider; the Japanese catalogue files them under QFileDialog.
+class ToolkitTranslator : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        QString text = QTranslator::translate(context, source, disambiguation, n);
+        if (text.isEmpty() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
+            text = QTranslator::translate("QFileDialog", source, disambiguation, n);
+        return text;
+    }
+};
+
 } // namespace
 
 bool loadToolkitTranslation()
 {
-    auto* translator = new QTranslator(QCoreApplication::instance());
+    auto* translator = new ToolkitTranslator(QCoreApplication::instance());
     if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;

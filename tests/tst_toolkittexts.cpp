@@ -4,6 +4,7 @@
 #include "editorfixture.h"
 #include "startup.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
@@ -74,10 +75,18 @@ void TestToolkitTexts::fileDialog()
     QStringList shown;
     QMap<QString, QString> labels;
     QStringList buttons;
+    QString folderType;
+    // The dialog opens on a folder with a folder in it.
+    QDir(dir_->path()).mkdir(QStringLiteral("レシピ"));
+    dialog.setFileName(dir_->filePath(QStringLiteral("a.zlr")));
     QTimer::singleShot(0, this, [&] {
         auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!d)
             return;
+        auto* list = d->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0);
+        QTRY_VERIFY(!list->model()->index(0, 2, list->rootIndex()).data().toString().isEmpty());
+        folderType = list->model()->index(0, 2, list->rootIndex()).data().toString();
         shown = captions(d);
         for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
             labels[QString::fromLatin1(name)] = d->findChild<QLabel*>(QString::fromLatin1(name))->text();
@@ -91,6 +100,7 @@ void TestToolkitTexts::fileDialog()
     QCOMPARE(labels.value(QStringLiteral("fileNameLabel")), QStringLiteral("ファイル名(&N):"));
     QCOMPARE(labels.value(QStringLiteral("fileTypeLabel")), QStringLiteral("ファイルの種類:"));
     QCOMPARE(buttons, QStringList({accept, QStringLiteral("キャンセル")}));
+    QCOMPARE(folderType, QStringLiteral("フォルダ"));
     for (const QString& text : shown)
         QVERIFY2(!hasEnglishWord(text), qPrintable(text));
 }
