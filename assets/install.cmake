@@ -38,15 +38,16 @@ zelmora_expect_installed(${CMAKE_INSTALL_DATADIR}/metainfo/${ZELMORA_APPSTREAM_I
 
 # A direct install refreshes the desktop's caches so double-clicking a file opens it at once.
 # A staged install (DESTDIR, as when packaging) leaves that to the package manager's triggers.
+install(CODE "set(ZELMORA_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
 install(CODE [[
     if(NOT "$ENV{DESTDIR}")
         find_program(ZELMORA_UPDATE_MIME update-mime-database)
         find_program(ZELMORA_UPDATE_DESKTOP update-desktop-database)
         if(ZELMORA_UPDATE_MIME)
-            execute_process(COMMAND ${ZELMORA_UPDATE_MIME} "${CMAKE_INSTALL_PREFIX}/share/mime")
+            execute_process(COMMAND ${ZELMORA_UPDATE_MIME} "${CMAKE_INSTALL_PREFIX}/${ZELMORA_DATADIR}/mime")
         endif()
         if(ZELMORA_UPDATE_DESKTOP)
-            execute_process(COMMAND ${ZELMORA_UPDATE_DESKTOP} "${CMAKE_INSTALL_PREFIX}/share/applications")
+            execute_process(COMMAND ${ZELMORA_UPDATE_DESKTOP} "${CMAKE_INSTALL_PREFIX}/${ZELMORA_DATADIR}/applications")
         endif()
     endif()
 ]])
