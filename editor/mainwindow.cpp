@@ -188,6 +188,11 @@ void MainWindow::createMenus()
     addSeparator(file, "san2");
     connect(addItem(file, "mnu500", QStringLiteral("オプション(&O)")), &QAction::triggered, this,
             &MainWindow::showOption);
+    addSeparator(file, "senPrint");
+    connect(addItem(file, "sabPrint", QStringLiteral("印刷(&P)…"), Qt::CTRL | Qt::Key_P), &QAction::triggered, this,
+            &MainWindow::printRecipe);
+    connect(addItem(file, "sabPrintPreview", QStringLiteral("印刷プレビュー(&V)…")), &QAction::triggered, this,
+            &MainWindow::previewRecipe);
     addSeparator(file, "senx");
     connect(addItem(file, "sab5", QStringLiteral("終了(&X)")), &QAction::triggered, this, &MainWindow::exitProgram);
 

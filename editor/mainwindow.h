@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QTimer;
 class RecordListWindow;
@@ -78,6 +79,10 @@ public Q_SLOTS:
     void showHelp();
     void showAbout();
 
+    // Print commands: the recipe on screen, stored first if edited.
+    void printRecipe();
+    void previewRecipe();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -101,6 +106,10 @@ private:
     void markModified() { modified_ = true; }
     // Refuses a command that would work through a closed file.
     bool refuseWithoutFile();
+    // The recipe to print: stores an edit first; false (with the message shown) when there is none.
+    bool recipeToPrint(zelmora::RecipeRecord* rec);
+    // Prints rec with printer's settings; a failure is reported.
+    void printOn(QPrinter* printer, const zelmora::RecipeRecord& rec);
 
     platform::CommonDialog* commonDialog_;
     RecipeStore store_;

@@ -445,7 +445,7 @@ void TestZlrtool::help()
     const Result general = runTool({"--help"});
     QCOMPARE(general.status, 0);
     QVERIFY(general.out.startsWith("Usage: zlrtool COMMAND"));
-    for (const char* cmd : {"list", "export", "import", "check"}) {
+    for (const char* cmd : {"list", "export", "import", "check", "print"}) {
         const Result r = runTool({cmd, "--help"});
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.startsWith(QStringLiteral("Usage: zlrtool ") + cmd), qPrintable(r.out));

@@ -12,6 +12,7 @@ packages=(
     dpkg-dev lintian
     xvfb xauth xdotool x11-xserver-utils
     imagemagick x11-apps
+    poppler-utils
     "$@"
 )
 
