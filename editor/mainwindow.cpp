@@ -457,6 +457,12 @@ void MainWindow::openFile()
         GetRecord(1);
 }
 
+void MainWindow::openFileNamed(const QString& path)
+{
+    store_.OpenRecipeFileNamed(path);
+    GetRecord(1);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!exitAsked_) {

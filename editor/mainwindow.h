@@ -57,6 +57,8 @@ public Q_SLOTS:
 
     // Record commands.
     void openFile();
+    // Opens path as the Open command opens a chosen file and shows recipe 1.
+    void openFileNamed(const QString& path);
     void previous();
     void next();
     void storeAndRefresh();

@@ -63,10 +63,17 @@ bool RecipeStore::OpenRecipeFile()
     dialog_->setFlags(0);
     if (!dialog_->showOpen(window_))
         return false;
-    path_ = dialog_->fileName();
+    OpenRecipeFileNamed(dialog_->fileName());
+    return true;
+}
+
+void RecipeStore::OpenRecipeFileNamed(const QString& path)
+{
+    // The dialog offers this name next time, as after a choice in it.
+    dialog_->setFileName(path);
+    path_ = path;
     showPath_(QDir::toNativeSeparators(path_));
     openChosen(path_);
-    return true;
 }
 
 bool RecipeStore::ChooseRecipeFile()

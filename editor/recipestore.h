@@ -34,6 +34,8 @@ public:
     // then nothing changed. Otherwise the old file is closed (its count written) and the
     // chosen one opened; a failed open is reported and leaves no file open.
     bool OpenRecipeFile();
+    // Opens path as if it had been chosen in the open dialog (a file named on the command line).
+    void OpenRecipeFileNamed(const QString& path);
     // The save dialog: chooses or creates the file to write to, as OpenRecipeFile does,
     // but keeps RecipeFilePath and the status bar.
     bool ChooseRecipeFile();
