@@ -188,6 +188,9 @@ void MainWindow::createMenus()
     addSeparator(file, "san2");
     connect(addItem(file, "mnu500", QStringLiteral("オプション(&O)")), &QAction::triggered, this,
             &MainWindow::showOption);
+    // After the print items, before the separator above 終了.
+    connect(addItem(file, "mnuImportWeb", QStringLiteral("レシピの取り込み(&I)…")), &QAction::triggered, this,
+            &MainWindow::importRecipes);
     addSeparator(file, "senx");
     connect(addItem(file, "sab5", QStringLiteral("終了(&X)")), &QAction::triggered, this, &MainWindow::exitProgram);
 

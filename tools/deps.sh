@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    libxml2-dev pkg-config python3-recipe-scrapers
     fonts-noto-cjk
     xvfb xauth xdotool x11-xserver-utils
     imagemagick x11-apps

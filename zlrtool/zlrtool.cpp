@@ -1,5 +1,8 @@
 #include "zlrtool.h"
 
+#include "recipe_append.h"
+#include "web_commands.h"
+
 #include "cp932.h"
 #include "dish_kinds.h"
 #include "oledate.h"
@@ -41,8 +44,11 @@ Reads and writes Zelmora recipe files (.zlr, and backup files .zlb).
 
 Commands:
   list FILE                              one line per recipe: "number:name"
-  export FILE [--format json|csv|text]   every recipe to standard output (default json)
+  export FILE [--format json|csv|text|schema]
+                                         every recipe to standard output (default json)
+  export FILE --format html --output DIR one web page per recipe and index.html in DIR
   import JSON FILE                       append the recipes of a JSON export to FILE
+  import-web PAGE_OR_JSON... FILE        append the recipes of saved web pages to FILE
   check FILE                             report damage in FILE without changing it
 
 Output is UTF-8. Run "zlrtool COMMAND --help" for the details of one command.
@@ -56,12 +62,16 @@ Prints one line per recipe of FILE: its number, a colon and its dish name, in UT
 FILE is only read: it is never created, changed or locked.
 )";
 
-const char kExportHelp[] = R"(Usage: zlrtool export FILE [--format json|csv|text]
+const char kExportHelp[] = R"(Usage: zlrtool export FILE [--format json|csv|text|schema]
+       zlrtool export FILE --format html --output DIR
 
 Writes every recipe of FILE with every field to standard output, in UTF-8:
   json   (default) lossless; "zlrtool import" reads it back
   csv    one row per recipe for a spreadsheet (with a byte order mark, CR LF rows)
   text   readable and printable
+  schema a JSON-LD array of schema.org Recipes, for other recipe programs
+  html   one web page per recipe (with the same JSON-LD) and index.html, written into DIR
+         (made when missing); a browser, a phone or another recipe program opens them
 Dish kinds are given as their index and their name; stamps as ISO 8601 local date-times
 (JSON also keeps the exact stored value in CreatedOnDays and UpdatedOnDays);
 line breaks as "\n". FILE is only read: it is never created, changed or locked.
@@ -82,6 +92,26 @@ of the date-time they belong to unless that date-time was changed.
 
 FILE is written through a temporary file and a rename: a failed import leaves it as it
 was. FILE must not be open in the editor.
+)";
+
+const char kImportWebHelp[] = R"(Usage: zlrtool import-web PAGE_OR_JSON... FILE
+
+Appends the recipes of saved web pages (.html, in UTF-8, Shift_JIS or EUC-JP as the page
+declares) and JSON / JSON-LD files to the recipe file FILE, creating FILE if it is missing.
+Recipes are schema.org Recipes in JSON-LD (also in an @graph, a list or nested in other
+objects) or, in a page without JSON-LD recipes, in microdata. Nothing is fetched from the
+network and no script in a page is run.
+
+  name → 料理名, recipeIngredient → 材料・分量 (one per line), recipeInstructions →
+  作り方 (numbered lines, section names as 【headings】), description → 備考１, url,
+  author, recipeYield, prep/cook/total time → 備考２, nutrition → 栄養素, recipeCategory,
+  keywords, recipeCuisine → 料理の種類 (when they name one kind), datePublished → 作成日.
+
+Texts are cut to their field widths as the editor cuts them; every field that was cut and
+every character stored as "?" is reported. A file without a recipe, with broken JSON, in
+another character set or larger than 32 MiB is reported and skipped (exit status 3); the
+recipes of the other files are still imported. FILE is written through a temporary file and
+a rename: a failed import leaves it as it was. FILE must not be open in the editor.
 )";
 
 const char kCheckHelp[] = R"(Usage: zlrtool check FILE
@@ -370,12 +400,27 @@ void exportPlain(RecipeFile& file, Writer& out, bool* ok)
     });
 }
 
-int exportFile(const QString& path, const QString& format, Writer& out, Writer& err)
+int exportFile(const QString& path, const QString& format, const QString& folder, Writer& out, Writer& err,
+               QIODevice& outDevice, QIODevice& errDevice)
 {
     RecipeFile file;
     if (!openForReading(file, path, err))
         return Failed;
     bool ok = false;
+    if (format == QLatin1String("schema") || format == QLatin1String("html")) {
+        out.flush();
+        err.flush();
+        if (format == QLatin1String("html"))
+            return exportHtml(file, folder, outDevice, errDevice);
+        if (exportSchema(file, outDevice))
+            return Ok;
+        if (file.error() != RecipeFile::Error::None) {
+            readFailed(file, err);
+            return Failed;
+        }
+        err << "zlrtool: cannot write to standard output\n";
+        return Failed;
+    }
     if (format == QLatin1String("json"))
         exportJson(file, out, &ok);
     else if (format == QLatin1String("csv"))
@@ -513,38 +558,6 @@ void reportFields(int n, const RecipeRecord& rec, const zelmora::EncodeReport& w
         out << who << "DishKind " << rec.DishKind << " is outside the list\n";
 }
 
-bool copyFile(const QString& from, QFile& to, QString* error)
-{
-    QFile src(from);
-    if (!src.open(QIODevice::ReadOnly)) {
-        *error = src.errorString();
-        return false;
-    }
-    QByteArray buf(8 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = src.read(buf.data(), buf.size());
-        if (got < 0) {
-            *error = src.errorString();
-            return false;
-        }
-        if (got == 0)
-            return true;
-        if (to.write(buf.constData(), got) != got) {
-            *error = to.errorString();
-            return false;
-        }
-    }
-}
-
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-}
-
 int importFile(const QString& jsonPath, const QString& path, Writer& out, Writer& err, QIODevice* in)
 {
     auto failed = [&](const QString& who, const QString& what) {
@@ -570,74 +583,22 @@ int importFile(const QString& jsonPath, const QString& path, Writer& out, Writer
         return failed(jsonPath, e.text);
     }
 
-    // Write beside the real file, so the rename replaces it and does not cross file systems.
-    const QFileInfo info(path);
-    const bool exists = info.exists();
-    const QString target = exists ? info.canonicalFilePath() : info.absoluteFilePath();
-    if (exists && !QFileInfo(target).isFile())
-        return failed(path, QStringLiteral("not a recipe file (not a regular file)"));
-
-    // Holding the editor's lock on the old file keeps the editor from opening it meanwhile.
-    RecipeFile old;
-    mode_t mode = 0;
-    if (exists) {
-        if (!old.open(target)) {
-            if (old.error() == RecipeFile::Error::Locked)
-                return failed(path, QStringLiteral("is open in the editor; close it there first"));
-            return failed(path, QStringLiteral("cannot open: ") + old.errorString());
-        }
-        if (old.isReadOnly())
-            return failed(path, QStringLiteral("cannot write: permission denied"));
-        struct stat st;
-        mode = ::stat(QFile::encodeName(target).constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (old.recordCount() + recipes.size() > zelmora::MAX_RECORDS)
-        return failed(path, QStringLiteral("holds %1 recipes; %2 more would pass the limit of %3")
-                                .arg(old.recordCount())
-                                .arg(recipes.size())
-                                .arg(zelmora::MAX_RECORDS));
-
-    const QString folder = QFileInfo(target).absolutePath();
-    QTemporaryFile temp(folder + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        return failed(path, QStringLiteral("cannot create a temporary file in %1: %2").arg(folder, temp.errorString()));
-    QString copyError;
-    if (exists && !copyFile(target, temp, &copyError))
-        return failed(path, QStringLiteral("cannot copy: ") + copyError);
-    if (!temp.flush() || ::fchmod(temp.handle(), mode) != 0)
-        return failed(path, QStringLiteral("cannot write: ") + temp.errorString());
-
-    RecipeFile copy;
-    if (!copy.open(temp.fileName()))
-        return failed(path, QStringLiteral("cannot write: ") + copy.errorString());
-    const int before = copy.recordCount();
-    for (const RecipeRecord& rec : recipes) {
-        const int n = copy.recordCount() + 1;
-        zelmora::EncodeReport report;
-        if (!copy.writeRecord(n, rec, &report))
-            return failed(path, QStringLiteral("cannot write: ") + copy.errorString());
-        reportFields(n, rec, report, out);
-    }
-    if (!copy.commit())
-        return failed(path, QStringLiteral("cannot write: ") + copy.errorString());
-    temp.close();
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return failed(path, QStringLiteral("cannot replace: ") + QString::fromLocal8Bit(std::strerror(errno)));
-    temp.setAutoRemove(false);
-    syncFolder(folder);
-    old.close();
+    int before = 0, after = 0;
+    QString error;
+    const bool ok = appendRecipes(
+        path, recipes,
+        [&](int n, const RecipeRecord& rec, const zelmora::EncodeReport& report) { reportFields(n, rec, report, out); },
+        &before, &after, &error);
+    if (!ok)
+        return failed(path, error);
 
     const int added = int(recipes.size());
     out << "imported " << added << (added == 1 ? " recipe" : " recipes") << " into " << path;
     if (added == 1)
-        out << " as recipe " << copy.recordCount();
+        out << " as recipe " << after;
     else if (added > 1)
-        out << " as recipes " << before + 1 << " to " << copy.recordCount();
-    out << "; it now holds " << copy.recordCount() << '\n';
+        out << " as recipes " << before + 1 << " to " << after;
+    out << "; it now holds " << after << '\n';
     return Ok;
 }
 
@@ -734,6 +695,7 @@ const Command kCommands[] = {
     {"export", kExportHelp, 1},
     {"import", kImportHelp, 2},
     {"check", kCheckHelp, 1},
+    {"import-web", kImportWebHelp, -2}, // two or more
 };
 
 bool isHelp(const QString& arg)
@@ -768,6 +730,7 @@ int run(const QStringList& args, QIODevice& outDevice, QIODevice& errDevice, QIO
 
     QStringList positionals;
     QString format = QStringLiteral("json");
+    QString outputFolder;
     bool optionsEnded = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -785,24 +748,43 @@ int run(const QStringList& args, QIODevice& outDevice, QIODevice& errDevice, QIO
                 format = args[i];
             else
                 return usage(QStringLiteral("--format needs a value: json, csv or text"), cmd->help);
-            if (format != QLatin1String("json") && format != QLatin1String("csv") && format != QLatin1String("text"))
-                return usage(QStringLiteral("unknown format \"%1\": use json, csv or text").arg(format), cmd->help);
+            if (!QStringList{"json", "csv", "text", "schema", "html"}.contains(format))
+                return usage(QStringLiteral("unknown format \"%1\": use json, csv, text, schema or html").arg(format),
+                             cmd->help);
+        } else if (cmd == &kCommands[1] && (a == QLatin1String("--output") || a.startsWith(QLatin1String("--output=")))) {
+            if (a.contains(QLatin1Char('=')))
+                outputFolder = a.section(QLatin1Char('='), 1);
+            else if (++i < args.size())
+                outputFolder = args[i];
+            if (outputFolder.isEmpty())
+                return usage(QStringLiteral("--output needs a folder"), cmd->help);
         } else {
             return usage(QStringLiteral("unknown option \"%1\"").arg(a), cmd->help);
         }
     }
-    if (positionals.size() != cmd->positionals)
-        return usage(positionals.size() < cmd->positionals ? QStringLiteral("missing file name")
-                                                           : QStringLiteral("too many arguments"),
+    const bool countOk = cmd->positionals < 0 ? positionals.size() >= -cmd->positionals
+                                              : positionals.size() == cmd->positionals;
+    if (!countOk)
+        return usage(positionals.size() < std::abs(cmd->positionals) ? QStringLiteral("missing file name")
+                                                                     : QStringLiteral("too many arguments"),
+                     cmd->help);
+    if ((format == QLatin1String("html")) != !outputFolder.isEmpty())
+        return usage(format == QLatin1String("html") ? QStringLiteral("--format html needs --output DIR")
+                                                     : QStringLiteral("--output goes with --format html"),
                      cmd->help);
 
     switch (cmd - kCommands) {
     case 0:
         return list(positionals[0], out, err);
     case 1:
-        return exportFile(positionals[0], format, out, err);
+        return exportFile(positionals[0], format, outputFolder, out, err, outDevice, errDevice);
     case 2:
         return importFile(positionals[0], positionals[1], out, err, in);
+    case 4: {
+        out.flush();
+        err.flush();
+        return importWeb(positionals.mid(0, positionals.size() - 1), positionals.last(), outDevice, errDevice);
+    }
     default:
         return check(positionals[0], out, err);
     }
