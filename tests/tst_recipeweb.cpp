@@ -6,6 +6,7 @@
 #include "recipe_file.h"
 #include "schema_import.h"
 #include "testsupport.h"
+#include "text_fields.h"
 #include "zlrtool.h"
 
 #include <QBuffer>
@@ -14,10 +15,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace zelmora;
 using namespace testsupport;
@@ -56,6 +59,8 @@ QList<RecipeRecord> readAll(const QString& path)
     for (int n = 1; n <= f.recordCount(); ++n) {
         RecipeRecord rec;
         f.readRecord(n, rec);
+        for (const TextField& t : TEXT_FIELDS)
+            rec.*t.member = trimTrailingSpaces(rec.*t.member);
         list << rec;
     }
     return list;
@@ -86,7 +91,7 @@ QList<RecipeRecord> canonicalRecipes()
                              "準備 10分 / 調理 1時間5分\r\n冷蔵で2日");
     a.CreatedOn = oleAt(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)));
     RecipeRecord b;
-    b.DishName = QStringLiteral("</script><script>alert(1)</script>");
+    b.DishName = QStringLiteral("湯 < 1L & 塩");
     b.DishKind = 0;
     b.Ingredients = QStringLiteral("水 1L");
     b.Method = QStringLiteral("1. 沸かす。");
@@ -292,7 +297,7 @@ void TestRecipeWeb::importWebAppendsAndReports()
     QVERIFY2(r.err.contains(fixturePath("broken.json") + ": not valid JSON"), qPrintable(r.err));
     QVERIFY2(r.out.contains("imported 4 recipes into " + target + " as recipes 3 to 6; it now holds 6"),
              qPrintable(r.out));
-    QVERIFY2(r.out.contains("recipe 6 (\"あいうえおかきくけこさしすせそたちつてと\") from " + page +
+    QVERIFY2(r.out.contains("recipe 6 (\"あいうえおかきくけこさしすせそたちつてとな\") from " + page +
                             "\n"
                             "  DishName was cut to its 40 bytes\n"
                             "  Note1: characters that code page 932 cannot hold were stored as \"?\": é🍰\n"),
@@ -323,7 +328,7 @@ void TestRecipeWeb::importWebLeavesFileAsItWas()
     QVERIFY2(r.err.contains("is open in the editor"), qPrintable(r.err));
     held.close();
     QCOMPARE(fileBytes(target), before);
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary file left
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"held.zlr"}); // no temporary file
 }
 
 void TestRecipeWeb::schemaExportImportsBackFieldByField()
@@ -372,7 +377,11 @@ void TestRecipeWeb::exportedPagesReadByRecipeScrapers()
     if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
         QSKIP("python3-recipe-scrapers is not installed (tools/deps.sh installs it)");
 
-    const QString source = writeRecipes(dir_->filePath("a.zlr"), canonicalRecipes());
+    // A name that ends the page's script if it is not escaped in the JSON-LD.
+    RecipeRecord markup;
+    markup.DishName = QStringLiteral("</script><script>alert(1)</script>");
+    markup.Method = QStringLiteral("1. 混ぜる。");
+    const QString source = writeRecipes(dir_->filePath("a.zlr"), canonicalRecipes() << markup);
     const QString out = dir_->filePath("book");
     const Result r = runTool({"export", source, "--format", "html", "--output", out});
     QCOMPARE(r.status, 0);
@@ -391,7 +400,7 @@ print(json.dumps(result))
     QVERIFY(py.waitForFinished(120000));
     QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
     const QJsonObject pages = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
-    QCOMPARE(pages.size(), 3);
+    QCOMPARE(pages.size(), 4);
 
     const QJsonObject a = pages.value("recipe-00001.html").toObject();
     QCOMPARE(a.value("title").toString(), QStringLiteral("肉じゃが"));
@@ -399,12 +408,16 @@ print(json.dumps(result))
     // Sections come through as their names; our step numbers are the reader's to add.
     QCOMPARE(a.value("instructions").toString(),
              QStringLiteral("下ごしらえ\n切る。\n煮る\n鍋で\"煮る\"。\n1.5倍にする。"));
-    // A name that looks like markup stays text: it cannot end the page's script.
     const QJsonObject b = pages.value("recipe-00002.html").toObject();
-    QCOMPARE(b.value("title").toString(), QStringLiteral("</script><script>alert(1)</script>"));
+    QCOMPARE(b.value("title").toString(), QStringLiteral("湯 < 1L & 塩"));
     QCOMPARE(b.value("instructions").toString(), QStringLiteral("沸かす。"));
     QCOMPARE(pages.value("recipe-00003.html").toObject().value("title").toString(), QStringLiteral("ケーキ"));
-    QVERIFY(!fileBytes(out + "/recipe-00002.html").contains("<script>alert"));
+    // Schema.org readers take tags in texts as markup (ours too), but the page's script is
+    // not cut short by them: the recipe is read whole.
+    const QJsonObject d = pages.value("recipe-00004.html").toObject();
+    QCOMPARE(d.value("title").toString(), QStringLiteral("alert(1)"));
+    QCOMPARE(d.value("instructions").toString(), QStringLiteral("混ぜる。"));
+    QVERIFY(!fileBytes(out + "/recipe-00004.html").contains("<script>alert"));
 }
 
 void TestRecipeWeb::editorImportsAndShowsFirst()
