@@ -418,6 +418,11 @@ print(json.dumps(result))
     QCOMPARE(d.value("title").toString(), QStringLiteral("alert(1)"));
     QCOMPARE(d.value("instructions").toString(), QStringLiteral("混ぜる。"));
     QVERIFY(!fileBytes(out + "/recipe-00004.html").contains("<script>alert"));
+
+    // A folder that cannot be made is reported, and nothing is written.
+    const Result blocked = runTool({"export", source, "--format", "html", "--output", source + "/book"});
+    QCOMPARE(blocked.status, int(zlrtool::Failed));
+    QVERIFY2(blocked.err.contains("cannot make the folder"), qPrintable(blocked.err));
 }
 
 void TestRecipeWeb::editorImportsAndShowsFirst()

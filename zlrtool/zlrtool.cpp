@@ -8,6 +8,7 @@
 #include "oledate.h"
 #include "recipe_file.h"
 #include "recipe_record.h"
+#include "text_fields.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,22 +127,8 @@ Reports, without changing FILE:
 Exit status 0 only for a clean file, 1 when something was found.
 )";
 
-// One text field of a recipe: its key in exports, its place in the record and its caption.
-struct TextField {
-    const char* key;
-    QString RecipeRecord::*member;
-    int width;
-    const char16_t* caption;
-};
-
-const TextField kTexts[] = {
-    {"DishName", &RecipeRecord::DishName, field::DishNameWidth, u"料理名"},
-    {"Note1", &RecipeRecord::Note1, field::Note1Width, u"備考１"},
-    {"Ingredients", &RecipeRecord::Ingredients, field::IngredientsWidth, u"材料・分量"},
-    {"Method", &RecipeRecord::Method, field::MethodWidth, u"作り方"},
-    {"Nutrients", &RecipeRecord::Nutrients, field::NutrientsWidth, u"栄養素"},
-    {"Note2", &RecipeRecord::Note2, field::Note2Width, u"備考２"},
-};
+using zelmora::TextField;
+const auto& kTexts = zelmora::TEXT_FIELDS;
 
 // Output collected in large pieces, so a whole file is not one write per line.
 class Writer
