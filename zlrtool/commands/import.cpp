@@ -1,0 +1,114 @@
+#include "command.h"
+#include "cp932.h"
+#include "dish_kinds.h"
+#include "formats/json_reader.h"
+#include "output.h"
+#include "recipe_append.h"
+#include "recipe_fields.h"
+#include "recipe_file.h"
+#include "zlrtool.h"
+
+#include <QFile>
+#include <QIODevice>
+
+namespace zlrtool
+{
+
+namespace
+{
+
+using zelmora::RecipeRecord;
+
+// Says which fields of recipe n, just written with the report whole, were not stored as given.
+void reportFields(int n, const RecipeRecord& rec, const zelmora::EncodeReport& whole, Output& out)
+{
+    const QString who = QStringLiteral("recipe %1 (\"%2\"): ").arg(n).arg(oneLine(rec.DishName));
+    // The record's report does not name the fields; encode them one by one only when it found something.
+    QByteArray scratch(whole.cut || whole.replaced ? field::MethodWidth : 0, '\0');
+    for (const TextField& f : kTextFields) {
+        if (scratch.isEmpty())
+            break;
+        bool replaced = false, cut = false;
+        zelmora::cp932::encodeField(rec.*f.member, scratch.data(), f.width, &replaced, &cut);
+        if (cut)
+            out << who << f.key << " was cut to its " << f.width << " bytes\n";
+        if (replaced)
+            out << who << f.key << " had characters that code page 932 cannot hold; they were stored as \"?\"\n";
+    }
+    if (!zelmora::isListedDishKind(rec.DishKind))
+        out << who << "DishKind " << rec.DishKind << " is outside the list\n";
+}
+
+int import(const Invocation& call)
+{
+    const QString& jsonPath = call.args.positionals[0];
+    const QString& path = call.args.positionals[1];
+    Output& out = call.out;
+    Output& err = call.err;
+    QIODevice* in = call.in;
+    auto failed = [&](const QString& who, const QString& what) {
+        err << "zlrtool: " << who << ": " << what << '\n';
+        return Failed;
+    };
+
+    QByteArray json;
+    if (jsonPath == QLatin1String("-")) {
+        if (!in)
+            return failed(QStringLiteral("-"), QStringLiteral("no standard input"));
+        json = in->readAll();
+    } else {
+        QFile f(jsonPath);
+        if (!f.open(QIODevice::ReadOnly))
+            return failed(jsonPath, QStringLiteral("cannot read: ") + f.errorString());
+        json = f.readAll();
+    }
+    QList<RecipeRecord> recipes;
+    QString jsonError;
+    if (!readRecipesJson(json, &recipes, &jsonError))
+        return failed(jsonPath, jsonError);
+
+    int before = 0, after = 0;
+    QString error;
+    const bool ok = appendRecipes(
+        path, recipes,
+        [&](int n, const RecipeRecord& rec, const zelmora::EncodeReport& report) { reportFields(n, rec, report, out); },
+        &before, &after, &error);
+    if (!ok)
+        return failed(path, error);
+
+    const int added = int(recipes.size());
+    out << "imported " << added << (added == 1 ? " recipe" : " recipes") << " into " << path;
+    if (added == 1)
+        out << " as recipe " << after;
+    else if (added > 1)
+        out << " as recipes " << before + 1 << " to " << after;
+    out << "; it now holds " << after << '\n';
+    return Ok;
+}
+
+} // namespace
+
+extern const Command importCommand = {
+    .name = "import",
+    .arguments = "JSON FILE",
+    .summary = "append the recipes of a JSON export to FILE",
+    .details = QStringLiteral(R"(Appends the recipes of JSON (a "zlrtool export" file, or "-" for standard input) to the
+recipe file FILE, creating FILE if it is missing, and writes the new recipe count into
+its header. Texts are cut to their field widths as the editor cuts them; every field
+that was cut or had characters replaced by "?" is reported.
+
+Each recipe is an object with the text fields DishName, Note1, Ingredients, Method,
+Nutrients and Note2, the dish kind DishKind (an index; or DishKindName, a name from the
+list) and the stamps CreatedOn and UpdatedOn (ISO 8601 local date-times; a missing stamp
+is the current time). CreatedOnDays and UpdatedOnDays, written by export, take the place
+of the date-time they belong to unless that date-time was changed.
+
+FILE is written through a temporary file and a rename: a failed import leaves it as it
+was. FILE must not be open in the editor.
+)"),
+    .positionals = 2,
+    .options = {},
+    .run = &import,
+};
+
+} // namespace zlrtool

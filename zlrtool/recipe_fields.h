@@ -1,0 +1,30 @@
+#pragma once
+
+#include "recipe_record.h"
+#include "text_fields.h"
+
+#include <QString>
+#include <optional>
+
+namespace zlrtool
+{
+
+// The text fields: their keys in exports, places in the record, widths and captions.
+using TextField = zelmora::TextField;
+inline constexpr const auto& kTextFields = zelmora::TEXT_FIELDS;
+namespace field = zelmora::field;
+
+// Texts are exported as the editor shows them and imported as it stores what was typed.
+QString exportText(const QString& stored);
+// CR LF in an import counts as one break, as "\n" does.
+QString importText(QString text);
+// The text with every line break as a space, for one-line output.
+QString oneLine(QString text);
+
+// A stamp as an ISO 8601 local date-time, with milliseconds only when it has them.
+QString isoStamp(double oleDate);
+// A local date-time "yyyy-MM-ddTHH:mm:ss[.zzz]" (or a date alone); one with a zone is
+// converted to local time.
+std::optional<double> parseIsoStamp(const QString& text);
+
+} // namespace zlrtool
