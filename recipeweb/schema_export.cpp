@@ -5,8 +5,10 @@
 #include "schema_import.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace zelmora::web
@@ -152,6 +154,20 @@ bool labelled(const QString& line, const QString& label, QString* value)
     return true;
 }
 
+// The local offset from UTC at a local date and hour, in seconds. Asking the time zone
+// rules reads the zone file each time, so each hour is asked once.
+int localOffset(QDate date, QTime time)
+{
+    thread_local QHash<qint64, int> offsets;
+    const qint64 key = date.toJulianDay() * 24 + time.hour();
+    const auto it = offsets.constFind(key);
+    if (it != offsets.constEnd())
+        return *it;
+    const int offset = QDateTime(date, QTime(time.hour(), 30)).offsetFromUtc();
+    offsets.insert(key, offset);
+    return offset;
+}
+
 // An ISO 8601 date-time with the local offset; empty for a stamp that names no time.
 QString isoWithOffset(double oleDate)
 {
@@ -160,16 +176,14 @@ QString isoWithOffset(double oleDate)
     QDate date;
     QTime time;
     splitOleDate(oleDate, &date, &time);
-    const QDateTime local(date, QTime(time.hour(), time.minute(), time.second()));
-    if (!local.isValid())
+    if (!date.isValid() || !time.isValid())
         return {};
-    const int offset = local.offsetFromUtc();
+    const int offset = localOffset(date, time);
     const int minutes = std::abs(offset) / 60;
-    return date.toString(Qt::ISODate) + QLatin1Char('T') + local.time().toString(Qt::ISODate) +
-           QLatin1Char(offset < 0 ? '-' : '+') +
-           QStringLiteral("%1:%2")
-               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", date.year(), date.month(), date.day(),
+                  time.hour(), time.minute(), time.second(), offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return QString::fromLatin1(text);
 }
 
 bool isHeading(const QString& line)

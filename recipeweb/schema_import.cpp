@@ -85,6 +85,12 @@ QStringList termsOf(const QJsonValue& v)
 
 QString withoutStepNumber(const QString& line)
 {
+    // Most lines start with none: only those that start with a digit, a circled number or a
+    // letter of "step" go through the pattern.
+    const QChar first = line.isEmpty() ? QChar() : line.front();
+    if (!first.isDigit() && !(first.unicode() >= 0x2460 && first.unicode() <= 0x2473) &&
+        first.toLower() != QLatin1Char('s') && first != QChar(0x30B9))
+        return line;
     static const QRegularExpression number(
         QStringLiteral("^(?:(?:step|ステップ)\\s*)?(?:\\d{1,3}(?:[.．](?!\\d)|[)）:：、])|[\\x{2460}-\\x{2473}])\\s*"),
         QRegularExpression::CaseInsensitiveOption);
