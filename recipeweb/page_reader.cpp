@@ -424,8 +424,17 @@ FoundRecipes readRecipeFile(const QString& path)
                           .arg(MAX_PAGE_BYTES >> 20);
         return found;
     }
-    // Read one byte more than the limit, so a file that grows while it is read is caught too.
-    const QByteArray bytes = f.read(MAX_PAGE_BYTES + 1);
+    // Read in pieces up to one byte past the limit, so a file that grows while it is read (or
+    // a device without a size) is caught too, without setting aside the limit for each page.
+    QByteArray bytes;
+    bytes.reserve(f.size() + 1);
+    while (bytes.size() <= MAX_PAGE_BYTES) {
+        const QByteArray piece =
+            f.read(qMin<qint64>(qMax<qint64>(f.size() + 1 - bytes.size(), 1 << 16), MAX_PAGE_BYTES + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (f.error() != QFileDevice::NoError) {
         found.problem = Problem::CannotRead;
         found.error = QStringLiteral("cannot read: ") + f.errorString();
