@@ -157,9 +157,10 @@ void importSection(bench::Table& table, const QString& dir, int rounds)
                 QFile f(name);
                 f.open(QIODevice::ReadOnly);
                 const QByteArray bytes = f.readAll();
-                xmlDoc* doc =
-                    htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
-                                   HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+                // The parser set up as the import sets it up.
+                xmlDoc* doc = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
+                                             HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                                 HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT);
                 sink += doc ? 1 : 0;
                 xmlFreeDoc(doc);
             }
