@@ -10,6 +10,7 @@ packages=(
     fonts-noto-cjk
     xvfb xauth xdotool x11-xserver-utils
     imagemagick x11-apps
+    poppler-utils
     "$@"
 )
 

@@ -37,6 +37,7 @@ ParsedArguments parseArguments(const Command& cmd, const QStringList& words)
     for (const Option& o : cmd.options)
         parsed.args.values.insert(QLatin1String(o.name), QLatin1String(o.defaultValue));
 
+    QStringList given;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString& a = words[i];
@@ -66,20 +67,21 @@ ParsedArguments parseArguments(const Command& cmd, const QStringList& words)
             value = a.section(QLatin1Char('='), 1);
         else if (++i < words.size())
             value = words[i];
-        else if (!option->choices)
-            return wrong(QStringLiteral("%1 needs a value: %2").arg(name, QLatin1String(option->valueName)));
         else
-            return wrong(QStringLiteral("%1 needs a value: %2").arg(name, listed(choices)));
-        if (!option->choices && value.isEmpty())
-            return wrong(QStringLiteral("%1 needs a value: %2").arg(name, QLatin1String(option->valueName)));
+            return wrong(QStringLiteral("%1 needs a value: %2")
+                             .arg(name, option->choices ? listed(choices) : QLatin1String(option->valueName)));
         if (option->choices && !choices.contains(value))
             return wrong(QStringLiteral("unknown %1 \"%2\": use %3").arg(name.mid(2), value, listed(choices)));
         parsed.args.values.insert(name, value);
+        given << name;
     }
-    const qsizetype given = parsed.args.positionals.size();
-    if (given < cmd.positionals)
+    for (const Option& o : cmd.options)
+        if (o.required && !given.contains(QLatin1String(o.name)))
+            return wrong(QStringLiteral("%1 %2 is needed").arg(QLatin1String(o.name), QLatin1String(o.valueName)));
+    const qsizetype count = parsed.args.positionals.size();
+    if (count < cmd.positionals)
         return wrong(QStringLiteral("missing file name"));
-    if (given > cmd.positionals && !cmd.orMore)
+    if (count > cmd.positionals && !cmd.orMore)
         return wrong(QStringLiteral("too many arguments"));
     return parsed;
 }
