@@ -2,6 +2,7 @@
 // Usage: zelmora_bench [--quick] [--dir DIR]
 #include "bench_support.h"
 #include "bench_print.h"
+#include "bench_web.h"
 #include "commondialog.h"
 #include "componentbinding.h"
 #include "cp932.h"
@@ -473,6 +474,8 @@ int main(int argc, char* argv[])
     windowSection(table, full);
     searchSection(table, full, zelmora::MAX_RECORDS);
     backupSection(table, full, tmp.path());
+    benchweb::exportSection(table, full, quick ? 1 : 3);
+    benchweb::importSection(table, tmp.path(), quick ? 1 : 3);
     startSection(table, QCoreApplication::applicationFilePath());
     const QString empty = tmp.filePath(QStringLiteral("empty.zlr"));
     makeFullFile(empty, 1);

@@ -205,6 +205,9 @@ void MainWindow::createMenus()
             &MainWindow::printRecipe);
     connect(addItem(file, "sabPrintPreview", QStringLiteral("印刷プレビュー(&V)…")), &QAction::triggered, this,
             &MainWindow::previewRecipe);
+    // After the print items, before the separator above 終了.
+    connect(addItem(file, "mnuImportWeb", QStringLiteral("レシピの取り込み(&I)…")), &QAction::triggered, this,
+            &MainWindow::importRecipes);
     addSeparator(file, "senx");
     connect(addItem(file, "sab5", QStringLiteral("終了(&X)")), &QAction::triggered, this, &MainWindow::exitProgram);
 

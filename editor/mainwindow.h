@@ -72,6 +72,8 @@ public Q_SLOTS:
     void saveAs();
     void closeFile();
     void showOption();
+    // Appends the recipes of a saved web page or JSON-LD file and shows the first.
+    void importRecipes();
     void exitProgram();
     void undo();
     void cut();

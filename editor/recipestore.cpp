@@ -42,6 +42,14 @@ bool RecipeStore::WriteRecord(int n, const zelmora::RecipeRecord& rec)
     return true;
 }
 
+bool RecipeStore::AppendRecord(const zelmora::RecipeRecord& rec)
+{
+    if (file_.writeRecord(file_.recordCount() + 1, rec))
+        return true;
+    reportWriteFailure();
+    return false;
+}
+
 bool RecipeStore::openChosen(const QString& path)
 {
     CloseRecipeFile();

@@ -29,6 +29,9 @@ public:
     // Writes or appends recipe n; failures and replaced characters are reported. A failure
     // leaves the file as it was, or closes it (isOpen() then false) where that could not be done.
     bool WriteRecord(int n, const zelmora::RecipeRecord& rec);
+    // Appends rec after the last recipe. A failure is reported; what the texts lost is left
+    // to the caller (several recipes are summed up in one message).
+    bool AppendRecord(const zelmora::RecipeRecord& rec);
 
     // The open dialog for recipe and backup files. Returns false when it was cancelled:
     // then nothing changed. Otherwise the old file is closed (its count written) and the
