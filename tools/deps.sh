@@ -9,6 +9,10 @@ packages=(
     fonts-noto-cjk
     xvfb xauth xdotool x11-xserver-utils
     imagemagick x11-apps
+    # Native Wayland windows; without it the programs run through XWayland.
+    qt6-wayland
+    # The screen-reader test reads the windows over AT-SPI on a private session bus.
+    at-spi2-core python3-pyatspi dbus
     "$@"
 )
 
