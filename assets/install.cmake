@@ -8,7 +8,7 @@ function(zelmora_install_desktop_entry program entry icon)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     zelmora_expect_installed(${CMAKE_INSTALL_BINDIR}/${program}
                              ${CMAKE_INSTALL_DATADIR}/applications/${entry}.desktop)
-    foreach(size 16 32)
+    foreach(size 16 32 48 64)
         set(dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
         install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/${icon}-${size}.png DESTINATION ${dir} RENAME ${entry}.png)
         zelmora_expect_installed(${dir}/${entry}.png)

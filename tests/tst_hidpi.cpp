@@ -3,7 +3,9 @@
 // label's text is cut at its edge in the screenshot.
 #include "backupwindow.h"
 #include "editorfixture.h"
+#include "icons.h"
 #include "restorewindow.h"
+#include "titlewindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,6 +123,7 @@ private Q_SLOTS:
     void initTestCase();
     void scaleTwo_data();
     void scaleTwo();
+    void titleFrameSmoothAtScaleTwo();
 
 private:
     bool run(const QString& dir, const char* scale);
@@ -197,6 +200,30 @@ void TestHiDpi::scaleTwo()
             QVERIFY2(right < label.width() - 1, qPrintable(it.key() + QStringLiteral(": text cut at the right edge")));
         }
     }
+}
+
+// A title frame drawn on a scale-2 surface is smoothed: blends appear between its colours,
+// where drawing it pixel by pixel would only repeat them.
+void TestHiDpi::titleFrameSmoothAtScaleTwo()
+{
+    ImageHolder holder;
+    holder.setPicture(std::make_shared<const QPixmap>(zelmora::titleFramePath(1)));
+    QVERIFY(!holder.picture()->isNull());
+    const QImage frame = holder.picture()->toImage();
+    QPixmap surface(holder.size() * 2);
+    surface.setDevicePixelRatio(2);
+    surface.fill(Qt::black);
+    holder.render(&surface);
+    const QImage drawn = surface.toImage();
+    QSet<QRgb> frameColours;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frameColours.insert(frame.pixel(x, y));
+    int blends = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            blends += !frameColours.contains(drawn.pixel(x, y));
+    QVERIFY2(blends > 100, qPrintable(QString::number(blends)));
 }
 
 int main(int argc, char** argv)
