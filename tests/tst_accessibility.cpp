@@ -134,6 +134,8 @@ private Q_SLOTS:
 
     void everyTabStopIsNamed_data();
     void everyTabStopIsNamed();
+    void focusIsVisible_data() { everyTabStopIsNamed_data(); }
+    void focusIsVisible();
     void controlNames_data();
     void controlNames();
     void valueLabelsReadWithCaption();
@@ -167,6 +169,25 @@ void TestAccessibility::everyTabStopIsNamed()
             const QString name = spokenName(iface);
             QVERIFY2(isJapanese(name), qPrintable(c->objectName() + QLatin1String(": ") + name));
             QCOMPARE(iface->role(), expectedRole(c));
+        }
+    });
+}
+
+// Moving through the window with Tab, each control looks different once it has the focus.
+void TestAccessibility::focusIsVisible()
+{
+    QFETCH(QString, window);
+    withWindow(window, window_.get(), [&](QWidget* w) {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const QList<QWidget*> controls = tabStops(w);
+        controls.last()->setFocus();
+        QTRY_VERIFY(controls.last()->hasFocus());
+        for (QWidget* c : controls) {
+            const QImage without = c->grab().toImage();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), c);
+            QVERIFY2(c->grab().toImage() != without, qPrintable(c->objectName()));
         }
     });
 }
