@@ -40,7 +40,8 @@ void BackupWindow::createControls()
     QLabel* label1 = label(this, "Label1", QStringLiteral("もとになるファイルのパス"), 120, 120, 2652, 252);
     text1_ = textBox(this, "Text1", 240, 360, 4452, 372);
     command1_ = button(this, "Command1", QStringLiteral("参照"), 4800, 360, 972, 372);
-    QLabel* label2 = label(this, "Label2", QStringLiteral("作成するバックアップファイルのファイル名、パス"), 120, 840, 4452, 252);
+    QLabel* label2 =
+        label(this, "Label2", QStringLiteral("作成するバックアップファイルのファイル名、パス"), 120, 840, 4452, 252);
     text2_ = textBox(this, "Text2", 240, 1080, 4452, 372);
     command2_ = button(this, "Command2", QStringLiteral("設定"), 4800, 1080, 972, 372);
     command3_ = button(this, "Command3", QStringLiteral("作成"), 360, 2040, 1332, 492);

@@ -1,6 +1,6 @@
-// The main window and both backup windows drawn at scale 1 and at scale 2 (each in a process
-// of its own, since the scale is read at start-up): every control's rectangle doubles, and no
-// label's text is cut at its edge in the screenshot.
+// The main window and both backup windows drawn at scale 1, at scale 2 and with a 144-dpi
+// font (each in a process of its own, since both are read at start-up): every control's
+// rectangle grows by the factor, and no label's text is cut at its edge in the screenshot.
 #include "backupwindow.h"
 #include "editorfixture.h"
 #include "icons.h"
@@ -121,22 +121,22 @@ class TestHiDpi : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void scaleTwo_data();
-    void scaleTwo();
+    void scaled_data();
+    void scaled();
     void titleFrameSmoothAtScaleTwo();
 
 private:
-    bool run(const QString& dir, const char* scale);
+    bool run(const QString& dir, const char* variable, const char* value);
     QTemporaryDir dir_;
 };
 
-bool TestHiDpi::run(const QString& dir, const char* scale)
+bool TestHiDpi::run(const QString& dir, const char* variable, const char* value)
 {
     QDir().mkpath(dir);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+    env.insert(QString::fromLatin1(variable), QString::fromLatin1(value));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(DumpFlag), dir});
@@ -145,25 +145,34 @@ bool TestHiDpi::run(const QString& dir, const char* scale)
 
 void TestHiDpi::initTestCase()
 {
-    QVERIFY(run(dir_.filePath(QStringLiteral("1")), "1"));
-    QVERIFY(run(dir_.filePath(QStringLiteral("2")), "2"));
+    QVERIFY(run(dir_.filePath(QStringLiteral("1")), "QT_SCALE_FACTOR", "1"));
+    QVERIFY(run(dir_.filePath(QStringLiteral("scale2")), "QT_SCALE_FACTOR", "2"));
+    QVERIFY(run(dir_.filePath(QStringLiteral("font144")), "QT_FONT_DPI", "144"));
 }
 
-void TestHiDpi::scaleTwo_data()
+void TestHiDpi::scaled_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char* id : {"main", "backup", "restore"})
-        QTest::newRow(id) << QString::fromLatin1(id);
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<double>("factor");
+    for (const char* id : {"main", "backup", "restore"}) {
+        QTest::addRow("%s scale 2", id) << QString::fromLatin1(id) << QStringLiteral("scale2") << 2.0;
+        QTest::addRow("%s font 144 dpi", id) << QString::fromLatin1(id) << QStringLiteral("font144") << 1.5;
+    }
 }
 
-void TestHiDpi::scaleTwo()
+void TestHiDpi::scaled()
 {
     QFETCH(QString, window);
+    QFETCH(QString, run);
+    QFETCH(double, factor);
     const QString one = dir_.filePath(QStringLiteral("1/") + window);
-    const QString two = dir_.filePath(QStringLiteral("2/") + window);
+    const QString two = dir_.filePath(run + QLatin1Char('/') + window);
     const QImage image1(one + QStringLiteral(".png"));
     const QImage image2(two + QStringLiteral(".png"));
-    QCOMPARE(image2.size(), image1.size() * 2);
+    // Whole pixels: a scaled length may be rounded either way.
+    auto near = [&](int scaled, int one, int slack) { return std::abs(scaled - qRound(one * factor)) <= slack; };
+    QVERIFY(near(image2.width(), image1.width(), 1) && near(image2.height(), image1.height(), 1));
 
     const QMap<QString, Control> controls1 = readControls(one + QStringLiteral(".txt"));
     const QMap<QString, Control> controls2 = readControls(two + QStringLiteral(".txt"));
@@ -173,10 +182,10 @@ void TestHiDpi::scaleTwo()
         const QRect r1 = it->rect;
         const QRect r2 = controls2.value(it.key()).rect;
         // The status bar's panels are laid out by the bar, to whole pixels at each scale.
-        const int slack = it.key().startsWith(QLatin1String("Panel")) ? 2 : 0;
-        QVERIFY2(std::abs(r2.x() - 2 * r1.x()) <= slack && std::abs(r2.y() - 2 * r1.y()) <= slack &&
-                     std::abs(r2.width() - 2 * r1.width()) <= slack && std::abs(r2.height() - 2 * r1.height()) <= slack,
-                 qPrintable(QStringLiteral("%1: %2,%3 %4x%5 at scale 1, %6,%7 %8x%9 at scale 2")
+        const int slack = (it.key().startsWith(QLatin1String("Panel")) ? 2 : 0) + (factor == 2.0 ? 0 : 1);
+        QVERIFY2(near(r2.x(), r1.x(), slack) && near(r2.y(), r1.y(), slack) && near(r2.width(), r1.width(), slack) &&
+                     near(r2.height(), r1.height(), slack),
+                 qPrintable(QStringLiteral("%1: %2,%3 %4x%5 at scale 1, %6,%7 %8x%9 scaled")
                                 .arg(it.key())
                                 .arg(r1.x())
                                 .arg(r1.y())

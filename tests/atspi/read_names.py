@@ -62,8 +62,7 @@ def labels_of(node):
 
 
 def main():
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-               ASAN_OPTIONS="detect_leaks=0")
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     editor = subprocess.Popen([sys.argv[1]], env=env)
     failures = []
     try:
