@@ -1,6 +1,7 @@
 // Measures the editor's file work on a full recipe file against bare baselines.
 // Usage: zelmora_bench [--quick] [--dir DIR]
 #include "bench_support.h"
+#include "bench_print.h"
 #include "commondialog.h"
 #include "componentbinding.h"
 #include "cp932.h"
@@ -409,6 +410,7 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder for the bench files."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("memory"), QStringLiteral("Child mode: peak memory with a file."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("empty-window"), QStringLiteral("Child mode: an empty program's first window.")});
+    parser.addOption({QStringLiteral("print-only"), QStringLiteral("Only the print rows (no full file is made).")});
     parser.process(app);
     if (parser.isSet(QStringLiteral("memory")))
         return memoryChild(parser.value(QStringLiteral("memory")));
@@ -417,6 +419,13 @@ int main(int argc, char* argv[])
     const bool quick = parser.isSet(QStringLiteral("quick"));
     QTemporaryDir tmp(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) + QStringLiteral("/zlr-bench-XXXXXX")
                                                           : QDir::tempPath() + QStringLiteral("/zlr-bench-XXXXXX"));
+    if (parser.isSet(QStringLiteral("print-only"))) {
+        bench::Table table;
+        bench::Table::header();
+        bench::printSection(table, tmp.path(), quick ? 3 : 7);
+        std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
+        return 0;
+    }
 
     const QString full = makeFullFile(tmp.filePath(QStringLiteral("full.zlr")), zelmora::MAX_RECORDS);
     bench::Table table;
@@ -433,6 +442,7 @@ int main(int argc, char* argv[])
     const QString small = tmp.filePath(QStringLiteral("small.zlr"));
     makeFullFile(small, 1000);
     memorySection(table, QCoreApplication::applicationFilePath(), full, small, empty);
+    bench::printSection(table, tmp.path(), quick ? 3 : 7);
 
     if (!quick) {
         std::printf("\nHow the costs grow (the targets above are for the full file):\n");

@@ -12,10 +12,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QTimer;
 class RecordListWindow;
-namespace platform {
+namespace platform
+{
 class CommonDialog;
 }
 
@@ -76,6 +78,10 @@ public Q_SLOTS:
     void showHelp();
     void showAbout();
 
+    // Print commands: the recipe on screen, stored first if edited.
+    void printRecipe();
+    void previewRecipe();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -99,6 +105,10 @@ private:
     void markModified() { modified_ = true; }
     // Refuses a command that would work through a closed file.
     bool refuseWithoutFile();
+    // The recipe to print: stores an edit first; false (with the message shown) when there is none.
+    bool recipeToPrint(zelmora::RecipeRecord* rec);
+    // Prints rec with printer's settings; a failure is reported.
+    void printOn(QPrinter* printer, const zelmora::RecipeRecord& rec);
 
     platform::CommonDialog* commonDialog_;
     RecipeStore store_;
@@ -122,6 +132,8 @@ private:
     bool modified_ = false;
     // The kind index to store: the list's choice, or -1 once text was typed into the box.
     int kindIndex_ = 0;
+    // True while the kind box matches typed text against its entries: no choice then.
+    bool typedKindEnding_ = false;
     double createdOn_ = 0;
     double updatedOn_ = 0;
     bool exitAsked_ = false;

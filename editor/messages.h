@@ -12,5 +12,7 @@ inline const QString WriteFailed = QStringLiteral("ファイルに書き込め�
 inline const QString OpenFailed = QStringLiteral("ファイルを開けませんでした。");
 inline const QString InUse = QStringLiteral("このファイルは他のプログラムで使用中です。");
 inline const QString Full = QStringLiteral("これ以上レコードを追加できません。");
+inline const QString PrintFailed = QStringLiteral("印刷できませんでした。");
+inline const QString PrintOverRecipes = QStringLiteral("開いているレシピファイルには印刷できません。");
 inline const QString Replaced = QStringLiteral("保存できない文字は「?」に置き換えました。");
 } // namespace msg

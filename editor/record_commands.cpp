@@ -8,9 +8,9 @@
 #include "recordlistwindow.h"
 
 #include <QApplication>
-#include <QStringBuilder>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringBuilder>
 #include <cmath>
 #include <limits>
 
@@ -113,13 +113,15 @@ void MainWindow::Janp()
 
 void MainWindow::search()
 {
-    if (refuseWithoutFile())
-        return;
+    // No recipes (also before any file was opened): the short message without an icon. A
+    // closed file whose count is kept is refused as well, since it can no longer be read.
     const int count = store_.RecordCount();
     if (count == 0) {
         platform::messageBox(msg::NoFileShort, platform::OkOnly, msg::Title, this);
         return;
     }
+    if (refuseWithoutFile())
+        return;
     // Only the name field of each slot is read; the list takes all lines in one batch.
     QStringList lines;
     lines.reserve(count);

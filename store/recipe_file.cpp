@@ -14,8 +14,10 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-namespace zelmora {
-namespace {
+namespace zelmora
+{
+namespace
+{
 
 // Deleting moves everything after the recipe in blocks of this size, not slot by slot.
 constexpr qint64 kMoveBlock = 8 * 1024 * 1024;
@@ -25,7 +27,10 @@ constexpr qint64 kNameBlock = 1024 * 1024;
 // Whole-file reads go in blocks of this many slots (about 4 MB).
 constexpr int kReadSlots = 278;
 
-qint64 slotOffset(int slot) { return qint64(slot - 1) * RECORD_LENGTH; }
+qint64 slotOffset(int slot)
+{
+    return qint64(slot - 1) * RECORD_LENGTH;
+}
 
 bool preadAll(int fd, char* buf, qint64 len, qint64 offset, qint64* got)
 {
@@ -56,6 +61,28 @@ bool pwriteAll(int fd, const char* buf, qint64 len, qint64 offset)
             return false;
         }
         done += r;
+    }
+    return true;
+}
+
+// Fills the bytes from..to of a file that ends at from with what a reader shows there: the
+// header slot's missing bytes as zeros, a recipe slot's as a blank recipe (texts of spaces,
+// kind 0, stamps of day 0).
+bool fillGap(int fd, qint64 from, qint64 to)
+{
+    static const QByteArray blank = [] {
+        QByteArray slot(RECORD_LENGTH, '\0');
+        encodeRecord(RecipeRecord{}, slot.data());
+        return slot;
+    }();
+    static const QByteArray zeros(RECORD_LENGTH, '\0');
+    while (from < to) {
+        const qint64 within = from % RECORD_LENGTH;
+        const qint64 len = qMin<qint64>(RECORD_LENGTH - within, to - from);
+        const QByteArray& pattern = from < RECORD_LENGTH ? zeros : blank;
+        if (!pwriteAll(fd, pattern.constData() + within, len, from))
+            return false;
+        from += len;
     }
     return true;
 }
@@ -109,7 +136,8 @@ bool RecipeFile::openPath(const QString& path, bool forReading)
     if (fd < 0)
         return fail(Error::OpenFailed, errno);
 
-    struct stat st{};
+    struct stat st {
+    };
     int err = 0;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -140,6 +168,7 @@ bool RecipeFile::loadHeader(qint64 fileSize)
         // A negative count reads as an empty file; recipe numbers stop at MAX_RECORDS.
         count_ = qBound(0, headerCount_, MAX_RECORDS);
     }
+    countWritten_ = count_;
     error_ = Error::None;
     return true;
 }
@@ -195,7 +224,11 @@ bool RecipeFile::writeRecord(int n, const RecipeRecord& rec, EncodeReport* repor
     auto buf = std::make_unique<char[]>(RECORD_LENGTH);
     encodeRecord(rec, buf.get(), report);
     const qint64 sizeBefore = fileSize(fd_);
-    if (!pwriteAll(fd_, buf.get(), RECORD_LENGTH, slotOffset(n + 1))) {
+    // A count that points past the end of the file: the slots in between become the blank
+    // recipes they read as, not runs of zero bytes.
+    const bool gapFilled =
+        sizeBefore < 0 || sizeBefore >= slotOffset(n + 1) || fillGap(fd_, sizeBefore, slotOffset(n + 1));
+    if (!gapFilled || !pwriteAll(fd_, buf.get(), RECORD_LENGTH, slotOffset(n + 1))) {
         const int err = errno;
         // A write that got partway past the old end must not leave a torn slot behind.
         if (sizeBefore >= 0 && fileSize(fd_) > sizeBefore)
@@ -331,10 +364,17 @@ bool RecipeFile::writeHeader()
         return fail(Error::NotOpen);
     if (readOnly_)
         return fail(Error::WriteFailed, EBADF);
-    char header[2];
-    qToLittleEndian<qint16>(qint16(count_), header);
-    if (!pwriteAll(fd_, header, 2, 0) || ::fsync(fd_) != 0)
+    // The header is left as found while the count has not changed: a count the file held
+    // that is out of range (negative, past the limit, a file shorter than a header) stays.
+    if (count_ != countWritten_) {
+        char header[2];
+        qToLittleEndian<qint16>(qint16(count_), header);
+        if (!pwriteAll(fd_, header, 2, 0))
+            return fail(Error::WriteFailed, errno);
+    }
+    if (::fsync(fd_) != 0)
         return fail(Error::WriteFailed, errno);
+    countWritten_ = count_;
     error_ = Error::None;
     return true;
 }

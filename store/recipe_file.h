@@ -5,7 +5,8 @@
 #include <QString>
 #include <functional>
 
-namespace zelmora {
+namespace zelmora
+{
 
 // An open recipe file: fixed 15074-byte slots, slot 1 the header with the recipe count.
 // Operations report failure through their result and error(); the caller words the message.
@@ -68,7 +69,8 @@ public:
     // the last slot may be short (len < RECORD_LENGTH).
     bool forEachSlot(int first, int last, const std::function<void(int, const char*, qsizetype)>& visit);
 
-    // Writes the count into the header and flushes the file to disk.
+    // Writes the count into the header when it changed since the file was opened (or since
+    // the last header write), and flushes the file to disk.
     bool writeHeader();
     // writeHeader(), then close. The file is closed even when the header write failed.
     bool commit();
@@ -89,6 +91,8 @@ private:
     bool readOnly_ = false;
     int count_ = 0;
     int headerCount_ = 0;
+    // The count as the header last held it, clamped as count_ is.
+    int countWritten_ = 0;
     QString path_;
     Error error_ = Error::None;
     QString errorString_;

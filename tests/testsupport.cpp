@@ -3,10 +3,13 @@
 #include "oledate.h"
 #include "recipe_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
-namespace testsupport {
+namespace testsupport
+{
 
 MessageRecorder::MessageRecorder(int answer) : defaultAnswer(answer)
 {
@@ -93,7 +96,8 @@ int headerCount(const QString& path)
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace testsupport {
+namespace testsupport
+{
 
 bool asUnprivileged(const std::function<void()>& fn)
 {
@@ -116,13 +120,32 @@ void shareWithEveryone(const QString& path)
         ::chmod(p.constData(), S_ISDIR(st.st_mode) ? 0755 : 0444);
 }
 
+std::unique_ptr<QTemporaryDir> sharedFolder()
+{
+    auto dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/zelmora-shared-XXXXXX"));
+    shareWithEveryone(dir->path());
+    return dir;
+}
+
+QString shareCopy(const QString& file, const QString& folder)
+{
+    const QString copy = QDir(folder).filePath(QFileInfo(file).fileName());
+    QFile::remove(copy);
+    if (!QFile::copy(file, copy))
+        return {};
+    const bool runnable = QFileInfo(file).isExecutable();
+    ::chmod(QFile::encodeName(copy).constData(), runnable ? 0755 : 0444);
+    return copy;
+}
+
 } // namespace testsupport
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace testsupport {
+namespace testsupport
+{
 
 void typeText(QWidget* w, const QString& text)
 {

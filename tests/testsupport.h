@@ -6,17 +6,19 @@
 
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <optional>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // Answers every message box while alive and keeps what was shown.
 class MessageRecorder
 {
 public:
-    struct Shown
-    {
+    struct Shown {
         QString text;
         int style;
         QString title;
@@ -36,8 +38,7 @@ public:
 class FileDialogScript
 {
 public:
-    struct Call
-    {
+    struct Call {
         QString filter;
         int filterIndex;
         int flags;
@@ -64,16 +65,23 @@ int headerCount(const QString& path);
 
 } // namespace testsupport
 
-namespace testsupport {
+namespace testsupport
+{
 // Runs fn with the effective user "nobody" when running as root, so that file
 // permissions apply (root ignores them). Returns false when that is not possible.
 bool asUnprivileged(const std::function<void()>& fn);
 // Makes path readable by everyone (and a folder traversable) so asUnprivileged can reach it.
 void shareWithEveryone(const QString& path);
+// A new folder under /tmp that every user can enter, for what asUnprivileged must reach
+// while the build tree may sit in a folder only its owner can enter. Removed with its contents.
+std::unique_ptr<QTemporaryDir> sharedFolder();
+// Copies file into folder, readable (and, if it was, runnable) by everyone; returns the copy's path.
+QString shareCopy(const QString& file, const QString& folder);
 } // namespace testsupport
 
 class QWidget;
-namespace testsupport {
+namespace testsupport
+{
 // Types text into w one character at a time, as a keyboard or input method would.
 void typeText(QWidget* w, const QString& text);
 } // namespace testsupport

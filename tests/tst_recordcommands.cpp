@@ -1,8 +1,8 @@
 // The record commands: new data, delete, jump, search and picks from the record list.
+#include "editorfixture.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "recipe_file.h"
-#include "editorfixture.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -313,12 +313,16 @@ void TestRecordCommands::noFileRefusals_data()
 {
     QTest::addColumn<bool>("opened"); // a file was opened, then closed
     QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("style");
     for (const bool opened : {false, true}) {
         const char* when = opened ? "after close" : "before open";
-        QTest::addRow("jump %s", when) << opened << "sab15";
-        QTest::addRow("search %s", when) << opened << "sab26";
-        QTest::addRow("new data %s", when) << opened << "sab20";
-        QTest::addRow("pick %s", when) << opened << "pick";
+        QTest::addRow("jump %s", when) << opened << "sab15" << msg::NoFile << 48;
+        // Before any file, there are no recipes: Search's own message, without an icon.
+        QTest::addRow("search %s", when) << opened << "sab26" << (opened ? msg::NoFile : msg::NoFileShort)
+                                         << (opened ? 48 : 0);
+        QTest::addRow("new data %s", when) << opened << "sab20" << msg::NoFile << 48;
+        QTest::addRow("pick %s", when) << opened << "pick" << msg::NoFile << 48;
     }
 }
 
@@ -326,6 +330,8 @@ void TestRecordCommands::noFileRefusals()
 {
     QFETCH(bool, opened);
     QFETCH(QString, command);
+    QFETCH(QString, message);
+    QFETCH(int, style);
     QString path;
     QByteArray before;
     if (opened) {
@@ -342,8 +348,8 @@ void TestRecordCommands::noFileRefusals()
     } else {
         trigger(command.toLatin1().constData()); // no dialog is answered: it must not open
     }
-    QCOMPARE(messages_->texts(), QStringList{msg::NoFile});
-    QCOMPARE(messages_->shown[0].style, 48);
+    QCOMPARE(messages_->texts(), QStringList{message});
+    QCOMPARE(messages_->shown[0].style, style);
     QCOMPARE(messages_->shown[0].title, msg::Title);
     QCOMPARE(page(), pageBefore);
     QVERIFY(!recordList());

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void oddHeaders_data();
     void oddHeaders();
     void recipePastEndReadsBlank();
+    void gapPastEndFilledWithBlankRecipes();
     void readClamps_data();
     void readClamps();
     void writeClamps();
@@ -93,6 +94,9 @@ void TestStore::openMissingOrEmpty()
     QCOMPARE(file.recordCount(), 0);
     QVERIFY(QFile::exists(p));
     QCOMPARE(QFile(p).size(), qint64(content.size()));
+    // Nothing appended: closing with a commit leaves the file as it was.
+    QVERIFY(file.commit());
+    QCOMPARE(fileBytes(p), content);
 }
 
 void TestStore::oddHeaders_data()
@@ -116,11 +120,53 @@ void TestStore::oddHeaders()
         qToLittleEndian<qint16>(qint16(header), h);
         f.write(h, 2);
     }
+    const QByteArray before = fileBytes(p);
     RecipeFile file;
     QVERIFY(file.open(p));
     QCOMPARE(file.recordCount(), count);
     RecipeRecord r;
     QVERIFY(file.readRecord(count, r)); // never fails, whatever the header says
+    // The count did not change: the header stays as found (32767 does not become 32766).
+    QVERIFY(file.writeHeader());
+    QVERIFY(file.commit());
+    QCOMPARE(fileBytes(p), before);
+    // Once the count changes, the header takes it.
+    if (count < MAX_RECORDS) {
+        QVERIFY(file.open(p));
+        QVERIFY(file.writeRecord(count + 1, sampleRecipe(7)));
+        QVERIFY(file.commit());
+        QCOMPARE(headerCount(p), count + 1);
+    }
+}
+
+void TestStore::gapPastEndFilledWithBlankRecipes()
+{
+    // Count 5, but the file ends inside recipe 2's slot, just after its name.
+    const QString p = writeRecipeFile(path("gap.zlr"), 5);
+    QVERIFY(QFile::resize(p, 2 * RECORD_LENGTH + 40));
+    RecipeFile file;
+    QVERIFY(file.open(p));
+    QList<RecipeRecord> shown;
+    for (int n = 1; n <= 4; ++n) {
+        RecipeRecord r;
+        QVERIFY(file.readRecord(n, r));
+        shown << r;
+    }
+    QVERIFY(file.writeRecord(5, sampleRecipe(9)));
+    QCOMPARE(QFile(p).size(), 6 * RECORD_LENGTH);
+    // Every recipe before it reads as it did, and the ones that were missing are blank
+    // recipes as the editor writes them (stamps tagged as dates), not zero bytes.
+    for (int n = 1; n <= 4; ++n) {
+        RecipeRecord r;
+        QVERIFY(file.readRecord(n, r));
+        QCOMPARE(r, shown.at(n - 1));
+    }
+    QByteArray blank(RECORD_LENGTH, '\0');
+    encodeRecord(RecipeRecord{}, blank.data());
+    QCOMPARE(slotBytes(p, 4), blank);
+    QCOMPARE(slotBytes(p, 5), blank);
+    QCOMPARE(slotBytes(p, 4).left(40), QByteArray(40, ' '));
+    QCOMPARE(slotBytes(p, 3).mid(40, 2), QByteArray(2, '\0')); // recipe 2's kind: 0 as it read
 }
 
 void TestStore::recipePastEndReadsBlank()
@@ -279,9 +325,8 @@ void TestStore::namesWithPadding()
     QVERIFY(file.open(p));
     auto list = [&] {
         QStringList names;
-        const bool ok = file.forEachDishName(1, 99, [&](int n, const QString& name) {
-            names << QString::number(n) + QLatin1Char(':') + name;
-        });
+        const bool ok = file.forEachDishName(
+            1, 99, [&](int n, const QString& name) { names << QString::number(n) + QLatin1Char(':') + name; });
         return ok ? names : QStringList();
     };
     const QStringList cached = list();
@@ -313,7 +358,7 @@ void TestStore::limitRefusesAppend()
     QVERIFY(!file.writeRecord(MAX_RECORDS + 1, sampleRecipe(1)));
     QCOMPARE(file.error(), RecipeFile::Error::Full);
     QCOMPARE(file.recordCount(), MAX_RECORDS);
-    QCOMPARE(QFile(p).size(), 2); // nothing written
+    QCOMPARE(QFile(p).size(), 2);                            // nothing written
     QVERIFY(file.writeRecord(MAX_RECORDS, sampleRecipe(1))); // the last one can still be stored
 }
 

@@ -131,15 +131,21 @@ void TestZlrtool::jsonRoundTripIsByteIdentical_data()
 {
     QTest::addColumn<bool>("targetExists");
     QTest::addColumn<bool>("throughStdin");
-    QTest::newRow("new file") << false << false;
-    QTest::newRow("appended to recipes") << true << false;
-    QTest::newRow("from standard input") << false << true;
+    QTest::addColumn<QString>("targetName");
+    const QString name = QStringLiteral("b.zlr");
+    // The longest name the file system takes: the temporary file beside it must still fit.
+    const QString longName = QString(83, QChar(0x30EC)) + QStringLiteral(".zlr"); // 253 bytes
+    QTest::newRow("new file") << false << false << name;
+    QTest::newRow("appended to recipes") << true << false << name;
+    QTest::newRow("from standard input") << false << true << name;
+    QTest::newRow("appended, 253-byte name") << true << false << longName;
 }
 
 void TestZlrtool::jsonRoundTripIsByteIdentical()
 {
     QFETCH(bool, targetExists);
     QFETCH(bool, throughStdin);
+    QFETCH(QString, targetName);
     const QString source = writeFixture(path("a.zlr"));
     const QByteArray sourceBytes = fileBytes(source);
     const Result exported = runTool({"export", source});
@@ -147,7 +153,7 @@ void TestZlrtool::jsonRoundTripIsByteIdentical()
     QCOMPARE(fileBytes(source), sourceBytes); // export only reads
     writeFile(path("a.json"), exported.outBytes);
 
-    const QString target = path("b.zlr");
+    const QString target = dir_->filePath(targetName);
     const int already = targetExists ? 2 : 0;
     if (targetExists)
         writeRecipeFile(target, already);
@@ -445,7 +451,7 @@ void TestZlrtool::help()
     const Result general = runTool({"--help"});
     QCOMPARE(general.status, 0);
     QVERIFY(general.out.startsWith("Usage: zlrtool COMMAND"));
-    for (const char* cmd : {"list", "export", "import", "check"}) {
+    for (const char* cmd : {"list", "export", "import", "check", "print"}) {
         const Result r = runTool({cmd, "--help"});
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.startsWith(QStringLiteral("Usage: zlrtool ") + cmd), qPrintable(r.out));

@@ -9,6 +9,7 @@ packages=(
     fonts-noto-cjk
     xvfb xauth xdotool x11-xserver-utils
     imagemagick x11-apps
+    poppler-utils
     # Native Wayland windows; without it the programs run through XWayland.
     qt6-wayland
     # The Wayland test runs the editor under a headless compositor.
