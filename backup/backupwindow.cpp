@@ -20,6 +20,7 @@ BackupWindow::BackupWindow(QWidget* parent) : QWidget(parent), commonDialog_(new
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Back Up"));
+    setAccessibleName(QStringLiteral("バックアップ"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Backup));
     const QRect placed = platform::twipsRect(1992, 3060, 5808, 2724, this);
     resize(placed.size());
@@ -36,15 +37,22 @@ BackupWindow::~BackupWindow()
 
 void BackupWindow::createControls()
 {
-    label(this, "Label1", QStringLiteral("もとになるファイルのパス"), 120, 120, 2652, 252);
+    QLabel* label1 = label(this, "Label1", QStringLiteral("もとになるファイルのパス"), 120, 120, 2652, 252);
     text1_ = textBox(this, "Text1", 240, 360, 4452, 372);
     command1_ = button(this, "Command1", QStringLiteral("参照"), 4800, 360, 972, 372);
-    label(this, "Label2", QStringLiteral("作成するバックアップファイルのファイル名、パス"), 120, 840, 4452, 252);
+    QLabel* label2 =
+        label(this, "Label2", QStringLiteral("作成するバックアップファイルのファイル名、パス"), 120, 840, 4452, 252);
     text2_ = textBox(this, "Text2", 240, 1080, 4452, 372);
     command2_ = button(this, "Command2", QStringLiteral("設定"), 4800, 1080, 972, 372);
     command3_ = button(this, "Command3", QStringLiteral("作成"), 360, 2040, 1332, 492);
     command4_ = button(this, "Command4", QStringLiteral("復元"), 2160, 2040, 1212, 492);
     command5_ = button(this, "Command5", QStringLiteral("終了"), 3840, 2040, 1092, 492);
+
+    // Each box is read by the label above it, and each choose button says which box it fills.
+    label1->setBuddy(text1_);
+    label2->setBuddy(text2_);
+    command1_->setAccessibleDescription(label1->text());
+    command2_->setAccessibleDescription(label2->text());
 
     connect(command1_, &QPushButton::clicked, this, &BackupWindow::chooseSource);
     connect(command2_, &QPushButton::clicked, this, &BackupWindow::chooseTarget);

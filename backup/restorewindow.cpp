@@ -18,6 +18,7 @@ RestoreWindow::RestoreWindow(QWidget* parent) : QWidget(parent), commonDialog_(n
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Undo File"));
+    setAccessibleName(QStringLiteral("復元"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Restore));
     const QRect placed = platform::twipsRect(1560, 1524, 5808, 2724, this);
     resize(placed.size());
@@ -31,14 +32,20 @@ RestoreWindow::~RestoreWindow() = default;
 
 void RestoreWindow::createControls()
 {
-    label(this, "Label1", QStringLiteral("もとになるファイルのパス"), 120, 120, 2772, 252);
+    QLabel* label1 = label(this, "Label1", QStringLiteral("もとになるファイルのパス"), 120, 120, 2772, 252);
     text1_ = textBox(this, "Text1", 120, 480, 4212, 372);
     command1_ = button(this, "Command1", QStringLiteral("参照"), 4560, 480, 972, 372);
-    label(this, "Label2", QStringLiteral("復元するファイルのファイル名"), 120, 1080, 2892, 252);
+    QLabel* label2 = label(this, "Label2", QStringLiteral("復元するファイルのファイル名"), 120, 1080, 2892, 252);
     text2_ = textBox(this, "Text2", 120, 1440, 4212, 372);
     command2_ = button(this, "Command2", QStringLiteral("設定"), 4560, 1440, 972, 372);
     command3_ = button(this, "Command3", QStringLiteral("復元"), 1320, 2160, 1092, 372);
     command4_ = button(this, "Command4", QStringLiteral("キャンセル"), 2880, 2160, 1212, 372);
+
+    // Each box is read by the label above it, and each choose button says which box it fills.
+    label1->setBuddy(text1_);
+    label2->setBuddy(text2_);
+    command1_->setAccessibleDescription(label1->text());
+    command2_->setAccessibleDescription(label2->text());
 
     connect(command1_, &QPushButton::clicked, this, &RestoreWindow::chooseSource);
     connect(command2_, &QPushButton::clicked, this, &RestoreWindow::chooseTarget);

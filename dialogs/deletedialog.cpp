@@ -39,6 +39,7 @@ DeleteDialog::DeleteDialog(QWidget* parent) : QDialog(parent, kSizableNoMaximize
 {
     setObjectName(QStringLiteral("DeleteDialog"));
     setWindowTitle(QStringLiteral("Form2"));
+    setAccessibleName(QStringLiteral("レコードの削除"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Delete));
     resize(platform::twipsRect(0, 0, 3540, 3312, this).size());
 

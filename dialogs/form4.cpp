@@ -16,6 +16,7 @@ Form4::Form4(platform::CommonDialog* dialog, const QIcon& icon)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Option"));
+    setAccessibleName(QStringLiteral("オプション"));
     setWindowIcon(icon);
     setAttribute(Qt::WA_DeleteOnClose);
     // The full-width buttons give the client width: the window's 3312 less its borders.

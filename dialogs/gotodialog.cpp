@@ -40,6 +40,7 @@ GoToDialog::GoToDialog(QWidget* parent) : QDialog(parent, kSizableNoMaximize)
     text1_->setMaxLength(std::numeric_limits<int>::max());
     text1_->installEventFilter(this);
     place(text1_, "Text1", 1560, 840, 972, 372);
+    label2->setBuddy(text1_);
     auto* command1 = new QPushButton(QStringLiteral("ＯＫ"), this);
     command1->setAutoDefault(false);
     place(command1, "Command1", 600, 1560, 1332, 372);

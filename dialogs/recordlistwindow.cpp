@@ -45,6 +45,9 @@ void RecordListWindow::createControls()
     list1_->setUniformItemSizes(true);
     list1_->viewport()->installEventFilter(this);
     place(list1_, "List1", 120, 480, 5412, 4548);
+    // Read by the two headings above it; Enter picks the line like a double-click.
+    list1_->setAccessibleName(QStringLiteral("レコード番号 料理名"));
+    connect(list1_, &QListView::activated, this, &RecordListWindow::pickSelected);
     auto* command2 = new QPushButton(QStringLiteral("ジャンプ"), this);
     command2->setAutoDefault(false);
     place(command2, "Command2", 6000, 360, 1452, 372);

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "accessibility.h"
 #include "commondialog.h"
 #include "dish_kinds.h"
 #include "form4.h"
@@ -111,11 +112,11 @@ void MainWindow::createControls()
     };
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
 
-    label("Label1", QStringLiteral("料理名"), 120, 120, 1332, 252);
+    QLabel* label1 = label("Label1", QStringLiteral("料理名"), 120, 120, 1332, 252);
     text1_ = new QLineEdit(central);
     text1_->setMaxLength(std::numeric_limits<int>::max());
     place(text1_, "Text1", 120, 480, 3372, 372);
-    label("Label2", QStringLiteral("料理の種類"), 120, 960, 1692, 252);
+    QLabel* label2 = label("Label2", QStringLiteral("料理の種類"), 120, 960, 1692, 252);
     combo1_ = new QComboBox(central);
     combo1_->setEditable(true);
     // The box matches typed text against its entries when editing ends (Enter, leaving the box)
@@ -131,16 +132,24 @@ void MainWindow::createControls()
     combo1_->setCompleter(nullptr);
     combo1_->setMaxVisibleItems(26);
     place(combo1_, "Combo1", 120, 1200, 3372, 276);
-    label("Label6", QStringLiteral("備考１"), 3960, 120, 1452, 252);
+    QLabel* label6 = label("Label6", QStringLiteral("備考１"), 3960, 120, 1452, 252);
     text2_ = textBox("Text2", 3960, 360, 3852, 1332);
-    label("Label3", QStringLiteral("材料・分量"), 240, 1680, 1692, 252, centred);
+    QLabel* label3 = label("Label3", QStringLiteral("材料・分量"), 240, 1680, 1692, 252, centred);
     text4_ = textBox("Text4", 120, 2040, 3612, 1932);
-    label("Label4", QStringLiteral("作り方"), 3720, 1800, 1572, 252, centred);
+    QLabel* label4 = label("Label4", QStringLiteral("作り方"), 3720, 1800, 1572, 252, centred);
     text5_ = textBox("Text5", 3960, 2040, 3852, 1932);
-    label("Label7", QStringLiteral("備考２"), 120, 4080, 1212, 252);
+    QLabel* label7 = label("Label7", QStringLiteral("備考２"), 120, 4080, 1212, 252);
     text3_ = textBox("Text3", 120, 4320, 3492, 1572);
-    label("Label5", QStringLiteral("栄養素"), 4440, 4080, 1812, 252, centred);
+    QLabel* label5 = label("Label5", QStringLiteral("栄養素"), 4440, 4080, 1812, 252, centred);
     text6_ = textBox("Text6", 3720, 4320, 4092, 1572);
+    // Each box is read by the label beside it.
+    label1->setBuddy(text1_);
+    label2->setBuddy(combo1_);
+    label6->setBuddy(text2_);
+    label3->setBuddy(text4_);
+    label4->setBuddy(text5_);
+    label7->setBuddy(text3_);
+    label5->setBuddy(text6_);
 
     auto* line = new QFrame(central);
     line->setFrameShape(QFrame::VLine);
@@ -156,6 +165,9 @@ void MainWindow::createControls()
     lblCreated_ = label("lblCreated", QString(), 8040, 4200, 1452, 372);
     label("Label10", QStringLiteral("最終更新日"), 8040, 4680, 1332, 252);
     lblModified_ = label("lblModified", QString(), 8040, 5040, 1572, 252);
+
+    command1->setAccessibleName(QStringLiteral("前のレシピ"));
+    command2->setAccessibleName(QStringLiteral("次のレシピ"));
 
     connect(command1, &QPushButton::clicked, this, &MainWindow::previous);
     connect(command2, &QPushButton::clicked, this, &MainWindow::next);
@@ -260,6 +272,8 @@ void MainWindow::createStatusBar()
     datePanel_ = panel("Panel1");
     timePanel_ = panel("Panel2");
     pathPanel_ = panel("Panel3");
+    platform::setQuietName(datePanel_, QStringLiteral("日付"));
+    platform::setQuietName(timePanel_, QStringLiteral("時刻"));
     pathPanel_->setMinimumWidth(platform::twipsToPixelsX(3528, this));
     bar->addWidget(datePanel_);
     bar->addWidget(timePanel_);
@@ -307,8 +321,8 @@ QString MainWindow::clockTimeText(const QDateTime& now, const QLocale& locale)
 void MainWindow::tick()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    datePanel_->setText(clockDateText(now, QLocale::system()));
-    timePanel_->setText(clockTimeText(now, QLocale::system()));
+    platform::setQuietText(datePanel_, clockDateText(now, QLocale::system()));
+    platform::setQuietText(timePanel_, clockTimeText(now, QLocale::system()));
 }
 
 void MainWindow::showRecord(const RecipeRecord& rec)
@@ -356,9 +370,10 @@ void MainWindow::ClearFields()
 
 void MainWindow::RefreshLabels()
 {
-    lblPage_->setText(QStringLiteral("%1/%2").arg(currentRecord_).arg(store_.RecordCount()));
-    lblCreated_->setText(shortDate(createdOn_));
-    lblModified_->setText(shortDate(updatedOn_));
+    platform::setCaptionedText(lblPage_, QStringLiteral("レコード番号"),
+                               QStringLiteral("%1/%2").arg(currentRecord_).arg(store_.RecordCount()));
+    platform::setCaptionedText(lblCreated_, QStringLiteral("作成日"), shortDate(createdOn_));
+    platform::setCaptionedText(lblModified_, QStringLiteral("最終更新日"), shortDate(updatedOn_));
 }
 
 bool MainWindow::StoreCurrent()
