@@ -1,6 +1,7 @@
 #include "bench_print.h"
 
 #include "commondialog.h"
+#include "dish_kinds.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "printdialog.h"
@@ -62,8 +63,10 @@ double runPrint(const QString& file, const QString& pdf)
     });
 }
 
-// The bare baseline: the same texts, one plain text document per recipe on the same font and
-// page, drawn page by page into a QPdfWriter. No headings, table, footer or safe write.
+// The bare baseline: the same texts (name, kind and dates, captions, every field, the footer's
+// name and "n / m") in the same font (family, body size, unshaped) on the same page, as one plain
+// text document per recipe drawn page by page into a QPdfWriter. No headings, columns, rules,
+// sizes or colours, and no safe write.
 void barePdf(const QString& pdf, int count)
 {
     QPdfWriter writer(pdf);
@@ -72,6 +75,8 @@ void barePdf(const QString& pdf, int count)
     const QSizeF page(writer.width(), writer.height());
     QFont font(zelmora::print::fontFamily());
     font.setPointSizeF(10.5);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    painter.setFont(font);
     bool first = true;
     for (int i = 1; i <= count; ++i) {
         const zelmora::RecipeRecord r = benchRecipe(i);
@@ -79,10 +84,15 @@ void barePdf(const QString& pdf, int count)
         doc.documentLayout()->setPaintDevice(&writer);
         doc.setDefaultFont(font);
         doc.setPageSize(page);
-        doc.setPlainText(QStringList{r.DishName, r.Ingredients, r.Method, r.Nutrients, r.Note1, r.Note2}
+        doc.setPlainText(QStringList{r.DishName, zelmora::dishKindName(r.DishKind),
+                                     QStringLiteral("作成日：2025/12/09　　最終更新日：2025/12/09"),
+                                     QStringLiteral("材料・分量"), r.Ingredients, QStringLiteral("作り方"), r.Method,
+                                     QStringLiteral("栄養素"), r.Nutrients, QStringLiteral("備考１"), r.Note1,
+                                     QStringLiteral("備考２"), r.Note2}
                              .join(QLatin1Char('\n'))
                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        for (int p = 0; p < doc.pageCount(); ++p) {
+        const int pages = doc.pageCount();
+        for (int p = 0; p < pages; ++p) {
             if (!first)
                 writer.newPage();
             first = false;
@@ -90,6 +100,8 @@ void barePdf(const QString& pdf, int count)
             painter.translate(0, -p * page.height());
             doc.drawContents(&painter, QRectF(QPointF(0, p * page.height()), page));
             painter.restore();
+            painter.drawText(QPointF(0, page.height()),
+                             QStringLiteral("%1 %2 / %3").arg(r.DishName).arg(p + 1).arg(pages));
         }
     }
 }

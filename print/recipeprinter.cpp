@@ -81,6 +81,9 @@ public:
     void build(const RecipeRecord& rec)
     {
         QTextCursor c(&doc_);
+        // One edit: the document is laid out once, when it is complete, rather than again after
+        // every insertion (and the two-column table with all its cells each time).
+        c.beginEditBlock();
         QTextBlockFormat nameBlock;
         nameBlock.setBottomMargin(mm(1.5));
         c.setBlockFormat(nameBlock);
@@ -126,6 +129,7 @@ public:
         }
         section(c, QStringLiteral("備考１"), rec.Note1, false);
         section(c, QStringLiteral("備考２"), rec.Note2, false);
+        c.endEditBlock();
     }
 
     QTextDocument& document() { return doc_; }
