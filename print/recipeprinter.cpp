@@ -216,7 +216,8 @@ QString fontFamily()
     return family;
 }
 
-RecipePrinter::RecipePrinter(QPagedPaintDevice* device, PageRange range) : device_(device), range_(range)
+RecipePrinter::RecipePrinter(QPagedPaintDevice* device, PageRange range)
+    : device_(device), footerFont_(pageFont(kFooterSize)), footerMetrics_(footerFont_, device), range_(range)
 {
     painter_.begin(device);
 }
@@ -268,17 +269,15 @@ void RecipePrinter::print(const RecipeRecord& rec)
 void RecipePrinter::paintFooter(const QString& name, int page, int pages, const QRectF& area)
 {
     const double mm = device_->logicalDpiY() / 25.4;
-    const QFont font = pageFont(kFooterSize);
     painter_.save();
-    painter_.setFont(font);
+    painter_.setFont(footerFont_);
     painter_.setPen(QPen(kGrey, 0.2 * mm));
     const double ruleY = area.top() + 3 * mm;
     painter_.drawLine(QPointF(area.left(), ruleY), QPointF(area.right(), ruleY));
     const QRectF text = area.adjusted(0, 4 * mm, 0, 0);
     const QString number = QStringLiteral("%1 / %2").arg(page).arg(pages);
-    const QFontMetricsF metrics(font, device_);
-    const double room = text.width() - metrics.horizontalAdvance(number) - 5 * mm;
-    painter_.drawText(text, Qt::AlignLeft | Qt::AlignTop, metrics.elidedText(name, Qt::ElideRight, room));
+    const double room = text.width() - footerMetrics_.horizontalAdvance(number) - 5 * mm;
+    painter_.drawText(text, Qt::AlignLeft | Qt::AlignTop, footerMetrics_.elidedText(name, Qt::ElideRight, room));
     painter_.drawText(text, Qt::AlignRight | Qt::AlignTop, number);
     painter_.restore();
 }
