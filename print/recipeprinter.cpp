@@ -172,8 +172,12 @@ private:
     // name that still does not fit wraps).
     double nameSize(const QString& name) const
     {
-        const QFont font = pageFont(kNameSize, true);
-        const double width = QFontMetricsF(font, device_).horizontalAdvance(name);
+        const QFontMetricsF metrics(pageFont(kNameSize, true), device_);
+        // Measuring a line shapes it: a name too short to reach the margin even in the widest
+        // glyphs of the font is not measured.
+        if (name.size() * metrics.maxWidth() <= body_.width())
+            return kNameSize;
+        const double width = metrics.horizontalAdvance(name);
         if (width <= body_.width())
             return kNameSize;
         return qMax(kMinNameSize, kNameSize * body_.width() / width * 0.98);
