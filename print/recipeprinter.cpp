@@ -190,7 +190,10 @@ private:
         QTextCharFormat f;
         f.setFontPointSize(points);
         f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-        f.setForeground(colour);
+        // Black is the palette's text colour: only other colours are set, so that runs of
+        // text need no colour of their own.
+        if (colour != kInk)
+            f.setForeground(colour);
         return f;
     }
 
