@@ -1,6 +1,7 @@
 #include "recordlistwindow.h"
 
 #include "icons.h"
+#include "screencentre.h"
 #include "twips.h"
 #include "windowstyle.h"
 
@@ -9,12 +10,10 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
-#include <QStringListModel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
+#include <QStringListModel>
 #include <QStyle>
-#include <cmath>
 
 RecordListWindow::RecordListWindow(QWidget* parent, std::function<void(int)> pick, std::function<void()> jump)
     : QWidget(parent, kSizableNoMaximize), pick_(std::move(pick)), jump_(std::move(jump))
@@ -63,13 +62,7 @@ void RecordListWindow::createControls()
 
 void RecordListWindow::centreOnScreen()
 {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QRect outer = frameGeometry();
-    move(area.x() + int(std::floor((area.width() - outer.width()) / 2.0)),
-         area.y() + int(std::floor((area.height() - outer.height()) / 2.0)));
+    ::centreOnScreen(this);
 }
 
 void RecordListWindow::addLines(const QStringList& lines)

@@ -16,7 +16,8 @@ class QPrinter;
 class QPushButton;
 class QTimer;
 class RecordListWindow;
-namespace platform {
+namespace platform
+{
 class CommonDialog;
 }
 
@@ -56,6 +57,8 @@ public Q_SLOTS:
 
     // Record commands.
     void openFile();
+    // Opens path as the Open command opens a chosen file and shows recipe 1.
+    void openFileNamed(const QString& path);
     void previous();
     void next();
     void storeAndRefresh();
@@ -69,6 +72,8 @@ public Q_SLOTS:
     void saveAs();
     void closeFile();
     void showOption();
+    // Appends the recipes of a saved web page or JSON-LD file and shows the first.
+    void importRecipes();
     void exitProgram();
     void undo();
     void cut();
@@ -131,6 +136,8 @@ private:
     bool modified_ = false;
     // The kind index to store: the list's choice, or -1 once text was typed into the box.
     int kindIndex_ = 0;
+    // True while the kind box matches typed text against its entries: no choice then.
+    bool typedKindEnding_ = false;
     double createdOn_ = 0;
     double updatedOn_ = 0;
     bool exitAsked_ = false;

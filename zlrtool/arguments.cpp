@@ -78,9 +78,11 @@ ParsedArguments parseArguments(const Command& cmd, const QStringList& words)
     for (const Option& o : cmd.options)
         if (o.required && !given.contains(QLatin1String(o.name)))
             return wrong(QStringLiteral("%1 %2 is needed").arg(QLatin1String(o.name), QLatin1String(o.valueName)));
-    if (parsed.args.positionals.size() != cmd.positionals)
-        return wrong(parsed.args.positionals.size() < cmd.positionals ? QStringLiteral("missing file name")
-                                                                      : QStringLiteral("too many arguments"));
+    const qsizetype count = parsed.args.positionals.size();
+    if (count < cmd.positionals)
+        return wrong(QStringLiteral("missing file name"));
+    if (count > cmd.positionals && !cmd.orMore)
+        return wrong(QStringLiteral("too many arguments"));
     return parsed;
 }
 

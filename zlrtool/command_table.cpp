@@ -9,6 +9,7 @@ extern const Command exportCommand;
 extern const Command importCommand;
 extern const Command checkCommand;
 extern const Command printCommand;
+extern const Command importWebCommand;
 
 namespace
 {
@@ -19,6 +20,7 @@ const Command* const kCommands[] = {
     &importCommand,
     &checkCommand,
     &printCommand,
+    &importWebCommand,
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "recipe_file.h"
+#include "startup.h"
 #include "zlrtool.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@ int main(int argc, char* argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("zlrtool"));
+    QCoreApplication::setApplicationVersion(zelmora::programVersion());
+    zelmora::loadToolkitTranslation();
     zelmora::ignoreFileSizeSignal();
     QFile in, out, err;
     (void)in.open(stdin, QIODevice::ReadOnly);
@@ -27,6 +30,10 @@ int main(int argc, char* argv[])
     (void)err.open(stderr, QIODevice::WriteOnly);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
+    if (args.size() == 1 && args.constFirst() == QLatin1String("--version")) {
+        std::printf("zlrtool %s\n", qPrintable(zelmora::programVersion()));
+        return 0;
+    }
     const int status = zlrtool::run(args, out, err, &in);
     out.flush();
     err.flush();
