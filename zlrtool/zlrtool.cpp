@@ -1,5 +1,7 @@
 #include "zlrtool.h"
 
+#include "find_command.h"
+
 #include "cp932.h"
 #include "dish_kinds.h"
 #include "oledate.h"
@@ -44,10 +46,11 @@ Commands:
   export FILE [--format json|csv|text]   every recipe to standard output (default json)
   import JSON FILE                       append the recipes of a JSON export to FILE
   check FILE                             report damage in FILE without changing it
+  find [--fields] WORD... FILE           the recipes that hold every word (kana and width folded)
 
 Output is UTF-8. Run "zlrtool COMMAND --help" for the details of one command.
-Exit status: 0 done, 1 check found problems, 2 bad arguments, 3 a file could not be
-read or written, or the JSON is not a recipe export.
+Exit status: 0 done, 1 check found problems (find: no recipe matched), 2 bad arguments,
+3 a file could not be read or written, or the JSON is not a recipe export.
 )";
 
 const char kListHelp[] = R"(Usage: zlrtool list FILE
@@ -757,7 +760,13 @@ int run(const QStringList& args, QIODevice& outDevice, QIODevice& errDevice, QIO
         for (const Command& c : kCommands)
             if (args.size() > 1 && args[1] == QLatin1String(c.name))
                 return out << c.help, Ok;
+        if (args.size() > 1 && args[1] == QLatin1String("find"))
+            return out << kFindHelp, Ok;
         return out << kGeneralHelp, Ok;
+    }
+    if (args[0] == QLatin1String("find")) {
+        out.flush();
+        return find(args.mid(1), outDevice, errDevice);
     }
     const Command* cmd = nullptr;
     for (const Command& c : kCommands)
