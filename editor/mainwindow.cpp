@@ -1,9 +1,9 @@
 #include "mainwindow.h"
 
 #include "commondialog.h"
+#include "dish_kinds.h"
 #include "form4.h"
 #include "help.h"
-#include "dish_kinds.h"
 #include "icons.h"
 #include "messagebox.h"
 #include "messages.h"
@@ -12,10 +12,10 @@
 #include "twips.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDir>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +28,8 @@
 
 using zelmora::RecipeRecord;
 
-namespace {
+namespace
+{
 
 QString shortDate(double oleDate)
 {
@@ -213,10 +214,12 @@ void MainWindow::createMenus()
     connect(addItem(data, "sab26", QStringLiteral("検索(&S)"), Qt::CTRL | Qt::Key_S), &QAction::triggered, this,
             &MainWindow::search);
     addSeparator(data, "sen7");
-    connect(addItem(data, "sab23", QStringLiteral("次(&X)"), Qt::Key_F7), &QAction::triggered, this,
-            &MainWindow::next);
+    connect(addItem(data, "sab23", QStringLiteral("次(&X)"), Qt::Key_F7), &QAction::triggered, this, &MainWindow::next);
     connect(addItem(data, "sab25", QStringLiteral("前(&P)"), Qt::Key_F6), &QAction::triggered, this,
             &MainWindow::previous);
+    addSeparator(data, "sen8");
+    connect(addItem(data, "sab27", QStringLiteral("全文検索(&F)…"), Qt::CTRL | Qt::Key_F), &QAction::triggered, this,
+            &MainWindow::fullTextSearch);
 
     QMenu* help = menu("mnu4", QStringLiteral("ヘルプ(&H)"));
     connect(addItem(help, "mokuzi", QStringLiteral("目次(&M)")), &QAction::triggered, this, &MainWindow::showHelp);

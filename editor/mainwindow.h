@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class Form4;
+class FullTextWindow;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -15,7 +16,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class RecordListWindow;
-namespace platform {
+namespace platform
+{
 class CommonDialog;
 }
 
@@ -61,6 +63,7 @@ public Q_SLOTS:
     void newData();
     void deleteRecipe();
     void search();
+    void fullTextSearch();
 
     // File, edit and help commands.
     void newFile();
@@ -128,4 +131,5 @@ private:
     // The record list, while it is open.
     QPointer<RecordListWindow> recordList_;
     QPointer<Form4> form4_;
+    QPointer<FullTextWindow> fullText_;
 };
