@@ -1,9 +1,9 @@
 #include "mainwindow.h"
 
 #include "commondialog.h"
-#include "dish_kinds.h"
 #include "form4.h"
 #include "help.h"
+#include "dish_kinds.h"
 #include "icons.h"
 #include "messagebox.h"
 #include "messages.h"
@@ -12,10 +12,10 @@
 #include "twips.h"
 
 #include <QAction>
-#include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +28,7 @@
 
 using zelmora::RecipeRecord;
 
-namespace
-{
+namespace {
 
 QString shortDate(double oleDate)
 {
@@ -214,7 +213,8 @@ void MainWindow::createMenus()
     connect(addItem(data, "sab26", QStringLiteral("検索(&S)"), Qt::CTRL | Qt::Key_S), &QAction::triggered, this,
             &MainWindow::search);
     addSeparator(data, "sen7");
-    connect(addItem(data, "sab23", QStringLiteral("次(&X)"), Qt::Key_F7), &QAction::triggered, this, &MainWindow::next);
+    connect(addItem(data, "sab23", QStringLiteral("次(&X)"), Qt::Key_F7), &QAction::triggered, this,
+            &MainWindow::next);
     connect(addItem(data, "sab25", QStringLiteral("前(&P)"), Qt::Key_F6), &QAction::triggered, this,
             &MainWindow::previous);
     addSeparator(data, "sen8");

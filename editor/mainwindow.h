@@ -16,8 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class RecordListWindow;
-namespace platform
-{
+namespace platform {
 class CommonDialog;
 }
 
