@@ -22,7 +22,7 @@ QLineEdit* textBox(QWidget* form, const char* name, int left, int top, int width
 QPushButton* button(QWidget* form, const char* name, const QString& text, int left, int top, int width, int height);
 
 // Shows dialog with one file type and puts the name it reports into box: after a cancel
-// that is the name it reported last, as the tool has always done.
+// that is the name it reported last, since a cancel leaves the dialog's name unchanged.
 void chooseInto(platform::CommonDialog* dialog, QWidget* parent, const QString& filter, bool save, QLineEdit* box);
 
 } // namespace formcontrols

@@ -83,7 +83,7 @@ DeleteDialog::DeleteDialog(QWidget* parent) : QDialog(parent, kSizableNoMaximize
 
 void DeleteDialog::keyPressEvent(QKeyEvent* event)
 {
-    // There is no cancel button: Esc answers nothing.
+    // No button is the cancel button, so Esc presses none and the dialog stays open.
     if (event->key() == Qt::Key_Escape) {
         event->ignore();
         return;

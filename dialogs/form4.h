@@ -17,7 +17,7 @@ public:
     // dialog is the main window's shared file dialog; icon the program's icon.
     Form4(platform::CommonDialog* dialog, const QIcon& icon);
 
-    // Places the window at its design place on the screen.
+    // Places the window at its fixed place, measured in twips from the primary screen's corner.
     void placeOnScreen();
 
 public Q_SLOTS:

@@ -64,7 +64,7 @@ void GoToDialog::reject()
 
 void GoToDialog::keyPressEvent(QKeyEvent* event)
 {
-    // There is no cancel button: Esc answers nothing.
+    // No button is the cancel button, so Esc presses none and the dialog stays open.
     if (event->key() == Qt::Key_Escape) {
         event->ignore();
         return;
