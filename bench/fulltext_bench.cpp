@@ -303,8 +303,26 @@ void fullTextWindowSection(Table& table, const QString& path, int count)
             editor.query->clear();
             QApplication::processEvents();
         });
-    table.add({QStringLiteral("Search window: longest gap between events (ms)") + tag, longest, 50,
-               QStringLiteral("<= 50 ms"), longest <= 50});
+    // The same event loop left idle as long shows what the machine itself adds.
+    double idle = 0;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, worst = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            worst = std::max(worst, now - last);
+            last = now;
+        });
+        ticker.start();
+        while (clock.elapsed() < 1000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        idle = double(worst) / 1e6;
+    }
+    table.add({QStringLiteral("Search window: longest gap between events (ms)") + tag, longest, idle,
+               QStringLiteral("<= 50 ms (baseline: idle)"), longest <= 50});
 }
 
 int fullTextMemoryChild(const QString& path)

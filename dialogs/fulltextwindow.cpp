@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <chrono>
 #include <cmath>
+#include <sys/resource.h>
 
 namespace
 {
@@ -127,6 +128,8 @@ public:
 // Hits reach the window in batches: at most this many, or what came in this long.
 constexpr size_t kBatchHits = 500;
 constexpr auto kBatchTime = std::chrono::milliseconds(40);
+// The search threads' scheduling priority (Linux sets it per thread).
+constexpr int kSearchNice = 5;
 
 } // namespace
 
@@ -249,6 +252,9 @@ void FullTextWindow::startSearch()
     showCount();
     const int generation = generation_;
     worker_ = std::jthread([this, generation, source, query](std::stop_token stop) {
+        // The search yields to the window's own thread, so typing stays quick on a busy
+        // machine; the search's helper threads inherit this.
+        ::setpriority(PRIO_PROCESS, 0, kSearchNice);
         std::vector<zelmora::SearchHit> batch;
         auto sent = std::chrono::steady_clock::now();
         auto send = [&](bool last, bool failed) {
