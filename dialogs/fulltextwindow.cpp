@@ -2,6 +2,7 @@
 
 #include "fulltext.h"
 #include "icons.h"
+#include "placeovermain.h"
 #include "twips.h"
 #include "windowstyle.h"
 
@@ -142,7 +143,7 @@ FullTextWindow::FullTextWindow(QWidget* parent, FullTextCalls calls)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(platform::twipsRect(0, 0, 9036, 5520, this).size());
     createControls();
-    centreOnScreen();
+    CentreOnScreen(this);
 }
 
 FullTextWindow::~FullTextWindow()
@@ -201,17 +202,6 @@ void FullTextWindow::resizeEvent(QResizeEvent* event)
     const int gap = platform::twipsToPixelsY(120, this);
     list_->resize(qMax(margin, width() - 2 * margin), qMax(margin, height() - list_->y() - countHeight - 2 * gap));
     count_->move(count_->x(), list_->y() + list_->height() + gap);
-}
-
-void FullTextWindow::centreOnScreen()
-{
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QRect outer = frameGeometry();
-    move(area.x() + int(std::floor((area.width() - outer.width()) / 2.0)),
-         area.y() + int(std::floor((area.height() - outer.height()) / 2.0)));
 }
 
 void FullTextWindow::focusQuery()

@@ -52,7 +52,6 @@ protected:
 
 private:
     void createControls();
-    void centreOnScreen();
     void startSearch();
     void takeHits(int generation, const std::vector<zelmora::SearchHit>& hits, bool last, bool failed);
     void pickCurrent();

@@ -1,6 +1,7 @@
 #include "recordlistwindow.h"
 
 #include "icons.h"
+#include "placeovermain.h"
 #include "twips.h"
 #include "windowstyle.h"
 
@@ -27,7 +28,7 @@ RecordListWindow::RecordListWindow(QWidget* parent, std::function<void(int)> pic
     resize(design.size());
     move(design.topLeft());
     createControls();
-    centreOnScreen();
+    CentreOnScreen(this);
 }
 
 void RecordListWindow::createControls()
@@ -59,17 +60,6 @@ void RecordListWindow::createControls()
 
     connect(command2, &QPushButton::clicked, this, &RecordListWindow::jump);
     connect(command1, &QPushButton::clicked, this, &QWidget::close);
-}
-
-void RecordListWindow::centreOnScreen()
-{
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QRect outer = frameGeometry();
-    move(area.x() + int(std::floor((area.width() - outer.width()) / 2.0)),
-         area.y() + int(std::floor((area.height() - outer.height()) / 2.0)));
 }
 
 void RecordListWindow::addLines(const QStringList& lines)
