@@ -1,12 +1,12 @@
 #include "form3.h"
 
+#include "screencentre.h"
 #include "twips.h"
 
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace
 {
@@ -94,10 +94,7 @@ void Form3::createControls(const QIcon& icon)
 
 void Form3::centreOnScreen()
 {
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    ::centreOnScreen(this);
 }
 
 void Form3::Display()

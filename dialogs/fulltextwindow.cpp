@@ -2,7 +2,7 @@
 
 #include "fulltext.h"
 #include "icons.h"
-#include "placeovermain.h"
+#include "screencentre.h"
 #include "twips.h"
 #include "windowstyle.h"
 
@@ -143,7 +143,7 @@ FullTextWindow::FullTextWindow(QWidget* parent, FullTextCalls calls)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(platform::twipsRect(0, 0, 9036, 5520, this).size());
     createControls();
-    CentreOnScreen(this);
+    centreOnScreen(this);
 }
 
 FullTextWindow::~FullTextWindow()

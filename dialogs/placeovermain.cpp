@@ -1,7 +1,5 @@
 #include "placeovermain.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <cmath>
 
@@ -16,16 +14,4 @@ void PlaceOverMain(QWidget* dialog, const QWidget* mainWindow)
     const double top = outer.y() + outer.height() / 3.0 - own.height() / 2.0;
     // Pixels are whole: round half up in both directions so negative places behave alike.
     dialog->move(int(std::floor(left + 0.5)), int(std::floor(top + 0.5)));
-}
-
-void CentreOnScreen(QWidget* window)
-{
-    QWidget* parent = window->parentWidget();
-    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QRect outer = window->frameGeometry();
-    window->move(area.x() + int(std::floor((area.width() - outer.width()) / 2.0)),
-                 area.y() + int(std::floor((area.height() - outer.height()) / 2.0)));
 }

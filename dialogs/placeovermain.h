@@ -6,6 +6,3 @@ class QWidget;
 // way down. Computed in floating point; only the final pixel is rounded (to nearest). A
 // dialog not shown yet is taken to get the same frame as the main window.
 void PlaceOverMain(QWidget* dialog, const QWidget* mainWindow);
-
-// Centres window on the screen its parent (or the primary screen) is on; a half pixel is dropped.
-void CentreOnScreen(QWidget* window);

@@ -1,7 +1,7 @@
 #include "recordlistwindow.h"
 
 #include "icons.h"
-#include "placeovermain.h"
+#include "screencentre.h"
 #include "twips.h"
 #include "windowstyle.h"
 
@@ -10,12 +10,10 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
-#include <QStringListModel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
+#include <QStringListModel>
 #include <QStyle>
-#include <cmath>
 
 RecordListWindow::RecordListWindow(QWidget* parent, std::function<void(int)> pick, std::function<void()> jump)
     : QWidget(parent, kSizableNoMaximize), pick_(std::move(pick)), jump_(std::move(jump))
@@ -28,7 +26,7 @@ RecordListWindow::RecordListWindow(QWidget* parent, std::function<void(int)> pic
     resize(design.size());
     move(design.topLeft());
     createControls();
-    CentreOnScreen(this);
+    centreOnScreen();
 }
 
 void RecordListWindow::createControls()
@@ -60,6 +58,11 @@ void RecordListWindow::createControls()
 
     connect(command2, &QPushButton::clicked, this, &RecordListWindow::jump);
     connect(command1, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void RecordListWindow::centreOnScreen()
+{
+    ::centreOnScreen(this);
 }
 
 void RecordListWindow::addLines(const QStringList& lines)

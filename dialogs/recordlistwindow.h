@@ -23,6 +23,7 @@ protected:
 
 private:
     void createControls();
+    void centreOnScreen();
     void pickSelected();
     void jump();
 

@@ -1,21 +1,22 @@
 #include "mainwindow.h"
 
 #include "commondialog.h"
+#include "dish_kinds.h"
 #include "form4.h"
 #include "help.h"
-#include "dish_kinds.h"
 #include "icons.h"
 #include "messagebox.h"
 #include "messages.h"
 #include "oledate.h"
+#include "selectionkeeper.h"
 #include "taborder.h"
 #include "twips.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDir>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +29,8 @@
 
 using zelmora::RecipeRecord;
 
-namespace {
+namespace
+{
 
 QString shortDate(double oleDate)
 {
@@ -60,8 +62,9 @@ MainWindow::MainWindow(QWidget* parent)
     // The help file lives beside the program; F1 opens it from any window.
     platform::setHelpFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Zelmora.hlp")),
                           QStringLiteral("Zelmora"));
+    // The restored client area is the part below the menu bar.
     const QRect restored = platform::twipsRect(648, 1800, 9300, 4404, this);
-    resize(restored.size());
+    resize(restored.width(), restored.height() + menuBar()->sizeHint().height());
     move(restored.topLeft());
     setWindowState(windowState() | Qt::WindowMaximized);
     for (const char16_t* kind : zelmora::DISH_KINDS)
@@ -115,6 +118,15 @@ void MainWindow::createControls()
     label("Label2", QStringLiteral("料理の種類"), 120, 960, 1692, 252);
     combo1_ = new QComboBox(central);
     combo1_->setEditable(true);
+    // The box matches typed text against its entries when editing ends (Enter, leaving the box)
+    // and would choose the entry it equals. Typed text never chooses: these two handlers, one
+    // connected before the box connects its own and one after, bracket that matching.
+    auto* kindText = new QLineEdit(combo1_);
+    for (auto signal : {&QLineEdit::editingFinished, &QLineEdit::returnPressed})
+        connect(kindText, signal, this, [this] { typedKindEnding_ = true; });
+    combo1_->setLineEdit(kindText);
+    for (auto signal : {&QLineEdit::editingFinished, &QLineEdit::returnPressed})
+        connect(kindText, signal, this, [this] { typedKindEnding_ = false; });
     combo1_->setInsertPolicy(QComboBox::NoInsert);
     combo1_->setCompleter(nullptr);
     combo1_->setMaxVisibleItems(26);
@@ -188,6 +200,14 @@ void MainWindow::createMenus()
     addSeparator(file, "san2");
     connect(addItem(file, "mnu500", QStringLiteral("オプション(&O)")), &QAction::triggered, this,
             &MainWindow::showOption);
+    addSeparator(file, "senPrint");
+    connect(addItem(file, "sabPrint", QStringLiteral("印刷(&P)…"), Qt::CTRL | Qt::Key_P), &QAction::triggered, this,
+            &MainWindow::printRecipe);
+    connect(addItem(file, "sabPrintPreview", QStringLiteral("印刷プレビュー(&V)…")), &QAction::triggered, this,
+            &MainWindow::previewRecipe);
+    // After the print items, before the separator above 終了.
+    connect(addItem(file, "mnuImportWeb", QStringLiteral("レシピの取り込み(&I)…")), &QAction::triggered, this,
+            &MainWindow::importRecipes);
     addSeparator(file, "senx");
     connect(addItem(file, "sab5", QStringLiteral("終了(&X)")), &QAction::triggered, this, &MainWindow::exitProgram);
 
@@ -213,8 +233,7 @@ void MainWindow::createMenus()
     connect(addItem(data, "sab26", QStringLiteral("検索(&S)"), Qt::CTRL | Qt::Key_S), &QAction::triggered, this,
             &MainWindow::search);
     addSeparator(data, "sen7");
-    connect(addItem(data, "sab23", QStringLiteral("次(&X)"), Qt::Key_F7), &QAction::triggered, this,
-            &MainWindow::next);
+    connect(addItem(data, "sab23", QStringLiteral("次(&X)"), Qt::Key_F7), &QAction::triggered, this, &MainWindow::next);
     connect(addItem(data, "sab25", QStringLiteral("前(&P)"), Qt::Key_F6), &QAction::triggered, this,
             &MainWindow::previous);
     addSeparator(data, "sen8");
@@ -257,12 +276,17 @@ void MainWindow::trackChanges()
     connect(text1_, &QLineEdit::textChanged, this, &MainWindow::markModified);
     // A choice from the list (by the user or from code) is an edit; typed text chooses no entry.
     auto choose = [this](int index) {
+        if (typedKindEnding_)
+            return;
         kindIndex_ = index;
         markModified();
     };
     connect(combo1_, &QComboBox::currentIndexChanged, this, choose);
     connect(combo1_, &QComboBox::activated, this, choose);
     connect(combo1_->lineEdit(), &QLineEdit::textEdited, this, [this] { kindIndex_ = -1; });
+    // The edit items reached by the keyboard act on the selection as the mouse route does.
+    new SelectionKeeper(text1_);
+    new SelectionKeeper(combo1_->lineEdit(), combo1_);
 }
 
 QString MainWindow::clockDateText(const QDateTime& now, const QLocale& locale)
@@ -292,12 +316,15 @@ void MainWindow::tick()
 
 void MainWindow::showRecord(const RecipeRecord& rec)
 {
+    // A one-line box shows a loaded text from its start, not scrolled to its end.
     text1_->setText(zelmora::shownText(rec.DishName));
+    text1_->setCursorPosition(0);
     text2_->setPlainText(zelmora::shownText(rec.Note1));
     // A kind outside the list shows an empty box and chooses no entry.
     const int kind = rec.DishKind >= 0 && rec.DishKind < combo1_->count() ? rec.DishKind : -1;
     combo1_->setCurrentIndex(kind);
     combo1_->setEditText(kind >= 0 ? combo1_->itemText(kind) : QString());
+    combo1_->lineEdit()->setCursorPosition(0);
     kindIndex_ = kind;
     text4_->setPlainText(zelmora::shownText(rec.Ingredients));
     text5_->setPlainText(zelmora::shownText(rec.Method));
@@ -346,6 +373,9 @@ bool MainWindow::StoreCurrent()
     if (!store_.WriteRecord(currentRecord_, recordFromScreen())) {
         // Keep the edit on screen so it is not lost by the move that would follow.
         updatedOn_ = before;
+        // A file closed against further writes takes nothing more from this screen.
+        if (!store_.isOpen())
+            currentRecord_ = 0;
         return false;
     }
     modified_ = false;
@@ -431,6 +461,12 @@ void MainWindow::openFile()
     // A cancelled dialog changes nothing; otherwise recipe 1 of whatever is now open.
     if (store_.OpenRecipeFile())
         GetRecord(1);
+}
+
+void MainWindow::openFileNamed(const QString& path)
+{
+    store_.OpenRecipeFileNamed(path);
+    GetRecord(1);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

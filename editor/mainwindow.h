@@ -13,10 +13,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QTimer;
 class RecordListWindow;
-namespace platform {
+namespace platform
+{
 class CommonDialog;
 }
 
@@ -56,6 +58,8 @@ public Q_SLOTS:
 
     // Record commands.
     void openFile();
+    // Opens path as the Open command opens a chosen file and shows recipe 1.
+    void openFileNamed(const QString& path);
     void previous();
     void next();
     void storeAndRefresh();
@@ -70,6 +74,8 @@ public Q_SLOTS:
     void saveAs();
     void closeFile();
     void showOption();
+    // Appends the recipes of a saved web page or JSON-LD file and shows the first.
+    void importRecipes();
     void exitProgram();
     void undo();
     void cut();
@@ -77,6 +83,10 @@ public Q_SLOTS:
     void paste();
     void showHelp();
     void showAbout();
+
+    // Print commands: the recipe on screen, stored first if edited.
+    void printRecipe();
+    void previewRecipe();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,6 +111,10 @@ private:
     void markModified() { modified_ = true; }
     // Refuses a command that would work through a closed file.
     bool refuseWithoutFile();
+    // The recipe to print: stores an edit first; false (with the message shown) when there is none.
+    bool recipeToPrint(zelmora::RecipeRecord* rec);
+    // Prints rec with printer's settings; a failure is reported.
+    void printOn(QPrinter* printer, const zelmora::RecipeRecord& rec);
 
     platform::CommonDialog* commonDialog_;
     RecipeStore store_;
@@ -124,6 +138,8 @@ private:
     bool modified_ = false;
     // The kind index to store: the list's choice, or -1 once text was typed into the box.
     int kindIndex_ = 0;
+    // True while the kind box matches typed text against its entries: no choice then.
+    bool typedKindEnding_ = false;
     double createdOn_ = 0;
     double updatedOn_ = 0;
     bool exitAsked_ = false;

@@ -8,9 +8,9 @@
 #include "recordlistwindow.h"
 
 #include <QApplication>
-#include <QStringBuilder>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringBuilder>
 #include <cmath>
 #include <limits>
 
@@ -92,9 +92,15 @@ void MainWindow::deleteRecipe()
 
     WaitCursor wait;
     if (!store_.file().deleteRecord(currentRecord_)) {
-        // Nothing was removed: keep the recipe and its edits on screen.
         wait.release();
-        platform::messageBox(msg::WriteFailed, platform::Exclamation, msg::Title, this);
+        if (store_.isOpen()) {
+            // Nothing was removed: keep the recipe and its edits on screen.
+            platform::messageBox(msg::WriteFailed, platform::Exclamation, msg::Title, this);
+        } else {
+            // The file was closed against further writes: the screen can no longer be stored.
+            platform::messageBox(msg::Closed, platform::Exclamation, msg::Title, this);
+            currentRecord_ = 0;
+        }
         return;
     }
     GetRecord(currentRecord_);
@@ -113,13 +119,15 @@ void MainWindow::Janp()
 
 void MainWindow::search()
 {
-    if (refuseWithoutFile())
-        return;
+    // No recipes (also before any file was opened): the short message without an icon. A
+    // closed file whose count is kept is refused as well, since it can no longer be read.
     const int count = store_.RecordCount();
     if (count == 0) {
         platform::messageBox(msg::NoFileShort, platform::OkOnly, msg::Title, this);
         return;
     }
+    if (refuseWithoutFile())
+        return;
     // Only the name field of each slot is read; the list takes all lines in one batch.
     QStringList lines;
     lines.reserve(count);

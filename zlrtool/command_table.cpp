@@ -8,13 +8,15 @@ extern const Command listCommand;
 extern const Command exportCommand;
 extern const Command importCommand;
 extern const Command checkCommand;
+extern const Command printCommand;
+extern const Command importWebCommand;
 extern const Command findWordsCommand;
 
 namespace
 {
 
 const Command* const kCommands[] = {
-    &listCommand, &exportCommand, &importCommand, &checkCommand, &findWordsCommand,
+    &listCommand, &exportCommand, &importCommand, &checkCommand, &printCommand, &importWebCommand, &findWordsCommand,
 };
 
 } // namespace
@@ -35,9 +37,14 @@ const Command* findCommand(const QString& name)
 QString usageLine(const Command& cmd)
 {
     QString line = QLatin1String(cmd.name) + QLatin1Char(' ') + QLatin1String(cmd.arguments);
-    for (const Option& o : cmd.options)
-        line += o.choices ? QStringLiteral(" [%1 %2]").arg(QLatin1String(o.name), o.choices().join(QLatin1Char('|')))
-                          : QStringLiteral(" [%1]").arg(QLatin1String(o.name));
+    for (const Option& o : cmd.options) {
+        if (o.isSwitch) {
+            line += QStringLiteral(" [%1]").arg(QLatin1String(o.name));
+            continue;
+        }
+        const QString value = o.choices ? o.choices().join(QLatin1Char('|')) : QLatin1String(o.valueName);
+        line += (o.required ? QStringLiteral(" %1 %2") : QStringLiteral(" [%1 %2]")).arg(QLatin1String(o.name), value);
+    }
     return line;
 }
 

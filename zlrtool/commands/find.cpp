@@ -53,7 +53,7 @@ int find(const Invocation& call)
 }
 
 const Option kFindOptions[] = {
-    {.name = "--fields", .defaultValue = "", .choices = nullptr},
+    {.name = "--fields", .defaultValue = "", .choices = nullptr, .isSwitch = true},
 };
 
 } // namespace
@@ -73,9 +73,9 @@ FILE is only read: it is never created, changed or locked.
 Exit status: 0 a recipe matched, 1 none did, 2 bad arguments, 3 FILE could not be read.
 )"),
     .positionals = 2,
+    .orMore = true,
     .options = kFindOptions,
     .run = &find,
-    .morePositionals = true,
 };
 
 } // namespace zlrtool
