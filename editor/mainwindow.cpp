@@ -248,6 +248,9 @@ void MainWindow::createMenus()
     connect(addItem(data, "sab23", QStringLiteral("次(&X)"), Qt::Key_F7), &QAction::triggered, this, &MainWindow::next);
     connect(addItem(data, "sab25", QStringLiteral("前(&P)"), Qt::Key_F6), &QAction::triggered, this,
             &MainWindow::previous);
+    addSeparator(data, "sen8");
+    connect(addItem(data, "sab27", QStringLiteral("全文検索(&F)…"), Qt::CTRL | Qt::Key_F), &QAction::triggered, this,
+            &MainWindow::fullTextSearch);
 
     QMenu* help = menu("mnu4", QStringLiteral("ヘルプ(&H)"));
     connect(addItem(help, "mokuzi", QStringLiteral("目次(&M)")), &QAction::triggered, this, &MainWindow::showHelp);

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class Form4;
+class FullTextWindow;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -65,6 +66,7 @@ public Q_SLOTS:
     void newData();
     void deleteRecipe();
     void search();
+    void fullTextSearch();
 
     // File, edit and help commands.
     void newFile();
@@ -144,4 +146,5 @@ private:
     // The record list, while it is open.
     QPointer<RecordListWindow> recordList_;
     QPointer<Form4> form4_;
+    QPointer<FullTextWindow> fullText_;
 };
