@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zelmora
 {
@@ -150,15 +151,16 @@ Journal::Scan Journal::replay(const QByteArray& path, int fd, bool apply, int* e
             qFromLittleEndian<quint32>(head + 8) != seq || len > kMaxEntry ||
             qint64(len) > size - pos - kEntryHead - kEntryTail)
             break;
-        QByteArray whole(kEntryHead + qint64(len) + kEntryTail, Qt::Uninitialized);
+        std::vector<char> whole(kEntryHead + len + kEntryTail);
         std::memcpy(whole.data(), head, kEntryHead);
         if (!readAt(jfd, whole.data() + kEntryHead, qint64(len) + kEntryTail, pos + kEntryHead))
             break;
         const qint64 body = kEntryHead + qint64(len);
-        if (qFromLittleEndian<quint64>(whole.constData() + body) != checksum(whole.constData(), body))
+        if (qFromLittleEndian<quint64>(whole.data() + body) != checksum(whole.data(), body))
             break;
         const quint32 flags = qFromLittleEndian<quint32>(head + 12);
-        batch.push_back({flags, qFromLittleEndian<qint64>(head + 16), whole.mid(kEntryHead, qint64(len))});
+        batch.push_back(
+            {flags, qFromLittleEndian<qint64>(head + 16), QByteArray(whole.data() + kEntryHead, qint64(len))});
         pos += body + kEntryTail;
         ++seq;
         if (!(flags & kLast))
