@@ -3,22 +3,26 @@
 #include "backup_api.h"
 #include "backup_messages.h"
 #include "commondialog.h"
-#include "componentbinding.h"
-#include "filesearch.h"
-#include "formcontrols.h"
+#include "formkit.h"
 #include "icons.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "restorewindow.h"
 #include "taborder.h"
 #include "twips.h"
+#include "windowsteps.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 
-using namespace formcontrols;
+using platform::button;
+using platform::label;
+using platform::textBox;
 
 BackupWindow::BackupWindow(QWidget* parent) : QWidget(parent), commonDialog_(new platform::CommonDialog(this))
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QString::fromLatin1(objname::BackupWindow));
     setWindowTitle(QStringLiteral("Back Up"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Backup));
     const QRect placed = platform::twipsRect(1992, 3060, 5808, 2724, this);
@@ -61,12 +65,12 @@ void BackupWindow::setTabOrders()
 // A cancelled dialog keeps its last name, which the box then receives all the same.
 void BackupWindow::chooseSource()
 {
-    formcontrols::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"), false, text1_);
+    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"), false, text1_);
 }
 
 void BackupWindow::chooseTarget()
 {
-    formcontrols::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラバックアップ(*.zlb)|*.zlb"), true, text2_);
+    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラバックアップ(*.zlb)|*.zlb"), true, text2_);
 }
 
 void BackupWindow::makeBackup()
@@ -78,18 +82,8 @@ void BackupWindow::makeBackup()
                              backupmsg::Title, this);
         return;
     }
-    if (!platform::fileExists(source)) {
-        platform::messageBox(backupmsg::NotFound, platform::Exclamation, backupmsg::Title, this);
-        return;
-    }
-    QString failure;
-    if (!copy_)
-        copy_ = componentbinding::create(this, &failure);
-    if (copy_)
-        failure = componentbinding::run(copy_, backupapi::BackupFrom, source, backupapi::BackupTo, target,
-                                        backupapi::MakeBackup);
-    if (!failure.isEmpty())
-        platform::messageBox(failure, platform::Exclamation, backupmsg::Title, this);
+    windowsteps::runComponent(this, copy_, {backupapi::BackupFrom, backupapi::BackupTo, backupapi::MakeBackup}, source,
+                              target);
 }
 
 void BackupWindow::showRestore()

@@ -3,19 +3,24 @@
 #include "backup_api.h"
 #include "backup_messages.h"
 #include "commondialog.h"
-#include "componentbinding.h"
-#include "filesearch.h"
-#include "formcontrols.h"
+#include "formkit.h"
 #include "icons.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "taborder.h"
 #include "twips.h"
+#include "windowsteps.h"
 
-using namespace formcontrols;
+#include <QLineEdit>
+#include <QPushButton>
+
+using platform::button;
+using platform::label;
+using platform::textBox;
 
 RestoreWindow::RestoreWindow(QWidget* parent) : QWidget(parent), commonDialog_(new platform::CommonDialog(this))
 {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QString::fromLatin1(objname::RestoreWindow));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Undo File"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Restore));
@@ -54,12 +59,12 @@ void RestoreWindow::setTabOrders()
 // A cancelled dialog keeps its last name, which the box then receives all the same.
 void RestoreWindow::chooseSource()
 {
-    formcontrols::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラバックアップ(*.zlb)|*.zlb"), false, text1_);
+    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラバックアップ(*.zlb)|*.zlb"), false, text1_);
 }
 
 void RestoreWindow::chooseTarget()
 {
-    formcontrols::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"), true, text2_);
+    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"), true, text2_);
 }
 
 void RestoreWindow::restore()
@@ -73,22 +78,10 @@ void RestoreWindow::restore()
             platform::messageBox(backupmsg::NoRestoreName, platform::Exclamation, backupmsg::RestoreTitle, this);
         return;
     }
-    if (!platform::fileExists(source)) {
-        platform::messageBox(backupmsg::NotFound, platform::Exclamation, backupmsg::Title, this);
-        return;
-    }
-    QString failure;
-    if (!copy_)
-        copy_ = componentbinding::create(this, &failure);
-    if (copy_)
-        failure = componentbinding::run(copy_, backupapi::RestoreFrom, source, backupapi::RestoreTo, target,
-                                        backupapi::RestoreBackup);
-    if (!failure.isEmpty()) {
-        // The window stays, with both paths, so the user can correct them.
-        platform::messageBox(failure, platform::Exclamation, backupmsg::Title, this);
-        return;
-    }
-    close();
+    // After a failure the window stays, with both paths, so the user can correct them.
+    if (windowsteps::runComponent(this, copy_, {backupapi::RestoreFrom, backupapi::RestoreTo, backupapi::RestoreBackup},
+                                  source, target))
+        close();
 }
 
 void RestoreWindow::cancel()

@@ -1,6 +1,8 @@
 #include "recordlistwindow.h"
 
+#include "formkit.h"
 #include "icons.h"
+#include "objectnames.h"
 #include "twips.h"
 #include "windowstyle.h"
 
@@ -17,27 +19,25 @@
 #include <cmath>
 
 RecordListWindow::RecordListWindow(QWidget* parent, std::function<void(int)> pick, std::function<void()> jump)
-    : QWidget(parent, kSizableNoMaximize), pick_(std::move(pick)), jump_(std::move(jump))
+    : QWidget(parent, platform::kSizableNoMaximize), pick_(std::move(pick)), jump_(std::move(jump))
 {
-    setObjectName(QStringLiteral("Form2"));
+    // Named Form2, as the delete dialog is captioned; the two are not related.
+    setObjectName(QString::fromLatin1(objname::RecordList));
     setWindowTitle(QStringLiteral("検索"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::RecordList));
     setAttribute(Qt::WA_DeleteOnClose);
-    const QRect design = platform::twipsRect(1320, 1140, 7836, 5100, this);
-    resize(design.size());
-    move(design.topLeft());
+    const QRect placed = platform::twipsRect(1320, 1140, 7836, 5100, this);
+    resize(placed.size());
+    move(placed.topLeft());
     createControls();
-    centreOnScreen();
+    platform::centreOnScreen(this);
 }
 
 void RecordListWindow::createControls()
 {
-    auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
-        w->setObjectName(QString::fromLatin1(name));
-        w->setGeometry(platform::twipsRect(l, t, wd, h, this));
-    };
-    place(new QLabel(QStringLiteral("レコード番号"), this), "Label1", 120, 240, 1092, 252);
-    place(new QLabel(QStringLiteral("料理名"), this), "Label2", 2160, 240, 2052, 252);
+    const Qt::Alignment plain = Qt::AlignLeft | Qt::AlignVCenter;
+    platform::label(this, "Label1", QStringLiteral("レコード番号"), 120, 240, 1092, 252, plain);
+    platform::label(this, "Label2", QStringLiteral("料理名"), 2160, 240, 2052, 252, plain);
     // A plain string model: 32766 lines cost little more than their text.
     list1_ = new QListView(this);
     list1_->setModel(new QStringListModel(list1_));
@@ -45,13 +45,9 @@ void RecordListWindow::createControls()
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
     list1_->setUniformItemSizes(true);
     list1_->viewport()->installEventFilter(this);
-    place(list1_, "List1", 120, 480, 5412, 4548);
-    auto* command2 = new QPushButton(QStringLiteral("ジャンプ"), this);
-    command2->setAutoDefault(false);
-    place(command2, "Command2", 6000, 360, 1452, 372);
-    auto* command1 = new QPushButton(QStringLiteral("閉じる"), this);
-    command1->setAutoDefault(false);
-    place(command1, "Command1", 6000, 1080, 1452, 372);
+    platform::place(list1_, "List1", 120, 480, 5412, 4548);
+    auto* command2 = platform::button(this, "Command2", QStringLiteral("ジャンプ"), 6000, 360, 1452, 372);
+    auto* command1 = platform::button(this, "Command1", QStringLiteral("閉じる"), 6000, 1080, 1452, 372);
 
     setTabOrder(list1_, command1);
     setTabOrder(command1, command2);
@@ -59,17 +55,6 @@ void RecordListWindow::createControls()
 
     connect(command2, &QPushButton::clicked, this, &RecordListWindow::jump);
     connect(command1, &QPushButton::clicked, this, &QWidget::close);
-}
-
-void RecordListWindow::centreOnScreen()
-{
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QRect outer = frameGeometry();
-    move(area.x() + int(std::floor((area.width() - outer.width()) / 2.0)),
-         area.y() + int(std::floor((area.height() - outer.height()) / 2.0)));
 }
 
 void RecordListWindow::addLines(const QStringList& lines)

@@ -23,7 +23,6 @@ protected:
 
 private:
     void createControls();
-    void centreOnScreen();
     void pickSelected();
     void jump();
 

@@ -1,6 +1,7 @@
 #include "titlewindow.h"
 
 #include "icons.h"
+#include "objectnames.h"
 #include "messagebox.h"
 #include "twips.h"
 
@@ -25,7 +26,7 @@ void ImageHolder::setPicture(Picture picture)
 TitleWindow::TitleWindow(MainWindowFactory makeMainWindow, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), makeMainWindow_(std::move(makeMainWindow))
 {
-    setObjectName(QStringLiteral("Form5"));
+    setObjectName(QString::fromLatin1(objname::TitleWindow));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);

@@ -4,9 +4,31 @@
 #include "messagebox.h"
 #include "messages.h"
 
+#include <QApplication>
 #include <QDir>
 
 using zelmora::RecipeFile;
+
+namespace {
+
+// The wait cursor over all of the program's windows while it lives.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { release(); }
+    void release()
+    {
+        if (active_)
+            QApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+
+private:
+    bool active_ = true;
+};
+
+} // namespace
 
 RecipeStore::RecipeStore(QWidget* window, platform::CommonDialog* dialog, std::function<void(const QString&)> showPath)
     : window_(window), dialog_(dialog), showPath_(std::move(showPath))
@@ -17,8 +39,13 @@ bool RecipeStore::ReadRecord(int n, zelmora::RecipeRecord& rec)
 {
     if (file_.readRecord(n, rec))
         return true;
-    platform::messageBox(msg::ReadFailed, platform::OkOnly, msg::Title, window_);
+    reportReadFailure();
     return false;
+}
+
+void RecipeStore::reportReadFailure()
+{
+    platform::messageBox(msg::ReadFailed, platform::OkOnly, msg::Title, window_);
 }
 
 void RecipeStore::reportWriteFailure()
@@ -37,6 +64,24 @@ bool RecipeStore::WriteRecord(int n, const zelmora::RecipeRecord& rec)
     if (report.replaced)
         platform::messageBox(msg::Replaced, platform::Exclamation, msg::Title, window_);
     return true;
+}
+
+bool RecipeStore::DeleteRecord(int n)
+{
+    WaitCursor wait;
+    if (file_.deleteRecord(n))
+        return true;
+    wait.release();
+    reportWriteFailure();
+    return false;
+}
+
+bool RecipeStore::ReadDishNames(const std::function<void(int, const QString&)>& each)
+{
+    if (file_.forEachDishName(1, file_.recordCount(), each))
+        return true;
+    reportReadFailure();
+    return false;
 }
 
 bool RecipeStore::openChosen(const QString& path)

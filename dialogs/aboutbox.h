@@ -3,17 +3,17 @@
 #include <QDialog>
 
 // The about box: the product name over a stepped rule, the version and an OK button.
-class Form3 : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 public:
     // icon is the program's icon; parent is the window the box blocks while it is shown.
-    explicit Form3(const QIcon& icon, QWidget* parent = nullptr);
+    explicit AboutBox(const QIcon& icon, QWidget* parent = nullptr);
 
     // Shows the box modally and returns once it has been closed.
     void Display();
 
-    // Maps the box's design fonts to installed ones where they are missing: the nearest
+    // Maps the box's two fonts to installed ones where they are missing: the nearest
     // Japanese gothic for "ＭＳ Ｐゴシック", a rounded sans for "Comic Sans MS".
     static void substituteFonts();
 
@@ -23,5 +23,4 @@ protected:
 
 private:
     void createControls(const QIcon& icon);
-    void centreOnScreen();
 };
