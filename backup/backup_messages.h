@@ -6,7 +6,7 @@
 namespace backupmsg
 {
 inline const QString Title = QStringLiteral("Back Up");
-// The restore window's title for its missing-path message; the lower-case "b" is part of it.
+// The restore window's title for its missing-path message: "back Up", with a small "b".
 inline const QString RestoreTitle = QStringLiteral("back Up");
 
 inline const QString NoNames = QStringLiteral("ファイル名を指定して下さい。");

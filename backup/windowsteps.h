@@ -13,7 +13,7 @@ class CommonDialog;
 namespace windowsteps {
 
 // Shows dialog with one file type and puts the name it reports into box: after a cancel
-// that is the name it reported last.
+// that is the name it reported last, since a cancel leaves the dialog's name unchanged.
 void chooseInto(platform::CommonDialog* dialog, QWidget* parent, const QString& filter, bool save, QLineEdit* box);
 
 // One call of the backup component: the two path properties and the operation.

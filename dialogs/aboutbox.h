@@ -13,7 +13,7 @@ public:
     // Shows the box modally and returns once it has been closed.
     void Display();
 
-    // Maps the box's two fonts to installed ones where they are missing: the nearest
+    // Maps the fonts the box names to installed ones where they are missing: the nearest
     // Japanese gothic for "ＭＳ Ｐゴシック", a rounded sans for "Comic Sans MS".
     static void substituteFonts();
 

@@ -69,7 +69,7 @@ DeleteDialog::DeleteDialog(QWidget* parent) : QDialog(parent, platform::kSizable
 
 void DeleteDialog::keyPressEvent(QKeyEvent* event)
 {
-    // Esc does nothing: only "キャンセル" and the close box answer no.
+    // No button is the cancel button, so Esc presses none and the dialog stays open.
     if (event->key() == Qt::Key_Escape) {
         event->ignore();
         return;

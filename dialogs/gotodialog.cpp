@@ -55,7 +55,7 @@ void GoToDialog::reject()
 
 void GoToDialog::keyPressEvent(QKeyEvent* event)
 {
-    // Esc does nothing: only "キャンセル" and the close box discard the answer.
+    // No button is the cancel button, so Esc presses none and the dialog stays open.
     if (event->key() == Qt::Key_Escape) {
         event->ignore();
         return;

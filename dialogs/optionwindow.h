@@ -17,7 +17,7 @@ public:
     // dialog is the main window's shared file dialog; icon the program's icon.
     OptionWindow(platform::CommonDialog* dialog, const QIcon& icon);
 
-    // Places the window at its fixed place from the primary screen's top left.
+    // Places the window at its fixed place, measured in twips from the primary screen's corner.
     void placeOnScreen();
 
 public Q_SLOTS:

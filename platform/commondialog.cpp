@@ -78,7 +78,7 @@ bool CommonDialog::show(QWidget* parent, bool save)
         // Qt's own dialog, so that it looks the same everywhere and tests can drive it.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        // An open dialog also takes a name that does not exist; the caller reports it missing.
+        // An open dialog also takes a name that does not exist: the caller finds out whether it does.
         dialog.setFileMode(QFileDialog::AnyFile);
         if (save && !(flags_ & OverwritePrompt))
             dialog.setOption(QFileDialog::DontConfirmOverwrite);

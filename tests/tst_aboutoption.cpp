@@ -145,7 +145,7 @@ void TestAboutOption::aboutFontsAreSubstituted()
     QCOMPARE(version.pointSizeF(), 12.0);
     QCOMPARE(about.findChild<QLabel*>(QStringLiteral("Label1"))->palette().color(QPalette::WindowText),
              QColor(64, 64, 64));
-    // Where the design fonts are missing, an installed substitute from the list is used.
+    // Where the fonts the box names are missing, an installed substitute from the list is used.
     for (const QFont& f : {name, version}) {
         const QString used = QFontInfo(f).family().section(QStringLiteral(" ["), 0, 0); // without its foundry
         QVERIFY2(QFontDatabase::hasFamily(used), qPrintable(used));

@@ -398,7 +398,7 @@ void TestDialogs::recordListLayoutAndLines()
         main_.get(), [](int) {}, [] {});
     QCOMPARE(list->windowTitle(), QStringLiteral("検索"));
     QVERIFY(list->testAttribute(Qt::WA_DeleteOnClose));
-    // Centred on the screen, not at its design place.
+    // Centred on the screen, not at a fixed place.
     const QRect screen = main_->screen()->geometry();
     QCOMPARE(list->pos(), QPoint(screen.x() + (screen.width() - list->width()) / 2,
                                  screen.y() + (screen.height() - list->height()) / 2));

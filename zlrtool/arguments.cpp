@@ -1,0 +1,81 @@
+#include "arguments.h"
+
+#include "command.h"
+
+namespace zlrtool
+{
+
+namespace
+{
+
+// "json, csv or text"
+QString listed(const QStringList& choices)
+{
+    if (choices.size() < 2)
+        return choices.join(QString());
+    return choices.mid(0, choices.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + choices.last();
+}
+
+ParsedArguments wrong(const QString& problem)
+{
+    ParsedArguments parsed;
+    parsed.outcome = ParsedArguments::Wrong;
+    parsed.problem = problem;
+    return parsed;
+}
+
+} // namespace
+
+bool isHelp(const QString& word)
+{
+    return word == QLatin1String("-h") || word == QLatin1String("--help");
+}
+
+ParsedArguments parseArguments(const Command& cmd, const QStringList& words)
+{
+    ParsedArguments parsed;
+    for (const Option& o : cmd.options)
+        parsed.args.values.insert(QLatin1String(o.name), QLatin1String(o.defaultValue));
+
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& a = words[i];
+        if (optionsEnded || a == QLatin1String("-") || !a.startsWith(QLatin1Char('-'))) {
+            parsed.args.positionals << a;
+            continue;
+        }
+        if (a == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (isHelp(a)) {
+            parsed.outcome = ParsedArguments::Help;
+            return parsed;
+        }
+        const Option* option = nullptr;
+        for (const Option& o : cmd.options)
+            if (a == QLatin1String(o.name) || a.startsWith(QLatin1String(o.name) + QLatin1Char('=')))
+                option = &o;
+        if (!option)
+            return wrong(QStringLiteral("unknown option \"%1\"").arg(a));
+
+        const QString name = QLatin1String(option->name);
+        const QStringList choices = option->choices();
+        QString value;
+        if (a.contains(QLatin1Char('=')))
+            value = a.section(QLatin1Char('='), 1);
+        else if (++i < words.size())
+            value = words[i];
+        else
+            return wrong(QStringLiteral("%1 needs a value: %2").arg(name, listed(choices)));
+        if (!choices.contains(value))
+            return wrong(QStringLiteral("unknown %1 \"%2\": use %3").arg(name.mid(2), value, listed(choices)));
+        parsed.args.values.insert(name, value);
+    }
+    if (parsed.args.positionals.size() != cmd.positionals)
+        return wrong(parsed.args.positionals.size() < cmd.positionals ? QStringLiteral("missing file name")
+                                                                      : QStringLiteral("too many arguments"));
+    return parsed;
+}
+
+} // namespace zlrtool

@@ -1,0 +1,50 @@
+#include "command.h"
+
+namespace zlrtool
+{
+
+// Defined in commands/, one file each.
+extern const Command listCommand;
+extern const Command exportCommand;
+extern const Command importCommand;
+extern const Command checkCommand;
+
+namespace
+{
+
+const Command* const kCommands[] = {
+    &listCommand,
+    &exportCommand,
+    &importCommand,
+    &checkCommand,
+};
+
+} // namespace
+
+std::span<const Command* const> commands()
+{
+    return kCommands;
+}
+
+const Command* findCommand(const QString& name)
+{
+    for (const Command* c : kCommands)
+        if (name == QLatin1String(c->name))
+            return c;
+    return nullptr;
+}
+
+QString usageLine(const Command& cmd)
+{
+    QString line = QLatin1String(cmd.name) + QLatin1Char(' ') + QLatin1String(cmd.arguments);
+    for (const Option& o : cmd.options)
+        line += QStringLiteral(" [%1 %2]").arg(QLatin1String(o.name), o.choices().join(QLatin1Char('|')));
+    return line;
+}
+
+QString commandHelp(const Command& cmd)
+{
+    return QStringLiteral("Usage: zlrtool ") + usageLine(cmd) + QStringLiteral("\n\n") + cmd.details;
+}
+
+} // namespace zlrtool

@@ -1,0 +1,129 @@
+#include "command.h"
+#include "dish_kinds.h"
+#include "output.h"
+#include "recipe_fields.h"
+#include "recipe_reading.h"
+#include "zlrtool.h"
+
+#include <QtEndian>
+#include <climits>
+#include <utility>
+
+namespace zlrtool
+{
+
+namespace
+{
+
+using zelmora::RecipeFile;
+using zelmora::RecipeRecord;
+
+// "(-1 to 25)": the dish kinds isListedDishKind() accepts.
+QString dishKindRange()
+{
+    return QStringLiteral("(%1 to %2)").arg(-1).arg(int(zelmora::DISH_KINDS.size()) - 1);
+}
+
+bool holdsData(const char* data, qsizetype len)
+{
+    const qsizetype used = qMin<qsizetype>(len, field::UsedBytes);
+    for (qsizetype i = 0; i < used; ++i)
+        if (data[i] != 0)
+            return true;
+    return false;
+}
+
+int check(const Invocation& call)
+{
+    const QString& path = call.args.positionals[0];
+    Output& out = call.out;
+    Output& err = call.err;
+    RecipeFile file;
+    if (!openForReading(file, path, err))
+        return Failed;
+    const qint64 size = file.size();
+    const int header = file.headerCount();
+    const int count = file.recordCount();
+    int problems = 0;
+    auto problem = [&](const QString& text) {
+        out << text << '\n';
+        ++problems;
+    };
+
+    if (size == 1)
+        problem(QStringLiteral("header: the file is 1 byte long; the count needs 2 bytes"));
+    if (header < 0)
+        problem(QStringLiteral("header: the recipe count %1 is negative").arg(header));
+    if (header > zelmora::MAX_RECORDS)
+        problem(QStringLiteral("header: the recipe count %1 is above the limit of %2")
+                    .arg(header)
+                    .arg(zelmora::MAX_RECORDS));
+    // Recipe n is whole when the file reaches the end of its used bytes.
+    const qint64 whole = size >= field::UsedBytes ? (size - field::UsedBytes) / zelmora::RECORD_LENGTH : 0;
+    if (count > whole)
+        problem(QStringLiteral("header: the count says %1 recipes, but the file's %2 bytes hold only %3")
+                    .arg(count)
+                    .arg(size)
+                    .arg(whole));
+
+    const bool ok = file.forEachSlot(2, INT_MAX, [&](int slot, const char* data, qsizetype len) {
+        const int n = slot - 1;
+        if (n > count) {
+            if (holdsData(data, len))
+                problem(QStringLiteral("slot of recipe %1, past the count of %2, holds recipe data (\"%3\")")
+                            .arg(n)
+                            .arg(count)
+                            .arg(oneLine(zelmora::trimTrailingSpaces(zelmora::decodeDishName(data, len)))));
+            return;
+        }
+        if (n > whole)
+            return; // cut off: told above
+        const QString who = QStringLiteral("recipe %1: ").arg(n);
+        const RecipeRecord rec = zelmora::decodeRecordTrimmed(data, len);
+        if (!zelmora::isListedDishKind(rec.DishKind))
+            problem(who + QStringLiteral("DishKind %1 is outside the list %2").arg(rec.DishKind).arg(dishKindRange()));
+        for (const auto& [key, offset] :
+             {std::pair{"CreatedOn", field::CreatedOnOffset}, std::pair{"UpdatedOn", field::UpdatedOnOffset}}) {
+            const quint16 tag = qFromLittleEndian<quint16>(data + offset);
+            if (tag != zelmora::DATE_TAG)
+                problem(who + QStringLiteral("%1 stamp has type tag %2, not 7").arg(QLatin1String(key)).arg(tag));
+        }
+        // Decoding marks a byte pair that is no CP932 character with U+FFFD.
+        for (const TextField& f : kTextFields)
+            if ((rec.*f.member).contains(QChar::ReplacementCharacter))
+                problem(who + QLatin1String(f.key) +
+                        QStringLiteral(" holds bytes that do not decode as code page 932"));
+    });
+    if (!ok)
+        return readFailed(file, err);
+
+    out << path << ": " << count << (count == 1 ? " recipe, " : " recipes, ");
+    if (problems == 0)
+        out << "no problems found\n";
+    else
+        out << problems << (problems == 1 ? " problem" : " problems") << " found\n";
+    return problems == 0 ? Ok : Problems;
+}
+
+} // namespace
+
+extern const Command checkCommand = {
+    .name = "check",
+    .arguments = "FILE",
+    .summary = "report damage in FILE without changing it",
+    .details = QStringLiteral(R"(Reports, without changing FILE:
+  - a header count that is negative, above 32766, or beyond the length of the file
+  - slots past the count that hold recipe data (recipes appended before a crash, or the
+    slot a deletion leaves behind)
+  - stamps whose type tag is not 7
+  - dish kinds outside the list %1
+  - texts that do not decode as code page 932
+Exit status 0 only for a clean file, 1 when something was found.
+)")
+                   .arg(dishKindRange()),
+    .positionals = 1,
+    .options = {},
+    .run = &check,
+};
+
+} // namespace zlrtool

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "recipe_record.h"
+
+#include <QStringList>
+#include <memory>
+#include <span>
+
+namespace zlrtool
+{
+
+class Output;
+
+// Writes recipes to an output in one export format: begin(), write() for each recipe in
+// order, then end().
+class RecipeWriter
+{
+public:
+    explicit RecipeWriter(Output& out) : out_(out) {}
+    virtual ~RecipeWriter() = default;
+    RecipeWriter(const RecipeWriter&) = delete;
+    RecipeWriter& operator=(const RecipeWriter&) = delete;
+
+    virtual void begin() {}
+    virtual void write(int number, const zelmora::RecipeRecord& rec) = 0;
+    virtual void end() {}
+
+protected:
+    Output& out_;
+};
+
+// An export format, by the name a command line gives it.
+struct RecipeFormat {
+    const char* name;
+    std::unique_ptr<RecipeWriter> (*make)(Output& out);
+};
+
+// Every format, the default first.
+std::span<const RecipeFormat> recipeFormats();
+QStringList recipeFormatNames();
+// Null for a name no format has.
+const RecipeFormat* findRecipeFormat(const QString& name);
+
+std::unique_ptr<RecipeWriter> makeJsonWriter(Output& out);
+std::unique_ptr<RecipeWriter> makeCsvWriter(Output& out);
+std::unique_ptr<RecipeWriter> makeTextWriter(Output& out);
+
+} // namespace zlrtool

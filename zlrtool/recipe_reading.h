@@ -1,0 +1,23 @@
+#pragma once
+
+#include "recipe_file.h"
+#include "recipe_record.h"
+
+#include <functional>
+
+namespace zlrtool
+{
+
+class Output;
+
+// Opens path for list, export and check, which only read; says why on err when it cannot.
+bool openForReading(zelmora::RecipeFile& file, const QString& path, Output& err);
+
+// Calls visit(n, rec) for recipes 1..recordCount(); a recipe cut off by the end of the file
+// reads as the editor reads it (missing bytes as padding). False when a read failed.
+bool forEachRecipe(zelmora::RecipeFile& file, const std::function<void(int, const zelmora::RecipeRecord&)>& visit);
+
+// Says on err that reading file failed, and returns the status Failed.
+int readFailed(const zelmora::RecipeFile& file, Output& err);
+
+} // namespace zlrtool
