@@ -29,7 +29,7 @@ RestoreWindow::RestoreWindow(QWidget* parent) : QWidget(parent), commonDialog_(n
     move(placed.topLeft());
     createControls();
     setTabOrders();
-    text1_->setFocus();
+    sourceBox_->setFocus();
 }
 
 RestoreWindow::~RestoreWindow() = default;
@@ -37,40 +37,40 @@ RestoreWindow::~RestoreWindow() = default;
 void RestoreWindow::createControls()
 {
     label(this, "Label1", QStringLiteral("もとになるファイルのパス"), 120, 120, 2772, 252);
-    text1_ = textBox(this, "Text1", 120, 480, 4212, 372);
-    command1_ = button(this, "Command1", QStringLiteral("参照"), 4560, 480, 972, 372);
+    sourceBox_ = textBox(this, "Text1", 120, 480, 4212, 372);
+    sourceButton_ = button(this, "Command1", QStringLiteral("参照"), 4560, 480, 972, 372);
     label(this, "Label2", QStringLiteral("復元するファイルのファイル名"), 120, 1080, 2892, 252);
-    text2_ = textBox(this, "Text2", 120, 1440, 4212, 372);
-    command2_ = button(this, "Command2", QStringLiteral("設定"), 4560, 1440, 972, 372);
-    command3_ = button(this, "Command3", QStringLiteral("復元"), 1320, 2160, 1092, 372);
-    command4_ = button(this, "Command4", QStringLiteral("キャンセル"), 2880, 2160, 1212, 372);
+    targetBox_ = textBox(this, "Text2", 120, 1440, 4212, 372);
+    targetButton_ = button(this, "Command2", QStringLiteral("設定"), 4560, 1440, 972, 372);
+    restoreButton_ = button(this, "Command3", QStringLiteral("復元"), 1320, 2160, 1092, 372);
+    cancelButton_ = button(this, "Command4", QStringLiteral("キャンセル"), 2880, 2160, 1212, 372);
 
-    connect(command1_, &QPushButton::clicked, this, &RestoreWindow::chooseSource);
-    connect(command2_, &QPushButton::clicked, this, &RestoreWindow::chooseTarget);
-    connect(command3_, &QPushButton::clicked, this, &RestoreWindow::restore);
-    connect(command4_, &QPushButton::clicked, this, &RestoreWindow::cancel);
+    connect(sourceButton_, &QPushButton::clicked, this, &RestoreWindow::chooseSource);
+    connect(targetButton_, &QPushButton::clicked, this, &RestoreWindow::chooseTarget);
+    connect(restoreButton_, &QPushButton::clicked, this, &RestoreWindow::restore);
+    connect(cancelButton_, &QPushButton::clicked, this, &RestoreWindow::cancel);
 }
 
 void RestoreWindow::setTabOrders()
 {
-    platform::setTabChain({text1_, text2_, command1_, command2_, command3_, command4_});
+    platform::setTabChain({sourceBox_, targetBox_, sourceButton_, targetButton_, restoreButton_, cancelButton_});
 }
 
 // A cancelled dialog keeps its last name, which the box then receives all the same.
 void RestoreWindow::chooseSource()
 {
-    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラバックアップ(*.zlb)|*.zlb"), false, text1_);
+    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラバックアップ(*.zlb)|*.zlb"), false, sourceBox_);
 }
 
 void RestoreWindow::chooseTarget()
 {
-    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"), true, text2_);
+    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"), true, targetBox_);
 }
 
 void RestoreWindow::restore()
 {
-    const QString source = text1_->text();
-    const QString target = text2_->text();
+    const QString source = sourceBox_->text();
+    const QString target = targetBox_->text();
     if (source.isEmpty()) {
         if (target.isEmpty())
             platform::messageBox(backupmsg::NothingChosen, platform::Exclamation, backupmsg::Title, this);

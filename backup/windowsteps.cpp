@@ -8,7 +8,8 @@
 
 #include <QLineEdit>
 
-namespace windowsteps {
+namespace windowsteps
+{
 
 void chooseInto(platform::CommonDialog* dialog, QWidget* parent, const QString& filter, bool save, QLineEdit* box)
 {

@@ -5,20 +5,21 @@
 class QLineEdit;
 class QObject;
 class QWidget;
-namespace platform {
+namespace platform
+{
 class CommonDialog;
 }
 
 // The steps the backup window and the restore window take alike.
-namespace windowsteps {
+namespace windowsteps
+{
 
 // Shows dialog with one file type and puts the name it reports into box: after a cancel
 // that is the name it reported last, since a cancel leaves the dialog's name unchanged.
 void chooseInto(platform::CommonDialog* dialog, QWidget* parent, const QString& filter, bool save, QLineEdit* box);
 
 // One call of the backup component: the two path properties and the operation.
-struct ComponentCall
-{
+struct ComponentCall {
     const char* fromProperty;
     const char* toProperty;
     const char* operation;

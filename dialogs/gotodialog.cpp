@@ -33,13 +33,13 @@ GoToDialog::GoToDialog(QWidget* parent) : QDialog(parent, platform::kSizableNoMa
     label1->resize(label1->width(), qBound(label1->height(), label1->heightForWidth(label1->width()), roomAboveBox));
     platform::label(this, "Label2", QStringLiteral("レコード番号："), 360, 960, 1212, 372,
                     Qt::AlignRight | Qt::AlignVCenter);
-    text1_ = platform::textBox(this, "Text1", 1560, 840, 972, 372);
-    text1_->installEventFilter(this);
+    numberBox_ = platform::textBox(this, "Text1", 1560, 840, 972, 372);
+    numberBox_->installEventFilter(this);
     auto* command1 = platform::button(this, "Command1", QStringLiteral("ＯＫ"), 600, 1560, 1332, 372);
     auto* command2 = platform::button(this, "Command2", QStringLiteral("キャンセル"), 2160, 1560, 1212, 372);
 
-    setTabOrder(command1, text1_);
-    setTabOrder(text1_, command2);
+    setTabOrder(command1, numberBox_);
+    setTabOrder(numberBox_, command2);
     command1->setFocus();
 
     // "ＯＫ" keeps the text as the answer; "キャンセル" and the close box discard it.
@@ -49,7 +49,7 @@ GoToDialog::GoToDialog(QWidget* parent) : QDialog(parent, platform::kSizableNoMa
 
 void GoToDialog::reject()
 {
-    text1_->clear();
+    numberBox_->clear();
     QDialog::reject();
 }
 
@@ -82,7 +82,7 @@ bool GoToDialog::passesFilter(QChar c)
 bool GoToDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Only typed characters are filtered; pasted text and input-method text go in as they are.
-    if (watched == text1_ && event->type() == QEvent::KeyPress) {
+    if (watched == numberBox_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Ctrl and Meta chords are shortcuts (paste among them), not typed characters, and
         // the Delete key edits like the arrows even where the system gives it a character.
@@ -104,7 +104,7 @@ bool GoToDialog::eventFilter(QObject* watched, QEvent* event)
                 if (c.unicode() >= 32)
                     printable += c;
             if (!printable.isEmpty())
-                text1_->insert(printable);
+                numberBox_->insert(printable);
             return true;
         }
     }
@@ -177,7 +177,7 @@ void GoToDialog::GetNumber(std::optional<double>& number, QWidget* mainWindow)
         number.reset();
         return;
     }
-    const QString s = dialog->text1_->text();
+    const QString s = dialog->numberBox_->text();
     if (s.isEmpty())
         number.reset();
     else

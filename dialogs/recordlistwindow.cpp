@@ -39,19 +39,19 @@ void RecordListWindow::createControls()
     platform::label(this, "Label1", QStringLiteral("レコード番号"), 120, 240, 1092, 252, plain);
     platform::label(this, "Label2", QStringLiteral("料理名"), 2160, 240, 2052, 252, plain);
     // A plain string model: 32766 lines cost little more than their text.
-    list1_ = new QListView(this);
-    list1_->setModel(new QStringListModel(list1_));
-    list1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list1_->setUniformItemSizes(true);
-    list1_->viewport()->installEventFilter(this);
-    platform::place(list1_, "List1", 120, 480, 5412, 4548);
+    lines_ = new QListView(this);
+    lines_->setModel(new QStringListModel(lines_));
+    lines_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lines_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lines_->setUniformItemSizes(true);
+    lines_->viewport()->installEventFilter(this);
+    platform::place(lines_, "List1", 120, 480, 5412, 4548);
     auto* command2 = platform::button(this, "Command2", QStringLiteral("ジャンプ"), 6000, 360, 1452, 372);
     auto* command1 = platform::button(this, "Command1", QStringLiteral("閉じる"), 6000, 1080, 1452, 372);
 
-    setTabOrder(list1_, command1);
+    setTabOrder(lines_, command1);
     setTabOrder(command1, command2);
-    list1_->setFocus();
+    lines_->setFocus();
 
     connect(command2, &QPushButton::clicked, this, &RecordListWindow::jump);
     connect(command1, &QPushButton::clicked, this, &QWidget::close);
@@ -59,7 +59,7 @@ void RecordListWindow::createControls()
 
 void RecordListWindow::addLines(const QStringList& lines)
 {
-    auto* model = static_cast<QStringListModel*>(list1_->model());
+    auto* model = static_cast<QStringListModel*>(lines_->model());
     const int rows = model->rowCount();
     model->setStringList(rows == 0 ? lines : model->stringList() + lines);
 }
@@ -67,7 +67,7 @@ void RecordListWindow::addLines(const QStringList& lines)
 bool RecordListWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // A double-click anywhere in the list picks the selected line, or none.
-    if (watched == list1_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == lines_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         pickSelected();
         return true;
     }
@@ -76,7 +76,7 @@ bool RecordListWindow::eventFilter(QObject* watched, QEvent* event)
 
 void RecordListWindow::pickSelected()
 {
-    const QModelIndexList rows = list1_->selectionModel()->selectedRows();
+    const QModelIndexList rows = lines_->selectionModel()->selectedRows();
     const int position = rows.isEmpty() ? -1 : rows.first().row();
     QPointer<RecordListWindow> self(this);
     pick_(position + 1);

@@ -28,5 +28,5 @@ private:
 
     std::function<void(int)> pick_;
     std::function<void()> jump_;
-    QListView* list1_ = nullptr;
+    QListView* lines_ = nullptr;
 };

@@ -29,7 +29,8 @@
 
 using zelmora::RecipeRecord;
 
-namespace {
+namespace
+{
 
 QString shortDate(double oleDate)
 {

@@ -13,7 +13,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
 class RecordCommands;
-namespace platform {
+namespace platform
+{
 class CommonDialog;
 }
 

@@ -9,7 +9,8 @@
 
 using zelmora::RecipeFile;
 
-namespace {
+namespace
+{
 
 // The wait cursor over all of the program's windows while it lives.
 class WaitCursor

@@ -7,7 +7,8 @@
 #include <optional>
 
 class QWidget;
-namespace platform {
+namespace platform
+{
 class CommonDialog;
 }
 

@@ -11,7 +11,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 // A jump or pick as a 16-bit recipe number: nearest whole number (half to even), and values
 // beyond the range held at its ends, so they still count as beyond the last or below the first.

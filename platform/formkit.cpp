@@ -11,7 +11,8 @@
 #include <cmath>
 #include <limits>
 
-namespace platform {
+namespace platform
+{
 
 void place(QWidget* w, const char* name, int left, int top, int width, int height)
 {

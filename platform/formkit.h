@@ -12,7 +12,8 @@ class QWidget;
 
 // The few controls every window is built from, each named and placed in twips of its
 // parent's client area.
-namespace platform {
+namespace platform
+{
 
 // Gives w its object name and its place (left, top, width, height in twips).
 void place(QWidget* w, const char* name, int left, int top, int width, int height);
@@ -24,11 +25,9 @@ QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int wid
 // A box of several lines that does not wrap, with both scroll bars always shown; Tab moves on.
 QPlainTextEdit* multiLineBox(QWidget* parent, const char* name, int left, int top, int width, int height);
 // A button that Enter does not press.
-QPushButton* button(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
-                    int height);
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height);
 // A sunken line: horizontal or vertical.
-QFrame* rule(QWidget* parent, const char* name, Qt::Orientation orientation, int left, int top, int width,
-             int height);
+QFrame* rule(QWidget* parent, const char* name, Qt::Orientation orientation, int left, int top, int width, int height);
 
 // Moves window so that its outer frame is centred on the screen of its parent (its own
 // screen without one); the last half pixel is rounded down.

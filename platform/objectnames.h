@@ -2,7 +2,8 @@
 
 // The object names of the windows, controls and menu items that code and tests find each
 // other by. The names are fixed; the constants say what each one is.
-namespace objname {
+namespace objname
+{
 
 // Windows. The backup tool's two windows reuse the names Form1 and Form2 in their own
 // program. "Form2" is also the delete dialog's caption; its object name is DeleteDialog.
@@ -17,7 +18,8 @@ inline constexpr char BackupWindow[] = "Form1";
 inline constexpr char RestoreWindow[] = "Form2";
 
 // The main window's controls and menu items.
-namespace editor {
+namespace editor
+{
 inline constexpr char DishName[] = "Text1";
 inline constexpr char DishKind[] = "Combo1";
 inline constexpr char Note1[] = "Text2";

@@ -2,7 +2,8 @@
 
 #include <Qt>
 
-namespace platform {
+namespace platform
+{
 
 // A sizable window of its own (shown in the task bar) with minimise and close boxes but no
 // maximise box: the editor's dialogs, the record list and the Option window.

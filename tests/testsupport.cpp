@@ -6,7 +6,8 @@
 #include <QFile>
 #include <QtEndian>
 
-namespace testsupport {
+namespace testsupport
+{
 
 MessageRecorder::MessageRecorder(int answer) : defaultAnswer(answer)
 {
@@ -93,7 +94,8 @@ int headerCount(const QString& path)
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace testsupport {
+namespace testsupport
+{
 
 bool asUnprivileged(const std::function<void()>& fn)
 {
@@ -122,7 +124,8 @@ void shareWithEveryone(const QString& path)
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace testsupport {
+namespace testsupport
+{
 
 void typeText(QWidget* w, const QString& text)
 {
@@ -138,7 +141,8 @@ void typeText(QWidget* w, const QString& text)
 
 #include <sys/resource.h>
 
-namespace testsupport {
+namespace testsupport
+{
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)
 {

@@ -9,14 +9,14 @@
 #include <functional>
 #include <optional>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // Answers every message box while alive and keeps what was shown.
 class MessageRecorder
 {
 public:
-    struct Shown
-    {
+    struct Shown {
         QString text;
         int style;
         QString title;
@@ -36,8 +36,7 @@ public:
 class FileDialogScript
 {
 public:
-    struct Call
-    {
+    struct Call {
         QString filter;
         int filterIndex;
         int flags;
@@ -64,7 +63,8 @@ int headerCount(const QString& path);
 
 } // namespace testsupport
 
-namespace testsupport {
+namespace testsupport
+{
 // Runs fn with the effective user "nobody" when running as root, so that file
 // permissions apply (root ignores them). Returns false when that is not possible.
 bool asUnprivileged(const std::function<void()>& fn);
@@ -73,12 +73,14 @@ void shareWithEveryone(const QString& path);
 } // namespace testsupport
 
 class QWidget;
-namespace testsupport {
+namespace testsupport
+{
 // Types text into w one character at a time, as a keyboard or input method would.
 void typeText(QWidget* w, const QString& text);
 } // namespace testsupport
 
-namespace testsupport {
+namespace testsupport
+{
 
 // Lowers the process's file-size limit (RLIMIT_FSIZE) to bytes while alive, so writes past
 // it fail as on a full device; the old limit comes back on destruction. 0 changes nothing.
@@ -106,7 +108,8 @@ private:
 #include <QTest>
 #include <QTimer>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // Answers the next modal window as its user would: once a modal window of type T (and, when
 // name is given, of that object name) is active, act runs on it from inside its exec loop.
