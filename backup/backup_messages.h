@@ -23,5 +23,8 @@ inline const QString SourceUnreadable = QStringLiteral("もとになるファイ
 inline const QString NoTarget = QStringLiteral("書き込むファイルのファイル名が指定されていません。");
 inline const QString TargetUnwritable = QStringLiteral("ファイルに書き込めませんでした。\n%1");
 inline const QString DiskFull = QStringLiteral("ディスクの空きが足りないため、ファイルに書き込めませんでした。\n%1");
+// %1 is the folder that holds the file to write.
+inline const QString FolderUnwritable =
+    QStringLiteral("フォルダーに書き込めないため、ファイルを作成できませんでした。\n%1");
 inline const QString InUse = QStringLiteral("このファイルは他のプログラムで使用中です。\n%1");
 } // namespace backupmsg

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <QVariant>
@@ -12,14 +13,33 @@
 namespace componentbinding
 {
 
+namespace
+{
+QString& folderForTests()
+{
+    static QString folder;
+    return folder;
+}
+
+QString componentFolder()
+{
+    return folderForTests().isEmpty() ? QCoreApplication::applicationDirPath() : folderForTests();
+}
+} // namespace
+
+void setFolderForTests(const QString& folder)
+{
+    folderForTests() = folder;
+}
+
 QString libraryPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(backupapi::LibraryFile));
+    return QDir(componentFolder()).filePath(QString::fromLatin1(backupapi::LibraryFile));
 }
 
 QObject* create(QObject* parent, QString* message)
 {
-    return create(QCoreApplication::applicationDirPath(), parent, message);
+    return create(componentFolder(), parent, message);
 }
 
 QObject* create(const QString& folder, QObject* parent, QString* message)
@@ -42,15 +62,20 @@ QObject* create(const QString& folder, QObject* parent, QString* message)
 QString run(QObject* component, const char* fromProperty, const QString& from, const char* toProperty,
             const QString& to, const char* operation)
 {
-    bool done = false;
+    // The operations return nothing; whatever a component returns is not read.
     if (!component->setProperty(fromProperty, QVariant(from)) || !component->setProperty(toProperty, QVariant(to)) ||
-        !QMetaObject::invokeMethod(component, operation, Qt::DirectConnection, Q_RETURN_ARG(bool, done)))
+        !QMetaObject::invokeMethod(component, operation, Qt::DirectConnection))
         return backupmsg::CallFailed.arg(libraryPath());
-    if (done)
-        return {};
 
-    const QString path = component->property(backupapi::FailedPath).toString();
+    // Failure details are this project's addition: a component without them reports nothing.
+    const QMetaObject* meta = component->metaObject();
+    if (meta->indexOfProperty(backupapi::Failure) < 0)
+        return {};
+    const QString path =
+        meta->indexOfProperty(backupapi::FailedPath) < 0 ? to : component->property(backupapi::FailedPath).toString();
     switch (component->property(backupapi::Failure).toInt()) {
+    case backupapi::None:
+        return {};
     case backupapi::NoSource:
         return backupmsg::NoSource;
     case backupapi::SourceUnreadable:
@@ -61,6 +86,8 @@ QString run(QObject* component, const char* fromProperty, const QString& from, c
         return backupmsg::DiskFull.arg(path);
     case backupapi::TargetInUse:
         return backupmsg::InUse.arg(path);
+    case backupapi::FolderUnwritable:
+        return backupmsg::FolderUnwritable.arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     default:
         return backupmsg::TargetUnwritable.arg(path);
     }

@@ -17,6 +17,9 @@ QObject* create(const QString& folder, QObject* parent, QString* message);
 // The same from the program's own folder.
 QObject* create(QObject* parent, QString* message);
 
+// Test hook: while folder is not empty, the program's own folder is replaced by it.
+void setFolderForTests(const QString& folder);
+
 // Assigns fromProperty := from and toProperty := to, then calls operation. Returns the
 // text to show for a failure, or an empty string after success.
 QString run(QObject* component, const char* fromProperty, const QString& from, const char* toProperty,

@@ -1,6 +1,8 @@
 // Measures the editor's file work on a full recipe file against bare baselines.
 // Usage: zelmora_bench [--quick] [--dir DIR]
 #include "bench_support.h"
+#include "bench_print.h"
+#include "bench_web.h"
 #include "commondialog.h"
 #include "componentbinding.h"
 #include "cp932.h"
@@ -11,17 +13,17 @@
 #include "recipe_file.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QWidget>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <ctime>
+#include <QWidget>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <iconv.h>
 #include <memory>
@@ -29,7 +31,8 @@
 
 using zelmora::RECORD_LENGTH;
 
-namespace {
+namespace
+{
 
 constexpr size_t kChunk = 8u << 20;
 
@@ -38,9 +41,8 @@ QString dishName(int i)
 {
     static const char16_t* first[] = {u"鶏", u"豚", u"牛", u"鮭", u"鯖", u"豆腐", u"茄子", u"大根", u"南瓜", u"卵"};
     static const char16_t* second[] = {u"の照り焼き", u"の味噌煮", u"のから揚げ", u"と野菜の炒め物", u"のグラタン",
-                                       u"の煮物", u"のサラダ", u"のスープ", u"カレー", u"の甘酢あんかけ"};
-    return QString::fromUtf16(first[i % 10]) + QString::fromUtf16(second[(i / 10) % 10]) +
-           QString::number(i);
+                                       u"の煮物",     u"のサラダ", u"のスープ",   u"カレー",         u"の甘酢あんかけ"};
+    return QString::fromUtf16(first[i % 10]) + QString::fromUtf16(second[(i / 10) % 10]) + QString::number(i);
 }
 
 // Writes a file of count recipes in large blocks and returns its path.
@@ -72,17 +74,41 @@ QString makeFullFile(const QString& path, int count)
     return path;
 }
 
-// The baseline for a delete: the same bytes moved one slot down with 8 MiB pread/pwrite.
-void bareMove(const QString& path, int count)
+// The baseline for a delete: the cheapest way to replace the file safely, a copy made with
+// cp and flushed to disk (what writing the file anew without the recipe costs at least).
+void bareSafeCopy(const QString& path)
 {
+    const QString copy = path + QStringLiteral(".cp");
+    const QByteArray command = QStringLiteral("cp '%1' '%2' && sync '%2'").arg(path, copy).toLocal8Bit();
+    (void)std::system(command.constData());
+    QFile::remove(copy);
+}
+
+// The baseline for storing one recipe: one slot written and flushed.
+void bareSlotWrite(int fd, const std::vector<char>& slot, int n)
+{
+    (void)::pwrite(fd, slot.data(), slot.size(), off_t(n) * RECORD_LENGTH);
+    (void)::fdatasync(fd);
+}
+
+// The least a journaled delete of recipe n writes: the moved bytes into a file beside it
+// (written out before, so the flush carries data only), one flush, then the move itself.
+void bareJournaledMove(const QString& path, int count, int n)
+{
+    const qint64 len = qint64(count - n) * RECORD_LENGTH;
+    const QByteArray side = QFile::encodeName(path + QStringLiteral(".side"));
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
-    std::unique_ptr<char[]> buf(new char[kChunk]);
-    const off_t end = off_t(count + 1) * RECORD_LENGTH;
-    for (off_t pos = 2 * RECORD_LENGTH; pos < end; pos += off_t(kChunk)) {
-        const size_t len = size_t(std::min<off_t>(off_t(kChunk), end - pos));
-        const ssize_t got = ::pread(fd, buf.get(), len, pos);
-        (void)::pwrite(fd, buf.get(), size_t(got), pos - RECORD_LENGTH);
+    const int sfd = ::open(side.constData(), O_RDWR | O_CREAT, 0600);
+    std::vector<char> buf(size_t(len) + 4096);
+    if (::lseek(sfd, 0, SEEK_END) < off_t(buf.size())) {
+        (void)::pwrite(sfd, buf.data(), buf.size(), 0);
+        ::fsync(sfd);
     }
+    (void)::pread(fd, buf.data(), size_t(len), off_t(n + 1) * RECORD_LENGTH);
+    (void)::pwrite(sfd, buf.data(), size_t(len), 4096);
+    ::fdatasync(sfd);
+    (void)::pwrite(fd, buf.data(), size_t(len), off_t(n) * RECORD_LENGTH);
+    ::close(sfd);
     ::close(fd);
 }
 
@@ -133,7 +159,10 @@ void refill(zelmora::RecipeFile& file, int count)
         file.writeRecord(file.recordCount() + 1, r);
 }
 
-bool within(double factor, double ours, double base) { return ours <= factor * base; }
+bool within(double factor, double ours, double base)
+{
+    return ours <= factor * base;
+}
 
 void storeSection(bench::Table& table, const QString& path, int count, int rounds)
 {
@@ -143,9 +172,17 @@ void storeSection(bench::Table& table, const QString& path, int count, int round
     const QString tag = QStringLiteral(" [%1]").arg(count);
 
     table.compare(
-        QStringLiteral("DeleteRecord(1)") + tag, rounds, [&] { file.deleteRecord(1); },
-        [&] { bareMove(path, file.recordCount()); }, QStringLiteral("<= 1.2x"),
+        QStringLiteral("DeleteRecord(1), flushed") + tag, rounds, [&] { file.deleteRecord(1); },
+        [&] { bareSafeCopy(path); }, QStringLiteral("<= 1.2x cp + sync"),
         [](double o, double b) { return within(1.2, o, b); }, [&] { refill(file, count); });
+    refill(file, count);
+    // Near the end the moved recipes go through the journal: their bytes written beside the
+    // file and flushed, then moved.
+    table.compare(
+        QStringLiteral("DeleteRecord(count - 20), flushed") + tag, rounds, [&] { file.deleteRecord(count - 20); },
+        [&] { bareJournaledMove(path, file.recordCount(), count - 20); },
+        QStringLiteral("<= 1.2x bytes + flush + move"), [](double o, double b) { return within(1.2, o, b); },
+        [&] { refill(file, count); });
     refill(file, count);
 
     size_t sink = 0;
@@ -181,9 +218,9 @@ void singleSlotSection(bench::Table& table, const QString& path)
         [&] { (void)::pread(fd, slot.data(), slot.size(), off_t(n) * RECORD_LENGTH); }, QStringLiteral("< 1 ms"),
         under1ms);
     table.compare(
-        QStringLiteral("WriteRecord in place (one recipe)"), 200, [&] { file.writeRecord(n, rec); },
-        [&] { (void)::pwrite(fd, slot.data(), slot.size(), off_t(n) * RECORD_LENGTH); }, QStringLiteral("< 1 ms"),
-        under1ms);
+        QStringLiteral("WriteRecord in place (one recipe), flushed"), 200, [&] { file.writeRecord(n, rec); },
+        [&] { bareSlotWrite(fd, slot, n); }, QStringLiteral("<= 1.5x pwrite + fdatasync"),
+        [](double o, double b) { return within(1.5, o, b); });
     ::close(fd);
 }
 
@@ -207,9 +244,10 @@ void windowSection(bench::Table& table, const QString& path)
         auto* name = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
         int i = 0;
         table.compare(
-            QStringLiteral("StoreCurrent of an edited recipe"), 100, [&] { window.StoreCurrent(); },
-            [&] { (void)::pwrite(fd, slot.data(), slot.size(), RECORD_LENGTH); }, QStringLiteral("< 1 ms"),
-            under1ms, [&] { name->setText(QStringLiteral("肉じゃが%1").arg(++i)); });
+            QStringLiteral("StoreCurrent of an edited recipe, flushed"), 100, [&] { window.StoreCurrent(); },
+            [&] { bareSlotWrite(fd, slot, 1); }, QStringLiteral("<= 1.5x pwrite + fdatasync"),
+            [](double o, double b) { return within(1.5, o, b); },
+            [&] { name->setText(QStringLiteral("肉じゃが%1").arg(++i)); });
     }
     ::close(fd);
     platform::CommonDialog::setHook({});
@@ -384,8 +422,8 @@ void backupSection(bench::Table& table, const QString& full, const QString& dir)
     table.compare(
         QStringLiteral("MakeBackup of the full file (flushed to disk)"), 5,
         [&] {
-            const QString failure = componentbinding::run(component, "BackupFrom", full, "BackupTo", target,
-                                                          "MakeBackup");
+            const QString failure =
+                componentbinding::run(component, "BackupFrom", full, "BackupTo", target, "MakeBackup");
             if (!failure.isEmpty())
                 qFatal("backup failed: %s", qPrintable(failure));
         },
@@ -409,8 +447,10 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("quick"), QStringLiteral("Fewer rounds and no growth table.")});
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder for the bench files."), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("memory"), QStringLiteral("Child mode: peak memory with a file."), QStringLiteral("file")});
+    parser.addOption(
+        {QStringLiteral("memory"), QStringLiteral("Child mode: peak memory with a file."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("empty-window"), QStringLiteral("Child mode: an empty program's first window.")});
+    parser.addOption({QStringLiteral("print-only"), QStringLiteral("Only the print rows (no full file is made).")});
     parser.process(app);
     if (parser.isSet(QStringLiteral("memory")))
         return memoryChild(parser.value(QStringLiteral("memory")));
@@ -419,6 +459,13 @@ int main(int argc, char* argv[])
     const bool quick = parser.isSet(QStringLiteral("quick"));
     QTemporaryDir tmp(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) + QStringLiteral("/zlr-bench-XXXXXX")
                                                           : QDir::tempPath() + QStringLiteral("/zlr-bench-XXXXXX"));
+    if (parser.isSet(QStringLiteral("print-only"))) {
+        bench::Table table;
+        bench::Table::header();
+        bench::printSection(table, tmp.path(), quick ? 3 : 7);
+        std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
+        return 0;
+    }
 
     const QString full = makeFullFile(tmp.filePath(QStringLiteral("full.zlr")), zelmora::MAX_RECORDS);
     bench::Table table;
@@ -429,12 +476,15 @@ int main(int argc, char* argv[])
     windowSection(table, full);
     searchSection(table, full, zelmora::MAX_RECORDS);
     backupSection(table, full, tmp.path());
+    benchweb::exportSection(table, full, quick ? 1 : 3);
+    benchweb::importSection(table, tmp.path(), quick ? 1 : 3);
     startSection(table, QCoreApplication::applicationFilePath());
     const QString empty = tmp.filePath(QStringLiteral("empty.zlr"));
     makeFullFile(empty, 1);
     const QString small = tmp.filePath(QStringLiteral("small.zlr"));
     makeFullFile(small, 1000);
     memorySection(table, QCoreApplication::applicationFilePath(), full, small, empty);
+    bench::printSection(table, tmp.path(), quick ? 3 : 7);
 
     if (!quick) {
         std::printf("\nHow the costs grow (the targets above are for the full file):\n");

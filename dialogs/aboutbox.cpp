@@ -28,8 +28,7 @@ void AboutBox::substituteFonts()
                                              QStringLiteral("URW Gothic"), QStringLiteral("DejaVu Sans")});
 }
 
-AboutBox::AboutBox(const QIcon& icon, QWidget* parent)
-    : QDialog(parent, platform::kCloseBoxOnly)
+AboutBox::AboutBox(const QIcon& icon, QWidget* parent) : QDialog(parent, platform::kCloseBoxOnly)
 {
     setObjectName(QString::fromLatin1(objname::AboutBox));
     setWindowTitle(QStringLiteral("バージョン情報"));

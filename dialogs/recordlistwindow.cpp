@@ -11,12 +11,10 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
-#include <QStringListModel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
+#include <QStringListModel>
 #include <QStyle>
-#include <cmath>
 
 RecordListWindow::RecordListWindow(QWidget* parent, std::function<void(int)> pick, std::function<void()> jump)
     : QWidget(parent, platform::kSizableNoMaximize), pick_(std::move(pick)), jump_(std::move(jump))

@@ -44,6 +44,12 @@ void FileCommands::open()
         window_.GetRecord(1);
 }
 
+void FileCommands::openNamed(const QString& path)
+{
+    store_.OpenRecipeFileNamed(path);
+    window_.GetRecord(1);
+}
+
 void FileCommands::save()
 {
     if (window_.refuseWithoutRecipe(msg::NoFile))

@@ -23,6 +23,8 @@ public:
 public Q_SLOTS:
     void newFile();
     void open();
+    // Opens path as Open opens a chosen file and shows recipe 1 (a file named on the command line).
+    void openNamed(const QString& path);
     void save();
     void saveAs();
     void closeFile();

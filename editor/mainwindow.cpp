@@ -6,11 +6,14 @@
 #include "formkit.h"
 #include "help.h"
 #include "icons.h"
+#include "importcommand.h"
 #include "messagebox.h"
 #include "messages.h"
 #include "objectnames.h"
 #include "oledate.h"
+#include "printcommands.h"
 #include "recordcommands.h"
+#include "selectionkeeper.h"
 #include "taborder.h"
 #include "twips.h"
 
@@ -42,7 +45,8 @@ QString shortDate(double oleDate)
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), commonDialog_(new platform::CommonDialog(this)),
       store_(this, commonDialog_, [this](const QString& path) { pathPanel_->setText(path); }),
-      files_(new FileCommands(*this)), records_(new RecordCommands(*this))
+      files_(new FileCommands(*this)), records_(new RecordCommands(*this)), printing_(new PrintCommands(*this)),
+      importing_(new ImportCommand(*this))
 {
     setObjectName(QString::fromLatin1(objname::MainWindow));
     setWindowTitle(QStringLiteral("Zelmora"));
@@ -63,8 +67,9 @@ MainWindow::MainWindow(QWidget* parent)
     // The help file lives beside the program; F1 opens it from any window.
     platform::setHelpFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Zelmora.hlp")),
                           QStringLiteral("Zelmora"));
+    // The restored client area is the part below the menu bar.
     const QRect restored = platform::twipsRect(648, 1800, 9300, 4404, this);
-    resize(restored.size());
+    resize(restored.width(), restored.height() + menuBar()->sizeHint().height());
     move(restored.topLeft());
     setWindowState(windowState() | Qt::WindowMaximized);
     for (const char16_t* kind : zelmora::DISH_KINDS)
@@ -89,6 +94,15 @@ void MainWindow::createControls()
     label(central, "Label2", QStringLiteral("料理の種類"), 120, 960, 1692, 252);
     dishKind_ = new QComboBox(central);
     dishKind_->setEditable(true);
+    // The box matches typed text against its entries when editing ends (Enter, leaving the box)
+    // and would choose the entry it equals. Typed text never chooses: these two handlers, one
+    // connected before the box connects its own and one after, bracket that matching.
+    auto* kindText = new QLineEdit(dishKind_);
+    for (auto signal : {&QLineEdit::editingFinished, &QLineEdit::returnPressed})
+        connect(kindText, signal, this, [this] { typedKindEnding_ = true; });
+    dishKind_->setLineEdit(kindText);
+    for (auto signal : {&QLineEdit::editingFinished, &QLineEdit::returnPressed})
+        connect(kindText, signal, this, [this] { typedKindEnding_ = false; });
     dishKind_->setInsertPolicy(QComboBox::NoInsert);
     dishKind_->setCompleter(nullptr);
     dishKind_->setMaxVisibleItems(26);
@@ -157,6 +171,11 @@ void MainWindow::createMenus()
     item(file, CloseFile, QStringLiteral("ゼルモラを閉じる(&Q)"), f, &FileCommands::closeFile);
     separator(file, "san2");
     item(file, Option, QStringLiteral("オプション(&O)"), f, &FileCommands::showOption);
+    separator(file, PrintSeparator);
+    item(file, Print, QStringLiteral("印刷(&P)…"), printing_, &PrintCommands::print, Qt::CTRL | Qt::Key_P);
+    item(file, PrintPreview, QStringLiteral("印刷プレビュー(&V)…"), printing_, &PrintCommands::preview);
+    // After the print items, before the separator above 終了.
+    item(file, ImportWeb, QStringLiteral("レシピの取り込み(&I)…"), importing_, &ImportCommand::importRecipes);
     separator(file, "senx");
     item(file, Exit, QStringLiteral("終了(&X)"), f, &FileCommands::exit);
 
@@ -213,12 +232,17 @@ void MainWindow::trackChanges()
     connect(dishName_, &QLineEdit::textChanged, this, &MainWindow::markModified);
     // A choice from the list (by the user or from code) is an edit; typed text chooses no entry.
     auto choose = [this](int index) {
+        if (typedKindEnding_)
+            return;
         kindIndex_ = index;
         markModified();
     };
     connect(dishKind_, &QComboBox::currentIndexChanged, this, choose);
     connect(dishKind_, &QComboBox::activated, this, choose);
     connect(dishKind_->lineEdit(), &QLineEdit::textEdited, this, [this] { kindIndex_ = -1; });
+    // The edit items reached by the keyboard act on the selection as the mouse route does.
+    new SelectionKeeper(dishName_);
+    new SelectionKeeper(dishKind_->lineEdit(), dishKind_);
 }
 
 QString MainWindow::clockDateText(const QDateTime& now, const QLocale& locale)
@@ -248,12 +272,15 @@ void MainWindow::tick()
 
 void MainWindow::showRecord(const RecipeRecord& rec)
 {
+    // A one-line box shows a loaded text from its start, not scrolled to its end.
     dishName_->setText(zelmora::shownText(rec.DishName));
+    dishName_->setCursorPosition(0);
     note1_->setPlainText(zelmora::shownText(rec.Note1));
     // A kind outside the list shows an empty box and chooses no entry.
     const int kind = rec.DishKind >= 0 && rec.DishKind < dishKind_->count() ? rec.DishKind : -1;
     dishKind_->setCurrentIndex(kind);
     dishKind_->setEditText(kind >= 0 ? dishKind_->itemText(kind) : QString());
+    dishKind_->lineEdit()->setCursorPosition(0);
     kindIndex_ = kind;
     ingredients_->setPlainText(zelmora::shownText(rec.Ingredients));
     method_->setPlainText(zelmora::shownText(rec.Method));
@@ -302,6 +329,9 @@ bool MainWindow::StoreCurrent()
     if (!store_.WriteRecord(currentRecord_, recordFromScreen())) {
         // Keep the edit on screen so it is not lost by the move that would follow.
         updatedOn_ = before;
+        // A file closed against further writes takes nothing more from this screen.
+        if (!store_.isOpen())
+            currentRecord_ = 0;
         return false;
     }
     modified_ = false;

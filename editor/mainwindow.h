@@ -6,6 +6,8 @@
 #include <QMainWindow>
 
 class FileCommands;
+class ImportCommand;
+class PrintCommands;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -20,7 +22,8 @@ class CommonDialog;
 
 // The editor's main window: lays out the controls and menus, and binds the recipe on screen
 // to its record in the open file. The menu items and buttons run the commands of
-// FileCommands and RecordCommands, which work through the functions below.
+// FileCommands, RecordCommands, PrintCommands and ImportCommand, which work through the
+// functions below.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -50,6 +53,9 @@ public:
     FileCommands& files() { return *files_; }
     RecordCommands& records() { return *records_; }
 
+    // The recipe as the screen shows it, with its dates.
+    zelmora::RecipeRecord recordFromScreen() const;
+
     // With no current recipe, shows message and returns true.
     bool refuseWithoutRecipe(const QString& message);
     // A full file takes no new recipe: says so and returns true.
@@ -74,7 +80,6 @@ private:
     // Closes the program's other windows and ends the event loop.
     void endProgram();
 
-    zelmora::RecipeRecord recordFromScreen() const;
     void showRecord(const zelmora::RecipeRecord& rec);
     void markModified() { modified_ = true; }
 
@@ -82,6 +87,8 @@ private:
     RecipeStore store_;
     FileCommands* files_ = nullptr;
     RecordCommands* records_ = nullptr;
+    PrintCommands* printing_ = nullptr;
+    ImportCommand* importing_ = nullptr;
 
     QLineEdit* dishName_ = nullptr;
     QComboBox* dishKind_ = nullptr;
@@ -102,6 +109,8 @@ private:
     bool modified_ = false;
     // The kind index to store: the list's choice, or -1 once text was typed into the box.
     int kindIndex_ = 0;
+    // True while the kind box matches typed text against its entries: no choice then.
+    bool typedKindEnding_ = false;
     double createdOn_ = 0;
     double updatedOn_ = 0;
 };

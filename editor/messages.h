@@ -3,7 +3,8 @@
 #include <QString>
 
 // The editor's fixed message texts and title.
-namespace msg {
+namespace msg
+{
 inline const QString Title = QStringLiteral("Zelmora");
 inline const QString NoFile = QStringLiteral("ファイルが開かれていません。");
 inline const QString NoFileShort = QStringLiteral("ファイルが開かれていません");
@@ -12,5 +13,13 @@ inline const QString WriteFailed = QStringLiteral("ファイルに書き込め�
 inline const QString OpenFailed = QStringLiteral("ファイルを開けませんでした。");
 inline const QString InUse = QStringLiteral("このファイルは他のプログラムで使用中です。");
 inline const QString Full = QStringLiteral("これ以上レコードを追加できません。");
+inline const QString Closed = QStringLiteral(
+    "ファイルに書き込めず、元に戻すこともできなかったため、これ以上書き込まないようにファイルを閉じました。");
+inline const QString NoConverter =
+    QStringLiteral("この環境には文字コード（シフトJIS）を変換する機能がないため、レシピファイルを開けません。");
+inline const QString Unfinished =
+    QStringLiteral("このファイルには中断された変更が残っていますが、書き込みできないため開けません。");
+inline const QString PrintFailed = QStringLiteral("印刷できませんでした。");
+inline const QString PrintOverRecipes = QStringLiteral("開いているレシピファイルには印刷できません。");
 inline const QString Replaced = QStringLiteral("保存できない文字は「?」に置き換えました。");
 } // namespace msg

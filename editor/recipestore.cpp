@@ -51,8 +51,11 @@ void RecipeStore::reportReadFailure()
 
 void RecipeStore::reportWriteFailure()
 {
-    const bool full = file_.error() == RecipeFile::Error::Full;
-    platform::messageBox(full ? msg::Full : msg::WriteFailed, platform::Exclamation, msg::Title, window_);
+    const RecipeFile::Error e = file_.error();
+    const QString& text = e == RecipeFile::Error::Full     ? msg::Full
+                          : e == RecipeFile::Error::Closed ? msg::Closed
+                                                           : msg::WriteFailed;
+    platform::messageBox(text, platform::Exclamation, msg::Title, window_);
 }
 
 bool RecipeStore::WriteRecord(int n, const zelmora::RecipeRecord& rec)
@@ -77,6 +80,14 @@ bool RecipeStore::DeleteRecord(int n)
     return false;
 }
 
+bool RecipeStore::AppendRecord(const zelmora::RecipeRecord& rec)
+{
+    if (file_.writeRecord(file_.recordCount() + 1, rec))
+        return true;
+    reportWriteFailure();
+    return false;
+}
+
 bool RecipeStore::ReadDishNames(const std::function<void(int, const QString&)>& each)
 {
     if (file_.forEachDishName(1, file_.recordCount(), each))
@@ -90,8 +101,12 @@ bool RecipeStore::openChosen(const QString& path)
     CloseRecipeFile();
     if (file_.open(path))
         return true;
-    const bool locked = file_.error() == RecipeFile::Error::Locked;
-    platform::messageBox(locked ? msg::InUse : msg::OpenFailed, platform::Exclamation, msg::Title, window_);
+    const RecipeFile::Error e = file_.error();
+    const QString& text = e == RecipeFile::Error::Locked        ? msg::InUse
+                          : e == RecipeFile::Error::NoConverter ? msg::NoConverter
+                          : e == RecipeFile::Error::Unfinished  ? msg::Unfinished
+                                                                : msg::OpenFailed;
+    platform::messageBox(text, platform::Exclamation, msg::Title, window_);
     return false;
 }
 
@@ -102,10 +117,17 @@ bool RecipeStore::OpenRecipeFile()
     dialog_->setFlags(0);
     if (!dialog_->showOpen(window_))
         return false;
-    path_ = dialog_->fileName();
+    OpenRecipeFileNamed(dialog_->fileName());
+    return true;
+}
+
+void RecipeStore::OpenRecipeFileNamed(const QString& path)
+{
+    // The dialog offers this name next time, as after a choice in it.
+    dialog_->setFileName(path);
+    path_ = path;
     showPath_(QDir::toNativeSeparators(path_));
     openChosen(path_);
-    return true;
 }
 
 bool RecipeStore::ChooseRecipeFile()

@@ -30,18 +30,24 @@ public:
 
     // Reads recipe n (clamped). A failure is reported; rec is then left as it was.
     bool ReadRecord(int n, zelmora::RecipeRecord& rec);
-    // Writes or appends recipe n; failures and replaced characters are reported.
+    // Writes or appends recipe n; failures and replaced characters are reported. A failure
+    // leaves the file as it was, or closes it (isOpen() then false) where that could not be done.
     bool WriteRecord(int n, const zelmora::RecipeRecord& rec);
     // Deletes recipe n under the wait cursor. A failure is reported; nothing was removed.
     bool DeleteRecord(int n);
     // Gives each recipe's number and dish name, reading only the name fields. A failure is
     // reported; the names read before it have been given.
     bool ReadDishNames(const std::function<void(int, const QString&)>& each);
+    // Appends rec after the last recipe. A failure is reported; what the texts lost is left
+    // to the caller (several recipes are summed up in one message).
+    bool AppendRecord(const zelmora::RecipeRecord& rec);
 
     // The open dialog for recipe and backup files. Returns false when it was cancelled:
     // then nothing changed. Otherwise the old file is closed (its count written) and the
     // chosen one opened; a failed open is reported and leaves no file open.
     bool OpenRecipeFile();
+    // Opens path as if it had been chosen in the open dialog (a file named on the command line).
+    void OpenRecipeFileNamed(const QString& path);
     // The save dialog: chooses or creates the file to write to, as OpenRecipeFile does,
     // but keeps RecipeFilePath and the status bar.
     bool ChooseRecipeFile();

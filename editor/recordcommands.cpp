@@ -92,9 +92,12 @@ void RecordCommands::deleteRecipe()
     DeleteDialog::DeleteOK(window_.DishName(), confirmed, &window_);
     if (!confirmed)
         return;
-    // A failed delete removed nothing: the recipe and its edits stay on screen.
+    // A failed delete removed nothing: the recipe and its edits stay on screen. A file closed
+    // against further writes takes nothing more from this screen.
     if (store_.DeleteRecord(window_.CurrentRecord()))
         window_.GetRecord(window_.CurrentRecord());
+    else if (!store_.isOpen())
+        window_.ForgetCurrentRecord();
 }
 
 void RecordCommands::Janp()
@@ -110,13 +113,15 @@ void RecordCommands::Janp()
 
 void RecordCommands::search()
 {
-    if (refuseWithoutFile())
-        return;
+    // No recipes (also before any file was opened): the short message without an icon. A
+    // closed file whose count is kept is refused as well, since it can no longer be read.
     const int count = store_.RecordCount();
     if (count == 0) {
         platform::messageBox(msg::NoFileShort, platform::OkOnly, msg::Title, &window_);
         return;
     }
+    if (refuseWithoutFile())
+        return;
     // Only the name field of each slot is read; the list takes all lines in one batch.
     QStringList lines;
     lines.reserve(count);

@@ -27,10 +27,11 @@ public Q_SLOTS:
     // Shows the recipe picked in the record list (the store's SelectedRecord).
     void ShowSelectedRecord();
 
-private:
+public:
     // Refuses a command that would work through a closed file.
     bool refuseWithoutFile();
 
+private:
     MainWindow& window_;
     RecipeStore& store_;
     // The record list, while it is open.

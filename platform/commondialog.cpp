@@ -2,9 +2,30 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 
-namespace platform {
-namespace {
+namespace platform
+{
+namespace
+{
+
+// Keeps the folders, and of the files those that may be run.
+class ProgramFilter : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+};
 CommonDialog::Hook& hook()
 {
     static CommonDialog::Hook h;
@@ -87,8 +108,10 @@ bool CommonDialog::show(QWidget* parent, bool save)
             dialog.setNameFilters(filters);
             dialog.selectNameFilter(filters.at(qBound(0, filterIndex_ - 1, int(filters.size()) - 1)));
         }
+        // Programs have no common extension here: every folder stays browsable, and of the
+        // files only those that may be run are listed.
         if (listsPrograms(filter_))
-            dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
+            dialog.setProxyModel(new ProgramFilter(&dialog));
         if (!fileName_.isEmpty())
             dialog.selectFile(fileName_);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

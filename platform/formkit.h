@@ -30,7 +30,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, int 
 QFrame* rule(QWidget* parent, const char* name, Qt::Orientation orientation, int left, int top, int width, int height);
 
 // Moves window so that its outer frame is centred on the screen of its parent (its own
-// screen without one); the last half pixel is rounded down.
+// screen without one); the last half pixel is rounded down. A window manager frames a window
+// only once it is shown, so the window is centred again, once, as soon as that frame is known.
 void centreOnScreen(QWidget* window);
 
 } // namespace platform

@@ -14,6 +14,8 @@ inline constexpr char OptionWindow[] = "Form4";
 inline constexpr char TitleWindow[] = "Form5";
 inline constexpr char DeleteDialog[] = "DeleteDialog";
 inline constexpr char GoToDialog[] = "GoToDialog";
+// The file dialog of レシピの取り込み, apart from the one Open and Save share.
+inline constexpr char ImportDialog[] = "importDialog";
 inline constexpr char BackupWindow[] = "Form1";
 inline constexpr char RestoreWindow[] = "Form2";
 
@@ -45,6 +47,10 @@ inline constexpr char Save[] = "sab3";
 inline constexpr char SaveAs[] = "sab4";
 inline constexpr char CloseFile[] = "sab7";
 inline constexpr char Option[] = "mnu500";
+inline constexpr char PrintSeparator[] = "senPrint";
+inline constexpr char Print[] = "sabPrint";
+inline constexpr char PrintPreview[] = "sabPrintPreview";
+inline constexpr char ImportWeb[] = "mnuImportWeb";
 inline constexpr char Exit[] = "sab5";
 inline constexpr char EditMenu[] = "mnu2";
 inline constexpr char Undo[] = "sab10";

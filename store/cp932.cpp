@@ -4,8 +4,10 @@
 #include <cstring>
 #include <iconv.h>
 
-namespace zelmora::cp932 {
-namespace {
+namespace zelmora::cp932
+{
+namespace
+{
 
 // iconv descriptors are costly to open; one pair per thread serves every call.
 class Converter
@@ -42,6 +44,8 @@ Converter& encoder()
     thread_local Converter c("CP932", "UTF-16LE");
     return c;
 }
+
+bool missingForTest = false;
 
 char16_t strayByteChar(unsigned char b)
 {
@@ -80,6 +84,16 @@ int strayByteFor(char16_t c)
 }
 
 } // namespace
+
+bool available()
+{
+    return !missingForTest && decoder().valid() && encoder().valid();
+}
+
+void simulateMissingConverter(bool missing)
+{
+    missingForTest = missing;
+}
 
 QString decode(const char* data, qsizetype len)
 {

@@ -1,10 +1,12 @@
 #include "recipe_file.h"
 
 #include "cp932.h"
+#include "fileio.h"
 
 #include <QFile>
 #include <QtEndian>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -14,10 +16,13 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-namespace zelmora {
-namespace {
+namespace zelmora
+{
+namespace
+{
 
-// Deleting moves everything after the recipe in blocks of this size, not slot by slot.
+// Deleting moves everything after the recipe in blocks of this size, not slot by slot. A
+// delete that moves no more goes through the journal; a larger one writes the file anew.
 constexpr qint64 kMoveBlock = 8 * 1024 * 1024;
 // The name list reads uncached parts of the file in blocks of this size: large enough for
 // read-ahead, small enough not to weigh on the editor's memory.
@@ -25,7 +30,10 @@ constexpr qint64 kNameBlock = 1024 * 1024;
 // Whole-file reads go in blocks of this many slots (about 4 MB).
 constexpr int kReadSlots = 278;
 
-qint64 slotOffset(int slot) { return qint64(slot - 1) * RECORD_LENGTH; }
+qint64 slotOffset(int slot)
+{
+    return qint64(slot - 1) * RECORD_LENGTH;
+}
 
 bool preadAll(int fd, char* buf, qint64 len, qint64 offset, qint64* got)
 {
@@ -49,7 +57,7 @@ bool pwriteAll(int fd, const char* buf, qint64 len, qint64 offset)
 {
     qint64 done = 0;
     while (done < len) {
-        const ssize_t r = ::pwrite(fd, buf + done, size_t(len - done), offset + done);
+        const ssize_t r = fileIo().pwrite(fd, buf + done, size_t(len - done), offset + done);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -60,10 +68,40 @@ bool pwriteAll(int fd, const char* buf, qint64 len, qint64 offset)
     return true;
 }
 
+// Fills the bytes from..to of a file that ends at from with what a reader shows there: the
+// header slot's missing bytes as zeros, a recipe slot's as a blank recipe (texts of spaces,
+// kind 0, stamps of day 0).
+// The bytes from..to of a file whose slots there hold blank recipes (the header slot zeros).
+QByteArray gapBytes(qint64 from, qint64 to)
+{
+    static const QByteArray blank = [] {
+        QByteArray slot(RECORD_LENGTH, '\0');
+        encodeRecord(RecipeRecord{}, slot.data());
+        return slot;
+    }();
+    static const QByteArray zeros(RECORD_LENGTH, '\0');
+    QByteArray gap;
+    gap.reserve(to - from);
+    while (from < to) {
+        const qint64 within = from % RECORD_LENGTH;
+        const qint64 len = qMin<qint64>(RECORD_LENGTH - within, to - from);
+        const QByteArray& pattern = from < RECORD_LENGTH ? zeros : blank;
+        gap.append(pattern.constData() + within, len);
+        from += len;
+    }
+    return gap;
+}
+
 qint64 fileSize(int fd)
 {
     struct stat st;
     return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+bool exists(const QByteArray& path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
 }
 
 } // namespace
@@ -95,21 +133,27 @@ bool RecipeFile::openPath(const QString& path, bool forReading)
     close();
     count_ = headerCount_ = 0;
     readOnly_ = forReading;
+    noJournal_ = unshared_ = false;
     path_ = path;
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty())
         return fail(Error::OpenFailed, ENOENT);
+    // Without the converter every text would read as U+FFFD and be written back as "?".
+    if (!cp932::available())
+        return fail(Error::NoConverter);
 
-    int fd = forReading ? ::open(native.constData(), O_RDONLY | O_CLOEXEC)
-                        : ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // O_NONBLOCK: a FIFO or a device must not hold the program up before the check below.
+    int fd = forReading ? ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
+                        : fileIo().open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (!forReading && fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         readOnly_ = fd >= 0;
     }
     if (fd < 0)
         return fail(Error::OpenFailed, errno);
 
-    struct stat st{};
+    struct stat st {
+    };
     int err = 0;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -118,12 +162,67 @@ bool RecipeFile::openPath(const QString& path, bool forReading)
     else if (!forReading && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         err = EWOULDBLOCK;
     if (err) {
-        ::close(fd);
+        fileIo().close(fd);
         readOnly_ = false;
         return fail(err == EWOULDBLOCK ? Error::Locked : Error::OpenFailed, err);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
-    return loadHeader(st.st_size);
+    char* real = ::realpath(native.constData(), nullptr);
+    target_ = real ? QByteArray(real) : native;
+    std::free(real);
+    if (!finishInterrupted(forReading)) {
+        const Error e = error_;
+        const QString s = errorString_;
+        fileIo().close(fd_);
+        fd_ = -1;
+        readOnly_ = false;
+        error_ = e;
+        errorString_ = s;
+        return false;
+    }
+    return loadHeader(fileSize(fd_));
+}
+
+bool RecipeFile::finishInterruptedChanges(const QString& path)
+{
+    char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!real)
+        return true; // no file, nothing to finish
+    const QByteArray target(real);
+    std::free(real);
+    if (!exists(Journal::pathFor(target)))
+        return true;
+    RecipeFile file;
+    if (file.open(path))
+        return file.close();
+    return file.error() == Error::Locked;
+}
+
+bool RecipeFile::finishInterrupted(bool forReading)
+{
+    const QByteArray journal = Journal::pathFor(target_);
+    int err = 0;
+    if (readOnly_) {
+        // Only look. Whole changes in the journal are a running editor's (the file is locked
+        // and holds them already) or were left by a power cut and are not in the file yet.
+        if (Journal::replay(journal, fd_, false, &err) != Journal::Scan::Pending)
+            return true;
+        if (forReading && ::flock(fd_, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            return true;
+        ::flock(fd_, LOCK_UN);
+        return fail(Error::Unfinished);
+    }
+    // Under the lock no other editor works on these files: the copy an interrupted delete
+    // left is dropped, and the changes the journal holds whole are written into the file.
+    const QByteArray copy = Journal::siblingPath(target_, "-new");
+    if (exists(copy))
+        fileIo().unlink(copy.constData());
+    if (Journal::replay(journal, fd_, true, &err) == Journal::Scan::Failed)
+        return fail(err == EACCES ? Error::OpenFailed : Error::WriteFailed, err);
+    if (exists(journal))
+        fileIo().unlink(journal.constData());
+    return true;
 }
 
 bool RecipeFile::loadHeader(qint64 fileSize)
@@ -140,6 +239,7 @@ bool RecipeFile::loadHeader(qint64 fileSize)
         // A negative count reads as an empty file; recipe numbers stop at MAX_RECORDS.
         count_ = qBound(0, headerCount_, MAX_RECORDS);
     }
+    countWritten_ = count_;
     error_ = Error::None;
     return true;
 }
@@ -192,20 +292,122 @@ bool RecipeFile::writeRecord(int n, const RecipeRecord& rec, EncodeReport* repor
     if (readOnly_)
         return fail(Error::WriteFailed, EBADF);
 
-    auto buf = std::make_unique<char[]>(RECORD_LENGTH);
-    encodeRecord(rec, buf.get(), report);
+    QByteArray slot(RECORD_LENGTH, Qt::Uninitialized);
+    encodeRecord(rec, slot.data(), report);
+    std::vector<Change> writes;
     const qint64 sizeBefore = fileSize(fd_);
-    if (!pwriteAll(fd_, buf.get(), RECORD_LENGTH, slotOffset(n + 1))) {
-        const int err = errno;
-        // A write that got partway past the old end must not leave a torn slot behind.
-        if (sizeBefore >= 0 && fileSize(fd_) > sizeBefore)
-            (void)::ftruncate(fd_, sizeBefore);
-        return fail(Error::WriteFailed, err);
-    }
+    // A count that points past the end of the file: the slots in between become the blank
+    // recipes they read as, not runs of zero bytes.
+    if (sizeBefore >= 0 && sizeBefore < slotOffset(n + 1))
+        writes.push_back({sizeBefore, gapBytes(sizeBefore, slotOffset(n + 1))});
+    writes.push_back({slotOffset(n + 1), slot});
+    if (!change(writes, -1))
+        return false;
     if (append)
         ++count_;
     error_ = Error::None;
     return true;
+}
+
+bool RecipeFile::ensureJournal()
+{
+    if (journal_.isOpen() || noJournal_)
+        return true;
+    struct stat st {
+    };
+    ::fstat(fd_, &st);
+    int err = 0;
+    if (journal_.create(Journal::pathFor(target_), Journal::identityOf(fd_), (st.st_mode & 0666) | 0600, &err))
+        return true;
+    // A folder the user cannot write to takes no journal: the file is still written, in place.
+    if (err == EACCES || err == EPERM || err == EROFS) {
+        noJournal_ = true;
+        return true;
+    }
+    return fail(Error::WriteFailed, err);
+}
+
+bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo)
+{
+    if (!ensureJournal())
+        return false;
+    const qint64 sizeBefore = fileSize(fd_);
+    if (sizeBefore < 0)
+        return fail(Error::ReadFailed, errno);
+    // The bytes the change replaces, to put back if it fails part-way.
+    std::vector<Change> before;
+    auto save = [&](qint64 offset, qint64 len) {
+        QByteArray old(len, Qt::Uninitialized);
+        qint64 got = 0;
+        if (!preadAll(fd_, old.data(), len, offset, &got))
+            return false;
+        old.truncate(got);
+        before.push_back({offset, old});
+        return true;
+    };
+    for (const Change& w : writes)
+        if (!save(w.offset, w.bytes.size()))
+            return fail(Error::ReadFailed, errno);
+    if (truncateTo >= 0 && truncateTo < sizeBefore && !save(truncateTo, sizeBefore - truncateTo))
+        return fail(Error::ReadFailed, errno);
+
+    if (journal_.isOpen()) {
+        std::vector<Journal::Write> entries;
+        for (const Change& w : writes)
+            for (qint64 at = 0; at < w.bytes.size(); at += kMoveBlock)
+                entries.push_back({w.offset + at, w.bytes.constData() + at, qMin(kMoveBlock, w.bytes.size() - at)});
+        int err = 0;
+        bool unsure = false;
+        if (!journal_.append(entries, truncateTo, &err, &unsure))
+            return unsure ? closeAfterFailure(err) : failedChange(err);
+    }
+
+    bool ok = true;
+    for (const Change& w : writes)
+        if (!(ok = pwriteAll(fd_, w.bytes.constData(), w.bytes.size(), w.offset)))
+            break;
+    if (ok && truncateTo >= 0)
+        ok = fileIo().ftruncate(fd_, truncateTo) == 0;
+    if (ok && !journal_.isOpen() && !unshared_)
+        ok = fileIo().fdatasync(fd_) == 0;
+    if (!ok) {
+        const int err = errno;
+        bool undone = true;
+        for (const Change& b : before)
+            undone = undone && pwriteAll(fd_, b.bytes.constData(), b.bytes.size(), b.offset);
+        if (undone && fileSize(fd_) != sizeBefore)
+            undone = fileIo().ftruncate(fd_, sizeBefore) == 0;
+        int journalErr = 0;
+        if (undone)
+            undone = journal_.isOpen() ? journal_.revokeLast(&journalErr) : unshared_ || fileIo().fdatasync(fd_) == 0;
+        return undone ? failedChange(err) : closeAfterFailure(err);
+    }
+    if (journal_.isOpen() && journal_.full() && fileIo().fdatasync(fd_) == 0) {
+        // Everything the journal holds is on the disk in the file: start it afresh.
+        int err = 0;
+        if (!journal_.checkpoint(Journal::identityOf(fd_), &err))
+            journal_.remove();
+    }
+    return true;
+}
+
+bool RecipeFile::failedChange(int errnum)
+{
+    // A journal made for this change alone goes with it: the folder is left as it was.
+    if (journal_.isOpen() && journal_.empty())
+        journal_.remove();
+    return fail(Error::WriteFailed, errnum);
+}
+
+bool RecipeFile::closeAfterFailure(int errnum)
+{
+    // The journal stays: opening the file again finishes the change it holds.
+    journal_.close();
+    fileIo().close(fd_);
+    fd_ = -1;
+    readOnly_ = false;
+    noJournal_ = unshared_ = false;
+    return fail(Error::Closed, errnum);
 }
 
 bool RecipeFile::deleteRecord(int n)
@@ -217,28 +419,132 @@ bool RecipeFile::deleteRecord(int n)
     if (readOnly_)
         return fail(Error::WriteFailed, EBADF);
 
-    // Slots n + 2 … count + 1 move one slot down; the file may end inside the last one.
-    const qint64 size = fileSize(fd_);
+    // Slots n + 2 … count + 1 move one slot down; the file may end inside the last one, and
+    // then ends one slot earlier, so the rest of that slot reads as padding, not as the old recipe.
+    struct stat st {
+    };
+    if (::fstat(fd_, &st) != 0)
+        return fail(Error::ReadFailed, errno);
+    const qint64 size = st.st_size;
     const qint64 from = slotOffset(n + 2);
     const qint64 end = qMin(slotOffset(count_ + 2), size);
     if (end > from) {
-        const qint64 block = qMin(kMoveBlock, end - from);
-        auto buf = std::make_unique<char[]>(size_t(block));
-        for (qint64 pos = from; pos < end; pos += block) {
-            const qint64 len = qMin(block, end - pos);
+        const qint64 cutTo = end < slotOffset(count_ + 2) ? end - RECORD_LENGTH : -1;
+        const qint64 moved = end - from;
+        if (!ensureJournal())
+            return false;
+        bool ok = false;
+        if (noJournal_) {
+            ok = moveDownInPlace(from, end, cutTo);
+        } else if ((moved <= kMoveBlock && 2 * moved < size) || st.st_nlink > 1) {
+            // Small enough for the journal (and a file with other names must stay that file).
+            QByteArray bytes(moved, Qt::Uninitialized);
             qint64 got = 0;
-            if (!preadAll(fd_, buf.get(), len, pos, &got))
+            if (!preadAll(fd_, bytes.data(), moved, from, &got) || got != moved)
                 return fail(Error::ReadFailed, errno);
-            if (!pwriteAll(fd_, buf.get(), got, pos - RECORD_LENGTH))
-                return fail(Error::WriteFailed, errno);
+            ok = change({{from - RECORD_LENGTH, bytes}}, cutTo);
+        } else {
+            ok = rewriteWithout(from, end, cutTo);
         }
-        // A last slot cut short by the end of the file moved down only in part: end the file
-        // where it now ends, so the rest of that slot reads as padding, not as the old recipe.
-        if (end < slotOffset(count_ + 2) && ::ftruncate(fd_, end - RECORD_LENGTH) != 0)
-            return fail(Error::WriteFailed, errno);
+        if (!ok)
+            return false;
     }
     --count_;
     error_ = Error::None;
+    return true;
+}
+
+bool RecipeFile::moveDownInPlace(qint64 from, qint64 end, qint64 cutTo)
+{
+    const qint64 block = qMin(kMoveBlock, end - from);
+    auto buf = std::make_unique<char[]>(size_t(block));
+    QByteArray deleted(RECORD_LENGTH, Qt::Uninitialized);
+    qint64 got = 0;
+    if (!preadAll(fd_, deleted.data(), RECORD_LENGTH, from - RECORD_LENGTH, &got) || got != RECORD_LENGTH)
+        return fail(Error::ReadFailed, errno);
+
+    qint64 pos = from;
+    qint64 len = 0;
+    bool inBlock = false; // the block at pos may be half moved
+    bool ok = true;
+    for (; pos < end; pos += len) {
+        len = qMin(block, end - pos);
+        if (!(ok = preadAll(fd_, buf.get(), len, pos, &got) && got == len))
+            break;
+        inBlock = true;
+        if (!(ok = pwriteAll(fd_, buf.get(), len, pos - RECORD_LENGTH)))
+            break;
+        inBlock = false;
+    }
+    if (ok && cutTo >= 0)
+        ok = fileIo().ftruncate(fd_, cutTo) == 0;
+    if (ok && !unshared_)
+        ok = fileIo().fdatasync(fd_) == 0;
+    if (ok)
+        return true;
+
+    // Undo: the block being moved from its copy in memory, the blocks before it moved back
+    // up (last first), then the deleted recipe into its slot.
+    const int err = errno;
+    bool undone = !inBlock || pwriteAll(fd_, buf.get(), len - RECORD_LENGTH, pos);
+    for (qint64 top = qMin(pos, end) - RECORD_LENGTH; undone && top > from - RECORD_LENGTH;) {
+        const qint64 start = qMax(from - RECORD_LENGTH, top - block);
+        undone = preadAll(fd_, buf.get(), top - start, start, &got) && got == top - start &&
+                 pwriteAll(fd_, buf.get(), top - start, start + RECORD_LENGTH);
+        top = start;
+    }
+    undone = undone && pwriteAll(fd_, deleted.constData(), RECORD_LENGTH, from - RECORD_LENGTH) &&
+             fileIo().fdatasync(fd_) == 0;
+    return undone ? fail(Error::WriteFailed, err) : closeAfterFailure(err);
+}
+
+bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo)
+{
+    // Everything the journal holds goes to the disk first: the old file stays whole until
+    // the new one has taken its name.
+    if (fileIo().fdatasync(fd_) != 0)
+        return fail(Error::WriteFailed, errno);
+    struct stat st {
+    };
+    if (::fstat(fd_, &st) != 0)
+        return fail(Error::ReadFailed, errno);
+    const QByteArray copyPath = Journal::siblingPath(target_, "-new");
+    const int out = fileIo().open(copyPath.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0)
+        return fail(Error::WriteFailed, errno);
+    auto discard = [&](int err) {
+        fileIo().close(out);
+        fileIo().unlink(copyPath.constData());
+        return fail(Error::WriteFailed, err ? err : EIO);
+    };
+    // The recipes before the deleted one, those after it, and (unless the file ends one slot
+    // earlier) the old last slot and whatever follows it.
+    const qint64 pieces[3][2] = {{0, from - RECORD_LENGTH},
+                                 {from, end - from},
+                                 {end - RECORD_LENGTH, cutTo >= 0 ? 0 : st.st_size - end + RECORD_LENGTH}};
+    qint64 outPos = 0;
+    for (const auto& piece : pieces) {
+        if (piece[1] <= 0)
+            continue;
+        errno = 0;
+        if (fileIo().copyRange(fd_, piece[0], out, outPos, size_t(piece[1])) != piece[1])
+            return discard(errno);
+        outPos += piece[1];
+    }
+    // The same owner and permissions; locked before it takes the name, so no other editor
+    // can open it in between.
+    (void)::fchown(out, st.st_uid, st.st_gid);
+    if (::fchmod(out, st.st_mode & 07777) != 0 || fileIo().fsync(out) != 0)
+        return discard(errno);
+    if (::flock(out, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return discard(errno);
+    if (fileIo().rename(copyPath.constData(), target_.constData()) != 0)
+        return discard(errno);
+    fileIo().syncFolder(Journal::folderOf(target_).constData());
+    fileIo().close(fd_);
+    fd_ = out;
+    // The journal belongs to the old file; the next change starts one for this one.
+    journal_.remove();
     return true;
 }
 
@@ -331,10 +637,29 @@ bool RecipeFile::writeHeader()
         return fail(Error::NotOpen);
     if (readOnly_)
         return fail(Error::WriteFailed, EBADF);
-    char header[2];
-    qToLittleEndian<qint16>(qint16(count_), header);
-    if (!pwriteAll(fd_, header, 2, 0) || ::fsync(fd_) != 0)
+    // The header is left as found while the count has not changed: a count the file held
+    // that is out of range (negative, past the limit, a file shorter than a header) stays.
+    if (count_ != countWritten_) {
+        char header[2];
+        qToLittleEndian<qint16>(qint16(count_), header);
+        char old[2];
+        qint64 got = 0;
+        const qint64 sizeBefore = fileSize(fd_);
+        if (!preadAll(fd_, old, 2, 0, &got))
+            return fail(Error::ReadFailed, errno);
+        if (!pwriteAll(fd_, header, 2, 0) || fileIo().fsync(fd_) != 0) {
+            const int err = errno;
+            // Put the old count (or the old length) back.
+            if (got == 2)
+                pwriteAll(fd_, old, 2, 0);
+            else if (sizeBefore >= 0)
+                (void)fileIo().ftruncate(fd_, sizeBefore);
+            return fail(Error::WriteFailed, err);
+        }
+    } else if (fileIo().fsync(fd_) != 0) {
         return fail(Error::WriteFailed, errno);
+    }
+    countWritten_ = count_;
     error_ = Error::None;
     return true;
 }
@@ -361,11 +686,18 @@ bool RecipeFile::close()
     if (fd_ < 0)
         return true;
     bool ok = true;
-    if (!readOnly_ && ::fsync(fd_) != 0)
+    if (!readOnly_ && fileIo().fsync(fd_) != 0)
         ok = fail(Error::WriteFailed, errno);
-    ::close(fd_); // releases the lock
+    // With the file on the disk the journal has done its work; otherwise it stays, and the
+    // next opening writes its changes into the file.
+    if (ok)
+        journal_.remove();
+    else
+        journal_.close();
+    fileIo().close(fd_); // releases the lock
     fd_ = -1;
     readOnly_ = false;
+    noJournal_ = unshared_ = false;
     return ok;
 }
 

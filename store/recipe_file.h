@@ -1,15 +1,25 @@
 #pragma once
 
+#include "journal.h"
 #include "recipe_record.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
-namespace zelmora {
+namespace zelmora
+{
 
 // An open recipe file: fixed 15074-byte slots, slot 1 the header with the recipe count.
 // Operations report failure through their result and error(); the caller words the message.
 // Recipe numbers are clamped as the editor expects (see each operation).
+//
+// Every change is on the disk when it reports success, and a failed one leaves the file as it
+// was. A power cut leaves each change whole or not begun: changes go through a journal beside
+// the file (journal.h), except a delete that moves more than the journal should hold, which
+// writes the file anew beside it and renames it into place, locked before the rename. Where
+// the folder takes no journal, changes go in place, flushed, without that last guarantee.
 class RecipeFile
 {
 public:
@@ -21,6 +31,10 @@ public:
         ReadFailed,  // a read from the open file failed
         WriteFailed, // a write failed (read-only file, full disk, size limit); the file is as it was
         Full,        // the file already holds MAX_RECORDS recipes
+        Unfinished,  // the journal beside the file holds changes an interrupted session did not finish
+        NoConverter, // the system cannot convert code page 932: the file's texts could not be kept
+        Closed,      // a write failed and could not be undone: the file was closed against more writes;
+                     // the journal completes the change when the file is next opened
     };
 
     RecipeFile() = default;
@@ -30,13 +44,22 @@ public:
 
     // Opens path for random access, creating an empty file when it does not exist. A file
     // that can only be read is opened read-only (writes then fail). The file is locked
-    // against other editors. Any file already open is closed first (without its header).
+    // against other editors; changes a power cut interrupted are finished first. Any file
+    // already open is closed first (without its header). Only regular files are opened.
     // On failure nothing is open and recordCount() is 0.
     bool open(const QString& path);
     // Opens an existing file for reading only: it is never created, written or locked, so it
-    // can be read while an editor has it open. Writes then fail with WriteFailed.
+    // can be read while an editor has it open. Writes then fail with WriteFailed. A file whose
+    // journal holds changes no editor is finishing is refused (Unfinished).
     bool openForReading(const QString& path);
+    // Finishes the changes an interrupted editor left in the journal beside path, as opening
+    // the file in the editor does, so that a copy of it is whole. True when there was nothing
+    // to finish, an editor has the file open (its file holds them), or they were finished.
+    static bool finishInterruptedChanges(const QString& path);
     bool isOpen() const { return fd_ >= 0; }
+    // For a new file nobody sees until it is flushed and renamed into place: changes skip the
+    // journal and are not flushed one by one (closing flushes them).
+    void setUnshared() { noJournal_ = unshared_ = true; }
     bool isReadOnly() const { return readOnly_; }
     QString path() const { return path_; }
 
@@ -56,7 +79,8 @@ public:
     bool writeRecord(int n, const RecipeRecord& rec, EncodeReport* report = nullptr);
 
     // Removes recipe n (1 <= n <= count): later slots move down one slot, byte for byte.
-    // The old last slot keeps its bytes; the header is not written.
+    // The old last slot keeps its bytes; the header is not written. A file cut short inside
+    // the last counted slot ends one slot earlier.
     bool deleteRecord(int n);
 
     // Calls visit(n, name) for recipes first..last with each recipe's name field decoded
@@ -68,11 +92,12 @@ public:
     // the last slot may be short (len < RECORD_LENGTH).
     bool forEachSlot(int first, int last, const std::function<void(int, const char*, qsizetype)>& visit);
 
-    // Writes the count into the header and flushes the file to disk.
+    // Writes the count into the header when it changed since the file was opened (or since
+    // the last header write), and flushes the file to disk.
     bool writeHeader();
     // writeHeader(), then close. The file is closed even when the header write failed.
     bool commit();
-    // Flushes and closes without touching the header.
+    // Flushes and closes without touching the header; the journal is removed.
     bool close();
 
     Error error() const { return error_; }
@@ -80,15 +105,33 @@ public:
     QString errorString() const { return errorString_; }
 
 private:
+    struct Change {
+        qint64 offset;
+        QByteArray bytes;
+    };
+
     bool fail(Error e, int errnum = 0);
     bool readSlot(int slot, char* buf, qsizetype* got);
     bool openPath(const QString& path, bool forReading);
+    bool finishInterrupted(bool forReading);
     bool loadHeader(qint64 fileSize);
+    bool ensureJournal();
+    bool change(const std::vector<Change>& writes, qint64 truncateTo);
+    bool moveDownInPlace(qint64 from, qint64 end, qint64 cutTo);
+    bool rewriteWithout(qint64 from, qint64 end, qint64 cutTo);
+    bool failedChange(int errnum);
+    bool closeAfterFailure(int errnum);
 
     int fd_ = -1;
+    QByteArray target_; // the file itself (links resolved): where the journal and a rewrite go
+    Journal journal_;
+    bool noJournal_ = false; // the folder takes no journal: changes go in place
+    bool unshared_ = false;
     bool readOnly_ = false;
     int count_ = 0;
     int headerCount_ = 0;
+    // The count as the header last held it, clamped as count_ is.
+    int countWritten_ = 0;
     QString path_;
     Error error_ = Error::None;
     QString errorString_;

@@ -40,6 +40,10 @@ public:
     QString trimmedText(int offset, int width) const
     {
         qsizetype end = qMin<qsizetype>(offset + width, len_);
+        // Padding runs to thousands of bytes: skip it eight bytes at a time.
+        static const char spaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+        while (end - offset >= 8 && std::memcmp(data_ + end - 8, spaces, 8) == 0)
+            end -= 8;
         while (end > offset && data_[end - 1] == ' ')
             --end;
         return end > offset ? cp932::decode(data_ + offset, end - offset) : QString();

@@ -3,8 +3,11 @@
 #include "oledate.h"
 #include "recipe_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
+#include <cerrno>
 
 namespace testsupport
 {
@@ -28,6 +31,69 @@ QStringList MessageRecorder::texts() const
     for (const Shown& s : shown)
         t << s.text;
     return t;
+}
+
+FailingDisk::FailingDisk(int at, bool dying) : at_(at), dying_(dying)
+{
+    zelmora::setFileIo(this);
+}
+
+FailingDisk::~FailingDisk()
+{
+    zelmora::setFileIo(nullptr);
+}
+
+bool FailingDisk::fails()
+{
+    ++calls_;
+    if (calls_ == at_ || (dying_ && calls_ > at_)) {
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
+
+ssize_t FailingDisk::pwrite(int fd, const void* buf, size_t len, off_t offset)
+{
+    if (!fails())
+        return FileIo::pwrite(fd, buf, len, offset);
+    (void)FileIo::pwrite(fd, buf, len / 2, offset);
+    errno = EIO;
+    return -1;
+}
+
+ssize_t FailingDisk::copyRange(int in, off_t inOffset, int out, off_t outOffset, size_t len)
+{
+    if (!fails())
+        return FileIo::copyRange(in, inOffset, out, outOffset, len);
+    (void)FileIo::copyRange(in, inOffset, out, outOffset, len / 2);
+    errno = EIO;
+    return -1;
+}
+
+int FailingDisk::ftruncate(int fd, off_t length)
+{
+    return fails() ? -1 : FileIo::ftruncate(fd, length);
+}
+
+int FailingDisk::fsync(int fd)
+{
+    return fails() ? -1 : FileIo::fsync(fd);
+}
+
+int FailingDisk::fdatasync(int fd)
+{
+    return fails() ? -1 : FileIo::fdatasync(fd);
+}
+
+int FailingDisk::rename(const char* from, const char* to)
+{
+    return fails() ? -1 : FileIo::rename(from, to);
+}
+
+int FailingDisk::syncFolder(const char* path)
+{
+    return fails() ? -1 : FileIo::syncFolder(path);
 }
 
 FileDialogScript::FileDialogScript()
@@ -116,6 +182,24 @@ void shareWithEveryone(const QString& path)
     const QByteArray p = QFile::encodeName(path);
     if (::stat(p.constData(), &st) == 0)
         ::chmod(p.constData(), S_ISDIR(st.st_mode) ? 0755 : 0444);
+}
+
+std::unique_ptr<QTemporaryDir> sharedFolder()
+{
+    auto dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/zelmora-shared-XXXXXX"));
+    shareWithEveryone(dir->path());
+    return dir;
+}
+
+QString shareCopy(const QString& file, const QString& folder)
+{
+    const QString copy = QDir(folder).filePath(QFileInfo(file).fileName());
+    QFile::remove(copy);
+    if (!QFile::copy(file, copy))
+        return {};
+    const bool runnable = QFileInfo(file).isExecutable();
+    ::chmod(QFile::encodeName(copy).constData(), runnable ? 0755 : 0444);
+    return copy;
 }
 
 } // namespace testsupport

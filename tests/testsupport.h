@@ -1,12 +1,15 @@
 #pragma once
 
 #include "commondialog.h"
+#include "fileio.h"
 #include "messagebox.h"
 #include "recipe_record.h"
 
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace testsupport
@@ -49,6 +52,31 @@ public:
     QList<Call> calls;
 };
 
+// A failing disk under the store while alive: change number `at` (a write, copy, cut, flush
+// or rename, counted from 1) fails with EIO, a write or copy after doing half its bytes; when
+// dying, every change after it fails too.
+class FailingDisk : public zelmora::FileIo
+{
+public:
+    FailingDisk(int at, bool dying);
+    ~FailingDisk() override;
+    bool struck() const { return calls_ >= at_; }
+
+    ssize_t pwrite(int fd, const void* buf, size_t len, off_t offset) override;
+    ssize_t copyRange(int in, off_t inOffset, int out, off_t outOffset, size_t len) override;
+    int ftruncate(int fd, off_t length) override;
+    int fsync(int fd) override;
+    int fdatasync(int fd) override;
+    int rename(const char* from, const char* to) override;
+    int syncFolder(const char* path) override;
+
+private:
+    bool fails();
+    int at_;
+    bool dying_;
+    int calls_ = 0;
+};
+
 // A recipe with recognisable contents.
 zelmora::RecipeRecord sampleRecipe(int i);
 
@@ -70,6 +98,11 @@ namespace testsupport
 bool asUnprivileged(const std::function<void()>& fn);
 // Makes path readable by everyone (and a folder traversable) so asUnprivileged can reach it.
 void shareWithEveryone(const QString& path);
+// A new folder under /tmp that every user can enter, for what asUnprivileged must reach
+// while the build tree may sit in a folder only its owner can enter. Removed with its contents.
+std::unique_ptr<QTemporaryDir> sharedFolder();
+// Copies file into folder, readable (and, if it was, runnable) by everyone; returns the copy's path.
+QString shareCopy(const QString& file, const QString& folder);
 } // namespace testsupport
 
 class QWidget;

@@ -1,6 +1,6 @@
 // The about box and the Option window (the program launcher).
-#include "commondialog.h"
 #include "aboutbox.h"
+#include "commondialog.h"
 #include "optionwindow.h"
 #include "process.h"
 #include "testsupport.h"
@@ -10,6 +10,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -235,19 +237,47 @@ void TestAboutOption::optionStartsNothing()
 
 void TestAboutOption::optionThroughRealDialog()
 {
-    // The real dialog lists the programs (which have no ".exe" here) under "実行可能ファイル".
+    // The real dialog lists the folders and the programs (which have no ".exe" here) under
+    // "実行可能ファイル", so the user can browse to the program.
     const QString mark = dir_->filePath(QStringLiteral("ran.txt"));
     const QString program = markerProgram(mark);
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("サブフォルダー")));
+    QFile plain(dir_->filePath(QStringLiteral("memo.txt")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    // The shared dialog still holds a name from its last use (the recipe file, say).
+    dialog_->setFileName(dir_->filePath(QStringLiteral("memo.txt")));
     option_->show();
     QStringList filters;
+    QStringList listed;
     whenModal<QFileDialog>([&](QFileDialog* dialog) {
         filters = dialog->nameFilters();
-        QVERIFY(dialog->filter() & QDir::Executable);
-        dialog->selectFile(program);
+        dialog->setDirectory(dir_->path());
+        // What the dialog's list shows in that folder.
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        if (!view) {
+            dialog->reject();
+            QFAIL("no list in the dialog");
+        }
+        auto names = [view] {
+            QStringList shown;
+            const QAbstractItemModel* model = view->model();
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+                shown << model->index(row, 0, view->rootIndex()).data().toString();
+            shown.sort();
+            return shown;
+        };
+        (void)QTest::qWaitFor([&] { return names().size() >= 2; }, 5000);
+        QTest::qWait(100); // let the folder's listing finish
+        listed = names();
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(program).fileName());
         QMetaObject::invokeMethod(dialog, "accept");
     });
     option_->startProgram();
     QCOMPARE(filters, QStringList{QStringLiteral("実行可能ファイル (*)")});
+    QVERIFY2(listed.contains(QFileInfo(program).fileName()), qPrintable(listed.join(u',')));
+    QVERIFY2(listed.contains(QStringLiteral("サブフォルダー")), qPrintable(listed.join(u',')));
+    QVERIFY2(!listed.contains(QStringLiteral("memo.txt")), qPrintable(listed.join(u',')));
     QTRY_VERIFY(QFile::exists(mark));
     QVERIFY(option_->isVisible());
 }

@@ -26,6 +26,9 @@ private Q_SLOTS:
 
     void copiesByteForByte_data();
     void copiesByteForByte();
+    void replacedTargetKeepsOwner();
+    void minimalComponentIsDriven_data();
+    void minimalComponentIsDriven();
     void unreadableSource_data();
     void unreadableSource();
     void unwritableTargetKeepsOldTarget_data();
@@ -79,28 +82,36 @@ bool TestBackupComponent::run(const char* operation, const QString& from, const 
     const bool backup = qstrcmp(operation, backupapi::MakeBackup) == 0;
     copy_->setProperty(backup ? backupapi::BackupFrom : backupapi::RestoreFrom, from);
     copy_->setProperty(backup ? backupapi::BackupTo : backupapi::RestoreTo, to);
-    bool done = false;
-    if (!QMetaObject::invokeMethod(copy_, operation, Q_RETURN_ARG(bool, done)))
+    if (!QMetaObject::invokeMethod(copy_, operation))
         qFatal("no operation %s", operation);
-    return done;
+    return copy_->property(backupapi::Failure).toInt() == backupapi::None;
 }
 
 void TestBackupComponent::copiesByteForByte_data()
 {
     QTest::addColumn<QByteArray>("operation");
     QTest::addColumn<bool>("targetExists");
-    QTest::newRow("backup to a new file") << QByteArray(backupapi::MakeBackup) << false;
-    QTest::newRow("backup over an old backup") << QByteArray(backupapi::MakeBackup) << true;
-    QTest::newRow("restore over a recipe file") << QByteArray(backupapi::RestoreBackup) << true;
-    QTest::newRow("restore to a new file") << QByteArray(backupapi::RestoreBackup) << false;
+    QTest::addColumn<QString>("targetName");
+    const QString name = QStringLiteral("コピー.zlb");
+    // The longest names a file system takes (255 bytes): the temporary name must fit beside them.
+    const QString longJapanese = QString(83, QChar(0x30EC)) + QStringLiteral(".zlb");  // 253 bytes
+    const QString longAscii = QString(251, QLatin1Char('a')) + QStringLiteral(".zlb"); // 255 bytes
+    QTest::newRow("backup to a new file") << QByteArray(backupapi::MakeBackup) << false << name;
+    QTest::newRow("backup over an old backup") << QByteArray(backupapi::MakeBackup) << true << name;
+    QTest::newRow("restore over a recipe file") << QByteArray(backupapi::RestoreBackup) << true << name;
+    QTest::newRow("restore to a new file") << QByteArray(backupapi::RestoreBackup) << false << name;
+    QTest::newRow("backup to a new 253-byte name") << QByteArray(backupapi::MakeBackup) << false << longJapanese;
+    QTest::newRow("backup over a 253-byte name") << QByteArray(backupapi::MakeBackup) << true << longJapanese;
+    QTest::newRow("restore over a 255-byte name") << QByteArray(backupapi::RestoreBackup) << true << longAscii;
 }
 
 void TestBackupComponent::copiesByteForByte()
 {
     QFETCH(QByteArray, operation);
     QFETCH(bool, targetExists);
+    QFETCH(QString, targetName);
     const QString source = fixture(QStringLiteral("レシピ.zlr"), 7);
-    const QString target = path(QStringLiteral("コピー.zlb"));
+    const QString target = path(targetName);
     if (targetExists) {
         writeRecipeFile(target, 2);
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
@@ -116,6 +127,61 @@ void TestBackupComponent::copiesByteForByte()
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0640));
     }
+}
+
+void TestBackupComponent::replacedTargetKeepsOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    constexpr uid_t nobody = 65534;
+    const QString source = fixture(QStringLiteral("source.zlr"), 3);
+    const QString target = writeRecipeFile(path(QStringLiteral("theirs.zlb")), 1);
+    const QByteArray t = QFile::encodeName(target);
+    QCOMPARE(::chown(t.constData(), nobody, nobody), 0);
+    QCOMPARE(::chmod(t.constData(), 0600), 0);
+    shareWithEveryone(dir_->path());
+
+    QVERIFY(run(backupapi::MakeBackup, source, target));
+    struct stat st;
+    QCOMPARE(::stat(t.constData(), &st), 0);
+    QCOMPARE(st.st_uid, nobody);
+    QCOMPARE(st.st_gid, gid_t(nobody));
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    // Its owner can still read the new contents.
+    QByteArray read;
+    QVERIFY(asUnprivileged([&] { read = fileBytes(target); }));
+    QCOMPARE(read, fileBytes(source));
+}
+
+void TestBackupComponent::minimalComponentIsDriven_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QByteArray>("operation");
+    QTest::newRow("backup") << QByteArray(backupapi::BackupFrom) << QByteArray(backupapi::BackupTo)
+                            << QByteArray(backupapi::MakeBackup);
+    QTest::newRow("restore") << QByteArray(backupapi::RestoreFrom) << QByteArray(backupapi::RestoreTo)
+                             << QByteArray(backupapi::RestoreBackup);
+}
+
+// A component with the specified members only (no result, no failure details) is driven
+// as the tool drives its own: the copy is made and the tool has nothing to report.
+void TestBackupComponent::minimalComponentIsDriven()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QByteArray, operation);
+    QObject owner;
+    QString message;
+    QObject* minimal = componentbinding::create(QStringLiteral(ZELMORA_MINIMAL_COMPONENT_DIR), &owner, &message);
+    QVERIFY2(minimal, qPrintable(message));
+    QCOMPARE(minimal->metaObject()->indexOfProperty(backupapi::Failure), -1);
+    const QString source = fixture(QStringLiteral("source.zlr"), 4);
+    const QString target = path(QStringLiteral("target.zlb"));
+
+    QCOMPARE(componentbinding::run(minimal, from.constData(), source, to.constData(), target, operation.constData()),
+             QString());
+    QCOMPARE(fileBytes(target), fileBytes(source));
 }
 
 void TestBackupComponent::unreadableSource_data()
@@ -146,7 +212,7 @@ void TestBackupComponent::unwritableTargetKeepsOldTarget_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("unprivileged");
     QTest::addColumn<int>("failure");
-    QTest::newRow("folder not writable") << QStringLiteral("old.zlr") << true << int(backupapi::TargetUnwritable);
+    QTest::newRow("folder not writable") << QStringLiteral("old.zlr") << true << int(backupapi::FolderUnwritable);
     QTest::newRow("read-only file") << QStringLiteral("readonly.zlr") << true << int(backupapi::TargetUnwritable);
     QTest::newRow("target is a folder") << QStringLiteral("folder") << false << int(backupapi::TargetUnwritable);
     QTest::newRow("missing folder") << QStringLiteral("nowhere/x.zlr") << false << int(backupapi::TargetUnwritable);

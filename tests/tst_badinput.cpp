@@ -1,6 +1,6 @@
 // Hostile input in every box of both programs: texts far longer than their fields, characters
 // code page 932 cannot hold, control characters, a 400-digit jump, and paths full of spaces,
-// Japanese and shell metacharacters. Each gets its specified behaviour or a clear message.
+// Japanese and shell metacharacters. Each is handled as typed or refused with a clear message.
 #include "backup_messages.h"
 #include "backupwindow.h"
 #include "mainwindow.h"

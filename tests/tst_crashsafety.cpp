@@ -34,6 +34,7 @@ void TestCrashSafety::killAtRandomMoments()
     {
         zelmora::RecipeFile f;
         QVERIFY(f.open(path));
+        f.setUnshared(); // a new file: made whole, flushed at the commit
         for (int id = 1; id <= initial; ++id)
             QVERIFY(f.writeRecord(id, CrashModel::recipe(id)));
         QVERIFY(f.commit());

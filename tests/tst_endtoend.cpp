@@ -320,14 +320,16 @@ void TestEndToEnd::menu(const QString& altKey, const QString& item)
 
 void TestEndToEnd::openThroughDialog(const QString& file)
 {
+    // Qt's open dialog, titled in Japanese like the rest of the program.
+    const QString dialog = QStringLiteral("開く");
     keys({QStringLiteral("F5")});
-    QVERIFY(waitForWindow(QStringLiteral("Open")));
+    QVERIFY(waitForWindow(dialog));
     type(file);
     keys({QStringLiteral("Return")});
     // A completion list may take the first Return.
-    if (!waitFor([&] { return window(QStringLiteral("Open")).isEmpty(); }, 2000))
+    if (!waitFor([&] { return window(dialog).isEmpty(); }, 2000))
         keys({QStringLiteral("Return")});
-    QVERIFY(waitForWindow(QStringLiteral("Open"), false));
+    QVERIFY(waitForWindow(dialog, false));
     settle();
 }
 

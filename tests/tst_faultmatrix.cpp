@@ -3,6 +3,7 @@
 // Each either works or is reported, the program goes on, and the file keeps what it held.
 #include "backup_messages.h"
 #include "backupwindow.h"
+#include "componentbinding.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "recipe_file.h"
@@ -40,7 +41,8 @@ class TestFaultMatrix : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { zelmora::ignoreFileSizeSignal(); }
+    void initTestCase();
+    void cleanupTestCase() { componentbinding::setFolderForTests({}); }
     void init();
     void cleanup();
 
@@ -55,14 +57,25 @@ private:
     // Puts the fault in place around fn: permissions for the folder and file, the user, the limit.
     bool underFault(Fault fault, const QString& file, const std::function<void()>& fn);
 
+    // The backup component and the fixtures, where "nobody" can reach them wherever the build is.
+    std::unique_ptr<QTemporaryDir> shared_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<MessageRecorder> messages_;
     std::unique_ptr<FileDialogScript> dialogs_;
 };
 
+void TestFaultMatrix::initTestCase()
+{
+    zelmora::ignoreFileSizeSignal();
+    // The tool loads its component only when the first backup runs, here as "nobody".
+    shared_ = sharedFolder();
+    QVERIFY(!shareCopy(componentbinding::libraryPath(), shared_->path()).isEmpty());
+    componentbinding::setFolderForTests(shared_->path());
+}
+
 void TestFaultMatrix::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
+    dir_ = std::make_unique<QTemporaryDir>(QDir(shared_->path()).filePath(QStringLiteral("XXXXXX")));
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("data")));
     shareWithEveryone(dir_->path());
     messages_ = std::make_unique<MessageRecorder>();
@@ -220,10 +233,11 @@ void TestFaultMatrix::backupWrites_data()
         QTest::addRow("%s, size limit", op) << restore << Fault::FileSizeLimit << true << backupmsg::DiskFull;
         QTest::addRow("%s, size limit, new target", op)
             << restore << Fault::FileSizeLimit << false << backupmsg::DiskFull;
+        // A writable target in a folder that cannot take the temporary file: the folder is named.
         QTest::addRow("%s, folder not writable", op)
-            << restore << Fault::FolderNotWritable << true << backupmsg::TargetUnwritable;
+            << restore << Fault::FolderNotWritable << true << backupmsg::FolderUnwritable;
         QTest::addRow("%s, folder not writable, new target", op)
-            << restore << Fault::FolderNotWritable << false << backupmsg::TargetUnwritable;
+            << restore << Fault::FolderNotWritable << false << backupmsg::FolderUnwritable;
     }
 }
 
@@ -252,8 +266,9 @@ void TestFaultMatrix::backupWrites()
     form->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(target);
     QVERIFY(underFault(fault, target, [&] { form->findChild<QPushButton*>(QStringLiteral("Command3"))->click(); }));
 
-    QCOMPARE(messages_->texts(), QStringList{reported.arg(target)});
+    QCOMPARE(messages_->texts(), QStringList{reported.arg(fault == Fault::FolderNotWritable ? path("data") : target)});
     QCOMPARE(messages_->shown.at(0).title, backupmsg::Title);
+    QCOMPARE(messages_->shown.at(0).style, int(platform::Exclamation));
     // Nothing half-copied: the old target whole, or still no target; no stray temporary.
     QCOMPARE(fileBytes(target), before);
     QCOMPARE(QFile::exists(target), targetExists);

@@ -1,12 +1,12 @@
 // The ファイル, 編集 and ヘルプ commands and the exit question of the main window.
 #include "cp932.h"
-#include "optionwindow.h"
+#include "editorfixture.h"
 #include "help.h"
 #include "mainwindow.h"
 #include "messages.h"
-#include "recipe_file.h"
-#include "editorfixture.h"
 #include "objectnames.h"
+#include "optionwindow.h"
+#include "recipe_file.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -336,26 +337,29 @@ void TestFileCommands::editItemsActOnce_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("item");
-    QTest::addColumn<bool>("byChord");
+    QTest::addColumn<int>("accessKey");
+    QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("text");      // the box afterwards
     QTest::addColumn<QString>("clipboard"); // the clipboard afterwards
     // Each box holds "abc" typed, then "X" pasted over it (selected); the clipboard holds "Q".
     const struct {
         const char* item;
-        Qt::Key key;
+        Qt::Key accessKey;
         const char* text;
         const char* clipboard;
     } ops[] = {
-        {objname::editor::Undo, Qt::Key_Z, "abc", "Q"}, // undo: once takes back the paste, twice the typing
-        {objname::editor::Cut, Qt::Key_X, "", "X"},
+        {objname::editor::Undo, Qt::Key_U, "abc", "Q"}, // undo: once takes back the paste, twice the typing
+        {objname::editor::Cut, Qt::Key_T, "", "X"},
         {objname::editor::Copy, Qt::Key_C, "X", "X"},
-        {objname::editor::Paste, Qt::Key_V, "Q", "Q"}, // twice would give "QQ"
+        {objname::editor::Paste, Qt::Key_P, "Q", "Q"}, // twice would give "QQ"; without the selection "XQ"
     };
+    // The item triggered (as a mouse click does), its own chord, and the menu opened by keys:
+    // Alt+E, or Alt alone and then E, followed by the item's access key.
     for (const char* box : {"Text1", "Text5", "Combo1"}) {
         for (const auto& op : ops) {
-            for (bool chord : {false, true}) {
-                QTest::addRow("%s %s by %s", box, op.item, chord ? "chord" : "menu")
-                    << box << op.item << chord << op.text << op.clipboard;
+            for (const char* route : {"menu", "chord", "Alt+E", "Alt, E"}) {
+                QTest::addRow("%s %s by %s", box, op.item, route)
+                    << box << op.item << int(op.accessKey) << route << op.text << op.clipboard;
             }
         }
     }
@@ -365,9 +369,11 @@ void TestFileCommands::editItemsActOnce()
 {
     QFETCH(QString, box);
     QFETCH(QString, item);
-    QFETCH(bool, byChord);
+    QFETCH(int, accessKey);
+    QFETCH(QString, route);
     QFETCH(QString, text);
     QFETCH(QString, clipboard);
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     QWidget* target = child<QWidget>(box.toLatin1().constData());
     QWidget* textPart = target;
     if (auto* combo = qobject_cast<QComboBox*>(target)) {
@@ -392,15 +398,28 @@ void TestFileCommands::editItemsActOnce()
     QAction* action = child<QAction>(item.toLatin1().constData());
     int runs = 0;
     connect(action, &QAction::triggered, this, [&runs] { ++runs; });
-    if (byChord)
+    if (route == QLatin1String("chord")) {
         QTest::keySequence(window_.get(), action->shortcut());
-    else
+    } else if (route == QLatin1String("menu")) {
         action->trigger();
+    } else {
+        // The real menu bar, driven by keys as a user does.
+        if (route == QLatin1String("Alt+E")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_E);
+        }
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        QCOMPARE(QApplication::activePopupWidget(), child<QMenu>("mnu2"));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key(accessKey));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
     QTest::qWait(20); // the keys sent by the item arrive once it has returned
     QCoreApplication::processEvents();
+    QCOMPARE(runs, 1);
     QCOMPARE(contents(), text);
     QCOMPARE(QApplication::clipboard()->text(), clipboard);
-    QVERIFY(runs <= 1);
 }
 
 void TestFileCommands::helpOpensAtContents_data()

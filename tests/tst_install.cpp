@@ -1,9 +1,13 @@
-// `cmake --install` into a temporary prefix: the programs, what they need beside them,
-// and their desktop entries with icons.
+// `cmake --install` into a temporary prefix: the programs, what they need beside them, their
+// desktop entries with icons, the file types, the software-centre listing and the manual pages,
+// each read by the desktop's own tools.
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,10 +20,18 @@ private Q_SLOTS:
     void expectedFiles_data();
     void expectedFiles();
     void desktopEntries();
+    void fileTypes_data();
+    void fileTypes();
+    void softwareCentreListing();
+    void manualPages_data();
+    void manualPages();
     void installedEditorStarts();
 
 private:
     QString path(const QString& relative) const { return prefix_.filePath(relative); }
+    // Runs a tool; its exit status, with what it printed in output.
+    static int run(const QString& program, const QStringList& args, QString* output,
+                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
     QTemporaryDir prefix_;
 };
 
@@ -33,6 +45,21 @@ void TestInstall::initTestCase()
         {QStringLiteral("--install"), QStringLiteral(ZELMORA_BUILD_DIR), QStringLiteral("--prefix"), prefix_.path()});
     QVERIFY(install.waitForFinished(120000));
     QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, install.readAll().constData());
+    // The file-type lookups below see this prefix's types only, as a desktop with it on its path.
+    qputenv("XDG_DATA_DIRS", path(QStringLiteral("share")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", path(QStringLiteral("no-user-data")).toLocal8Bit());
+}
+
+int TestInstall::run(const QString& program, const QStringList& args, QString* output, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return -1;
+    *output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 void TestInstall::expectedFiles_data()
@@ -49,16 +76,23 @@ void TestInstall::expectedFiles()
     QFETCH(QString, relative);
     const QFileInfo info(path(relative));
     QVERIFY2(info.isFile(), qPrintable(relative));
-    if (relative.startsWith(QLatin1String("bin/")) && !relative.contains(QLatin1Char('.')))
+    // The programs: the only files without a dot in their names.
+    if (!info.fileName().contains(QLatin1Char('.')))
         QVERIFY(info.isExecutable());
+    // bin/ holds links to the programs in their private folder.
+    if (relative.startsWith(QLatin1String("bin/")))
+        QCOMPARE(QFileInfo(info.canonicalFilePath()).dir(), QDir(path(QStringLiteral("lib/zelmora"))));
 }
 
 void TestInstall::desktopEntries()
 {
     const QDir apps(path(QStringLiteral("share/applications")));
     const QStringList entries = apps.entryList({QStringLiteral("*.desktop")}, QDir::Files);
-    QVERIFY(entries.contains(QStringLiteral("zelmora.desktop")));
+    QCOMPARE(entries, QStringList({QStringLiteral("zelmora-backup.desktop"), QStringLiteral("zelmora.desktop")}));
     for (const QString& entry : entries) {
+        QString report;
+        QVERIFY2(run(QStringLiteral("desktop-file-validate"), {apps.filePath(entry)}, &report) == 0 && report.isEmpty(),
+                 qPrintable(entry + QLatin1Char(' ') + report));
         QSettings desktop(apps.filePath(entry), QSettings::IniFormat);
         desktop.beginGroup(QStringLiteral("Desktop Entry"));
         QCOMPARE(desktop.value(QStringLiteral("Type")).toString(), QStringLiteral("Application"));
@@ -71,6 +105,119 @@ void TestInstall::desktopEntries()
             const QImage img(path(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(icon)));
             QVERIFY2(img.size() == QSize(size, size), qPrintable(entry + QLatin1Char(' ') + QString::number(size)));
         }
+    }
+    // A double-click on a recipe or backup file starts the editor with that file.
+    QFile editor(apps.filePath(QStringLiteral("zelmora.desktop")));
+    QVERIFY(editor.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QByteArray entry = editor.readAll();
+    QVERIFY(entry.contains("\nExec=zelmora %f\n"));
+    QVERIFY(entry.contains("\nMimeType=application/x-zelmora-recipe;application/x-zelmora-backup;\n"));
+    // The install refreshed the desktop's list of which program opens which type.
+    QFile list(apps.filePath(QStringLiteral("mimeinfo.cache")));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const QString cache = QString::fromUtf8(list.readAll());
+    QVERIFY(cache.contains(QStringLiteral("application/x-zelmora-recipe=zelmora.desktop;")));
+    QVERIFY(cache.contains(QStringLiteral("application/x-zelmora-backup=zelmora.desktop;")));
+}
+
+void TestInstall::fileTypes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("japanese");
+    QTest::newRow("recipe file") << "家族のレシピ.zlr"
+                                 << "application/x-zelmora-recipe"
+                                 << "Zelmora recipe file"
+                                 << "ゼルモラ レシピファイル";
+    QTest::newRow("backup file") << "recipes.ZLB"
+                                 << "application/x-zelmora-backup"
+                                 << "Zelmora backup file"
+                                 << "ゼルモラ バックアップファイル";
+}
+
+void TestInstall::fileTypes()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, type);
+    QFETCH(QString, english);
+    QFETCH(QString, japanese);
+    // The installed database (refreshed by the install) and the installed type file agree.
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("share/mime/mime.cache"))));
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension);
+    QCOMPARE(mime.name(), type);
+    QLocale::setDefault(QLocale(QLocale::English));
+    QCOMPARE(mime.comment(), english);
+    QLocale::setDefault(QLocale(QLocale::Japanese));
+    QCOMPARE(mime.comment(), japanese);
+    QLocale::setDefault(QLocale::system());
+    for (int size : {16, 32}) {
+        const QImage img(
+            path(QStringLiteral("share/icons/hicolor/%1x%1/mimetypes/%2.png").arg(size).arg(mime.iconName())));
+        QCOMPARE(img.size(), QSize(size, size));
+    }
+}
+
+void TestInstall::softwareCentreListing()
+{
+    const QStringList files =
+        QDir(path(QStringLiteral("share/metainfo"))).entryList({QStringLiteral("*.metainfo.xml")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QString report;
+    const QString file = path(QStringLiteral("share/metainfo/") + files.constFirst());
+    QVERIFY2(run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), file},
+                 &report) == 0,
+             qPrintable(report));
+    // It names the entry that starts the editor.
+    QFile xml(file);
+    QVERIFY(xml.open(QIODevice::ReadOnly));
+    QVERIFY(xml.readAll().contains("<launchable type=\"desktop-id\">zelmora.desktop</launchable>"));
+}
+
+void TestInstall::manualPages_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("heading");
+    for (const char* page : {"zelmora", "zelmora-backup", "zlrtool"}) {
+        QTest::newRow(qPrintable(QStringLiteral("en %1").arg(page))) << "en" << page << "NAME";
+        QTest::newRow(qPrintable(QStringLiteral("ja %1").arg(page))) << "ja" << page << "名前";
+    }
+}
+
+void TestInstall::manualPages()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, page);
+    QFETCH(QString, heading);
+    // man finds the page for each installed command in the prefix, in each language.
+    QVERIFY(QFileInfo(path(QStringLiteral("bin/") + page)).isExecutable());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MANPATH"), path(QStringLiteral("share/man")));
+    env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    QString found;
+    QCOMPARE(run(QStringLiteral("man"), {QStringLiteral("-L"), language, QStringLiteral("-w"), page}, &found, env), 0);
+    const QString dir = language == QLatin1String("en") ? QStringLiteral("man1") : language + QStringLiteral("/man1");
+    QCOMPARE(found.trimmed(), path(QStringLiteral("share/man/%1/%2.1").arg(dir, page)));
+
+    // It renders with its headings, and groff finds nothing wrong in it. Japanese lines have
+    // no spaces to break at, which groff can only mention.
+    QString text;
+    QCOMPARE(run(QStringLiteral("man"),
+                 {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"), QStringLiteral("-l"),
+                  found.trimmed()},
+                 &text, env),
+             0);
+    QVERIFY2(text.contains(QLatin1Char('\n') + heading + QLatin1Char('\n')), qPrintable(text));
+    QVERIFY2(text.contains(page.toUpper() + QStringLiteral("(1)")), qPrintable(text));
+    static const QRegularExpression groffMessage(QStringLiteral("^(troff|groff|man|mandoc|preconv)[:\\s].*$"),
+                                                 QRegularExpression::MultilineOption);
+    for (auto m = groffMessage.globalMatch(text); m.hasNext();) {
+        const QString line = m.next().captured();
+        QVERIFY2(language != QLatin1String("en") && (line.contains(QLatin1String("can't break line")) ||
+                                                     line.contains(QLatin1String("cannot adjust line"))),
+                 qPrintable(line));
     }
 }
 

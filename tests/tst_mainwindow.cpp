@@ -1,12 +1,13 @@
 // The main window: binding of the controls to the open file, paging, change tracking and Open.
 #include "cp932.h"
+#include "editorfixture.h"
 #include "mainwindow.h"
 #include "messages.h"
+#include "objectnames.h"
 #include "oledate.h"
 #include "recipe_file.h"
-#include "editorfixture.h"
-#include "objectnames.h"
 #include "testsupport.h"
+#include "twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,8 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +48,10 @@ private Q_SLOTS:
     void unchangedMoveWritesNothing();
     void newRecipeStore();
     void kindBoxTracking();
+    void typedKindNameChoosesNothing_data();
+    void typedKindNameChoosesNothing();
+    void longNameShownFromStart();
+    void restoredClientAreaBelowMenuBar();
     void trailingSpacesAndLineBreaks();
     void longNameIsCut();
     void unencodableCharacterReported();
@@ -98,8 +105,7 @@ void TestMainWindow::layoutAndMenus()
     QCOMPARE(child<QPlainTextEdit>(objname::editor::Method)->lineWrapMode(), QPlainTextEdit::NoWrap);
 
     // Every menu item by its name spelled out, so a wrong constant in objectnames.h fails here.
-    const struct
-    {
+    const struct {
         const char* name;
         const char16_t* caption;
         QKeySequence key;
@@ -131,10 +137,12 @@ void TestMainWindow::layoutAndMenus()
     }
     // 次 stands above 前 in the データ menu.
     const QList<QAction*> data = child<QMenu>(objname::editor::DataMenu)->actions();
-    QVERIFY(data.indexOf(child<QAction>(objname::editor::Next)) < data.indexOf(child<QAction>(objname::editor::Previous)));
+    QVERIFY(data.indexOf(child<QAction>(objname::editor::Next)) <
+            data.indexOf(child<QAction>(objname::editor::Previous)));
 
     // Tab order: 備考２ right after 備考１, the buttons last.
-    const char* order[] = {"Text1", "Combo1", "Text2", "Text3", "Text4", "Text5", "Text6", "Command1", "Command2", "Command3"};
+    const char* order[] = {"Text1", "Combo1", "Text2",    "Text3",    "Text4",
+                           "Text5", "Text6",  "Command1", "Command2", "Command3"};
     for (size_t i = 1; i < std::size(order); ++i) {
         QWidget* next = child<QWidget>(order[i - 1])->nextInFocusChain();
         while (next->focusPolicy() == Qt::NoFocus || next->objectName().isEmpty())
@@ -159,7 +167,8 @@ void TestMainWindow::openShowsFirstRecipe()
     QCOMPARE(page(), QStringLiteral("1/3"));
     QCOMPARE(name(), QStringLiteral("料理1"));
     QCOMPARE(child<QComboBox>(objname::editor::DishKind)->currentIndex(), 1);
-    QCOMPARE(child<QPlainTextEdit>(objname::editor::Ingredients)->toPlainText(), QStringLiteral("卵 1個\n砂糖 大さじ1"));
+    QCOMPARE(child<QPlainTextEdit>(objname::editor::Ingredients)->toPlainText(),
+             QStringLiteral("卵 1個\n砂糖 大さじ1"));
     QCOMPARE(child<QLabel>(objname::editor::Created)->text(),
              QLocale::system().toString(QDate(1997, 2, 23), QLocale::ShortFormat));
     QCOMPARE(child<QLabel>(objname::editor::PathPanel)->text(), path);
@@ -196,8 +205,10 @@ void TestMainWindow::emptyFilePaging_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("<< stays on a blank recipe 1") << "Command1" << "1/0";
-    QTest::newRow(">> ends with no recipe") << "Command2" << "0/0";
+    QTest::newRow("<< stays on a blank recipe 1") << "Command1"
+                                                  << "1/0";
+    QTest::newRow(">> ends with no recipe") << "Command2"
+                                            << "0/0";
 }
 
 void TestMainWindow::emptyFilePaging()
@@ -283,7 +294,8 @@ void TestMainWindow::newRecipeStore()
     trigger(objname::editor::NewData);
     QCOMPARE(page(), QStringLiteral("4/3"));
     QVERIFY(name().isEmpty());
-    QCOMPARE(child<QLabel>(objname::editor::Created)->text(), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    QCOMPARE(child<QLabel>(objname::editor::Created)->text(),
+             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     click(objname::editor::StoreButton);
     QCOMPARE(page(), QStringLiteral("1/3"));
     trigger(objname::editor::NewData);
@@ -318,6 +330,82 @@ void TestMainWindow::kindBoxTracking()
     // A kind outside the list read from a file also shows an empty box.
     window_->GetRecord(1);
     QCOMPARE(combo->currentText(), QStringLiteral("おもてなし"));
+}
+
+void TestMainWindow::typedKindNameChoosesNothing_data()
+{
+    QTest::addColumn<int>("endKey");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+}
+
+// Typing an entry's exact name and leaving the box (or pressing Enter) is still typing:
+// no entry is chosen and the recipe is not marked as edited.
+void TestMainWindow::typedKindNameChoosesNothing()
+{
+    QFETCH(int, endKey);
+    const QString path = fixture(3);
+    open(path);
+    window_->GetRecord(2);
+    const QByteArray before = fileBytes(path);
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    auto* combo = child<QComboBox>("Combo1");
+    combo->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), combo);
+    QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+    typeText(combo, QStringLiteral("パスタ")); // entry 13
+    QTest::keyClick(combo, Qt::Key(endKey));
+    QVERIFY(!window_->Modified());
+    trigger("sab23"); // F7: nothing to store
+    QCOMPARE(fileBytes(path), before);
+
+    // Stored with another edit, the typed kind is no kind.
+    window_->GetRecord(2);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+    typeText(combo, QStringLiteral("パスタ"));
+    QTest::keyClick(combo, Qt::Key(endKey));
+    typeText(child<QLineEdit>("Text1"), QStringLiteral("!"));
+    trigger("sab23");
+    QCOMPARE(zelmora::decodeRecord(slotBytes(path, 3).constData(), zelmora::RECORD_LENGTH).DishKind, qint16(-1));
+
+    // A choice in the list still counts, also of the entry whose name was typed.
+    window_->GetRecord(2);
+    combo->setCurrentIndex(13);
+    QVERIFY(window_->Modified());
+}
+
+void TestMainWindow::longNameShownFromStart()
+{
+    const QString path = fixture(2);
+    const QString longName = QStringLiteral("とても長い料理の名前がここに二十文字ある");
+    {
+        zelmora::RecipeFile file;
+        QVERIFY(file.open(path));
+        zelmora::RecipeRecord rec = sampleRecipe(2);
+        rec.DishName = longName;
+        QVERIFY(file.writeRecord(2, rec));
+    }
+    open(path);
+    window_->GetRecord(2);
+    auto* box = child<QLineEdit>("Text1");
+    QCOMPARE(box->text(), longName);
+    QVERIFY(box->fontMetrics().horizontalAdvance(longName) > box->width()); // it cannot all be seen
+    box->grab();                                                            // painted as the user sees it
+    // The first characters are in view: the cursor at the start, at the box's left edge.
+    QCOMPARE(box->cursorPosition(), 0);
+    const int cursorLeft = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    QVERIFY2(cursorLeft < box->width() / 4, qPrintable(QString::number(cursorLeft)));
+}
+
+void TestMainWindow::restoredClientAreaBelowMenuBar()
+{
+    window_->showNormal();
+    QTRY_VERIFY(!(window_->windowState() & Qt::WindowMaximized));
+    const QSize client(platform::twipsToPixelsX(9300, window_.get()), platform::twipsToPixelsY(4404, window_.get()));
+    QTRY_COMPARE(window_->size(), QSize(client.width(), client.height() + window_->menuBar()->height()));
+    // The area under the menu bar holds the controls and the status bar.
+    QCOMPARE(window_->centralWidget()->height() + window_->statusBar()->height(), client.height());
 }
 
 void TestMainWindow::trailingSpacesAndLineBreaks()
@@ -507,9 +595,12 @@ void TestMainWindow::clockTexts_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("time");
-    QTest::newRow("Japanese") << "ja_JP" << "9:05";
-    QTest::newRow("US English") << "en_US" << "9:05";
-    QTest::newRow("German") << "de_DE" << "09:05";
+    QTest::newRow("Japanese") << "ja_JP"
+                              << "9:05";
+    QTest::newRow("US English") << "en_US"
+                                << "9:05";
+    QTest::newRow("German") << "de_DE"
+                            << "09:05";
 }
 
 void TestMainWindow::clockTexts()

@@ -1,9 +1,10 @@
 // The record commands: new data, delete, jump, search and picks from the record list.
+#include "cp932.h"
+#include "editorfixture.h"
 #include "mainwindow.h"
 #include "messages.h"
-#include "recipe_file.h"
-#include "editorfixture.h"
 #include "objectnames.h"
+#include "recipe_file.h"
 #include "recordcommands.h"
 #include "testsupport.h"
 
@@ -36,6 +37,9 @@ private Q_SLOTS:
     void deleteNewRecipeAsksNothing();
     void cancelledDeleteKeepsEdit();
     void failedDeleteKeepsRecipe();
+    void noConverterNoFile();
+    void dyingDiskClosesFile_data();
+    void dyingDiskClosesFile();
     void jump_data();
     void jump();
     void noFileRefusals_data();
@@ -245,6 +249,61 @@ void TestRecordCommands::failedDeleteKeepsRecipe()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
+void TestRecordCommands::noConverterNoFile()
+{
+    // Without the CP932 converter every text would show as U+FFFD and be stored back as "?".
+    const QString path = fixture(2);
+    const QByteArray before = fileBytes(path);
+    zelmora::cp932::simulateMissingConverter(true);
+    open(path);
+    zelmora::cp932::simulateMissingConverter(false);
+    QCOMPARE(messages_->texts(), QStringList{msg::NoConverter});
+    QVERIFY(!window_->store().isOpen());
+    click("Command3");
+    QCOMPARE(messages_->texts().last(), msg::NoFile);
+    QCOMPARE(fileBytes(path), before);
+}
+
+void TestRecordCommands::dyingDiskClosesFile_data()
+{
+    QTest::addColumn<bool>("deleting");
+    QTest::newRow("store with >>") << false;
+    QTest::newRow("delete") << true;
+}
+
+void TestRecordCommands::dyingDiskClosesFile()
+{
+    // A disk that fails and cannot even take the old bytes back: the file is closed against
+    // further writes with a message, and nothing on screen is stored anywhere after that.
+    QFETCH(bool, deleting);
+    const QString path = fixture(3);
+    open(path);
+    window_->GetRecord(2);
+    setName(QStringLiteral("前の編集"));
+    click("Command3"); // stored: the journal beside the file is in place
+    setName(QStringLiteral("編集"));
+    {
+        // Changes 1 and 2 put the change into the journal and flush it; the disk fails from
+        // the write into the file itself on, so the old bytes cannot go back either.
+        FailingDisk disk(3, true);
+        if (deleting) {
+            answerDialog(QStringLiteral("DeleteDialog"), QStringLiteral("Command1"));
+            trigger("sab21");
+        } else {
+            click("Command2");
+        }
+    }
+    QCOMPARE(messages_->texts(), QStringList{msg::Closed});
+    QCOMPARE(messages_->shown[0].style, 48);
+    QVERIFY(!window_->store().isOpen());
+    QCOMPARE(name(), QStringLiteral("編集")); // the edit stays on screen
+    const QByteArray closed = fileBytes(path);
+    click("Command3");
+    QCOMPARE(messages_->texts().last(), msg::NoFile);
+    QCOMPARE(fileBytes(path), closed);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
 void TestRecordCommands::jump_data()
 {
     QTest::addColumn<QString>("entered"); // set as if pasted, so fractions get through
@@ -314,12 +373,16 @@ void TestRecordCommands::noFileRefusals_data()
 {
     QTest::addColumn<bool>("opened"); // a file was opened, then closed
     QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("style");
     for (const bool opened : {false, true}) {
         const char* when = opened ? "after close" : "before open";
-        QTest::addRow("jump %s", when) << opened << objname::editor::Jump;
-        QTest::addRow("search %s", when) << opened << objname::editor::Search;
-        QTest::addRow("new data %s", when) << opened << objname::editor::NewData;
-        QTest::addRow("pick %s", when) << opened << "pick";
+        QTest::addRow("jump %s", when) << opened << objname::editor::Jump << msg::NoFile << 48;
+        // Before any file, there are no recipes: Search's own message, without an icon.
+        QTest::addRow("search %s", when) << opened << objname::editor::Search
+                                         << (opened ? msg::NoFile : msg::NoFileShort) << (opened ? 48 : 0);
+        QTest::addRow("new data %s", when) << opened << objname::editor::NewData << msg::NoFile << 48;
+        QTest::addRow("pick %s", when) << opened << "pick" << msg::NoFile << 48;
     }
 }
 
@@ -327,6 +390,8 @@ void TestRecordCommands::noFileRefusals()
 {
     QFETCH(bool, opened);
     QFETCH(QString, command);
+    QFETCH(QString, message);
+    QFETCH(int, style);
     QString path;
     QByteArray before;
     if (opened) {
@@ -343,8 +408,8 @@ void TestRecordCommands::noFileRefusals()
     } else {
         trigger(command.toLatin1().constData()); // no dialog is answered: it must not open
     }
-    QCOMPARE(messages_->texts(), QStringList{msg::NoFile});
-    QCOMPARE(messages_->shown[0].style, 48);
+    QCOMPARE(messages_->texts(), QStringList{message});
+    QCOMPARE(messages_->shown[0].style, style);
     QCOMPARE(messages_->shown[0].title, msg::Title);
     QCOMPARE(page(), pageBefore);
     QVERIFY(!recordList());

@@ -1,13 +1,18 @@
 // The recipe file store: clamps, appends, deletes, odd files and every write failure.
+#include "cp932.h"
 #include "oledate.h"
 #include "recipe_file.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zelmora;
@@ -26,6 +31,7 @@ private Q_SLOTS:
     void oddHeaders_data();
     void oddHeaders();
     void recipePastEndReadsBlank();
+    void gapPastEndFilledWithBlankRecipes();
     void readClamps_data();
     void readClamps();
     void writeClamps();
@@ -41,6 +47,11 @@ private Q_SLOTS:
     void readOnlyFile();
     void fileSizeLimit();
     void lockedByAnotherEditor();
+    void failedChangesAreUndone_data();
+    void failedChangesAreUndone();
+    void leftoverJournal();
+    void noConverterNoFile();
+    void fifoDoesNotBlock();
     void openForReading();
     void slotsInBlocks();
     void oleDateWithoutTimeZone();
@@ -92,6 +103,9 @@ void TestStore::openMissingOrEmpty()
     QCOMPARE(file.recordCount(), 0);
     QVERIFY(QFile::exists(p));
     QCOMPARE(QFile(p).size(), qint64(content.size()));
+    // Nothing appended: closing with a commit leaves the file as it was.
+    QVERIFY(file.commit());
+    QCOMPARE(fileBytes(p), content);
 }
 
 void TestStore::oddHeaders_data()
@@ -115,11 +129,53 @@ void TestStore::oddHeaders()
         qToLittleEndian<qint16>(qint16(header), h);
         f.write(h, 2);
     }
+    const QByteArray before = fileBytes(p);
     RecipeFile file;
     QVERIFY(file.open(p));
     QCOMPARE(file.recordCount(), count);
     RecipeRecord r;
     QVERIFY(file.readRecord(count, r)); // never fails, whatever the header says
+    // The count did not change: the header stays as found (32767 does not become 32766).
+    QVERIFY(file.writeHeader());
+    QVERIFY(file.commit());
+    QCOMPARE(fileBytes(p), before);
+    // Once the count changes, the header takes it.
+    if (count < MAX_RECORDS) {
+        QVERIFY(file.open(p));
+        QVERIFY(file.writeRecord(count + 1, sampleRecipe(7)));
+        QVERIFY(file.commit());
+        QCOMPARE(headerCount(p), count + 1);
+    }
+}
+
+void TestStore::gapPastEndFilledWithBlankRecipes()
+{
+    // Count 5, but the file ends inside recipe 2's slot, just after its name.
+    const QString p = writeRecipeFile(path("gap.zlr"), 5);
+    QVERIFY(QFile::resize(p, 2 * RECORD_LENGTH + 40));
+    RecipeFile file;
+    QVERIFY(file.open(p));
+    QList<RecipeRecord> shown;
+    for (int n = 1; n <= 4; ++n) {
+        RecipeRecord r;
+        QVERIFY(file.readRecord(n, r));
+        shown << r;
+    }
+    QVERIFY(file.writeRecord(5, sampleRecipe(9)));
+    QCOMPARE(QFile(p).size(), 6 * RECORD_LENGTH);
+    // Every recipe before it reads as it did, and the ones that were missing are blank
+    // recipes as the editor writes them (stamps tagged as dates), not zero bytes.
+    for (int n = 1; n <= 4; ++n) {
+        RecipeRecord r;
+        QVERIFY(file.readRecord(n, r));
+        QCOMPARE(r, shown.at(n - 1));
+    }
+    QByteArray blank(RECORD_LENGTH, '\0');
+    encodeRecord(RecipeRecord{}, blank.data());
+    QCOMPARE(slotBytes(p, 4), blank);
+    QCOMPARE(slotBytes(p, 5), blank);
+    QCOMPARE(slotBytes(p, 4).left(40), QByteArray(40, ' '));
+    QCOMPARE(slotBytes(p, 3).mid(40, 2), QByteArray(2, '\0')); // recipe 2's kind: 0 as it read
 }
 
 void TestStore::recipePastEndReadsBlank()
@@ -278,9 +334,8 @@ void TestStore::namesWithPadding()
     QVERIFY(file.open(p));
     auto list = [&] {
         QStringList names;
-        const bool ok = file.forEachDishName(1, 99, [&](int n, const QString& name) {
-            names << QString::number(n) + QLatin1Char(':') + name;
-        });
+        const bool ok = file.forEachDishName(
+            1, 99, [&](int n, const QString& name) { names << QString::number(n) + QLatin1Char(':') + name; });
         return ok ? names : QStringList();
     };
     const QStringList cached = list();
@@ -312,7 +367,7 @@ void TestStore::limitRefusesAppend()
     QVERIFY(!file.writeRecord(MAX_RECORDS + 1, sampleRecipe(1)));
     QCOMPARE(file.error(), RecipeFile::Error::Full);
     QCOMPARE(file.recordCount(), MAX_RECORDS);
-    QCOMPARE(QFile(p).size(), 2); // nothing written
+    QCOMPARE(QFile(p).size(), 2);                            // nothing written
     QVERIFY(file.writeRecord(MAX_RECORDS, sampleRecipe(1))); // the last one can still be stored
 }
 
@@ -402,6 +457,178 @@ void TestStore::lockedByAnotherEditor()
     QCOMPARE(second.error(), RecipeFile::Error::Locked);
     first.close();
     QVERIFY(second.open(p));
+}
+
+namespace
+{
+// The header and every counted slot, as a reader sees the file.
+QByteArray counted(const QByteArray& file)
+{
+    const int count = file.size() >= 2 ? qMax(0, int(qFromLittleEndian<qint16>(file.constData()))) : 0;
+    return file.left(2) + file.mid(RECORD_LENGTH, qint64(count) * RECORD_LENGTH);
+}
+} // namespace
+
+void TestStore::failedChangesAreUndone_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("shortFile"); // ends inside the last counted slot
+    QTest::addColumn<bool>("dying");     // after the first failure nothing can be written
+    for (const bool dying : {false, true}) {
+        const char* disk = dying ? "dying disk" : "one failure";
+        QTest::addRow("store in place, %s", disk) << "store" << false << dying;
+        QTest::addRow("append, %s", disk) << "append" << false << dying;
+        QTest::addRow("delete through the journal, %s", disk) << "delete 9" << false << dying;
+        QTest::addRow("delete by writing anew, %s", disk) << "delete 1" << false << dying;
+        QTest::addRow("delete in a file cut short, %s", disk) << "delete 10" << true << dying;
+        QTest::addRow("header, %s", disk) << "header" << false << dying;
+    }
+}
+
+void TestStore::failedChangesAreUndone()
+{
+    // Each change of the operation fails in turn: the operation reports it and the file stays
+    // as it was, or (where undoing failed too) the file is closed and opening it again finds
+    // the operation wholly done or wholly undone.
+    QFETCH(QString, operation);
+    QFETCH(bool, shortFile);
+    QFETCH(bool, dying);
+    const QString fixture = writeRecipeFile(path("fixture.zlr"), 12);
+    if (shortFile)
+        QVERIFY(QFile::resize(fixture, QFileInfo(fixture).size() - RECORD_LENGTH / 2));
+    auto run = [&](RecipeFile& f) {
+        if (operation == QLatin1String("store"))
+            return f.writeRecord(5, sampleRecipe(50));
+        if (operation == QLatin1String("append"))
+            return f.writeRecord(13, sampleRecipe(51));
+        if (operation == QLatin1String("header")) {
+            f.deleteRecord(12);
+            return f.writeHeader();
+        }
+        return f.deleteRecord(operation.mid(7).toInt());
+    };
+    const QByteArray before = counted(fileBytes(fixture));
+    const QString p = path("r.zlr");
+    QByteArray after;
+    {
+        QFile::copy(fixture, p);
+        RecipeFile f;
+        QVERIFY(f.open(p));
+        QVERIFY(run(f));
+        QVERIFY(f.close());
+        after = counted(fileBytes(p));
+        QVERIFY(QFile::remove(p));
+    }
+    if (operation == QLatin1String("header"))
+        QVERIFY(after != before);
+
+    int failures = 0;
+    for (int at = 1;; ++at) {
+        QVERIFY(QFile::copy(fixture, p));
+        RecipeFile f;
+        QVERIFY(f.open(p));
+        const int count = f.recordCount();
+        bool ok;
+        RecipeFile::Error error;
+        bool struck;
+        {
+            FailingDisk disk(at, dying);
+            ok = run(f);
+            error = f.error();
+            struck = disk.struck();
+            if (ok || error != RecipeFile::Error::Closed)
+                f.close();
+        }
+        f.close();
+        RecipeFile again;
+        QVERIFY2(again.open(p), qPrintable(again.errorString()));
+        const int countAgain = again.recordCount();
+        again.close();
+        const QByteArray now = counted(fileBytes(p));
+        const QString where = QStringLiteral("failure at change %1").arg(at);
+        if (!ok) {
+            ++failures;
+            if (error == RecipeFile::Error::Closed) {
+                QVERIFY2(now == before || now == after, qPrintable(where));
+            } else {
+                QVERIFY2(now == before, qPrintable(where));
+                QCOMPARE(countAgain, count);
+                if (operation != QLatin1String("header")) // there the count fell with the delete before
+                    QCOMPARE(f.recordCount(), count);
+            }
+        } else {
+            QVERIFY2(now == after, qPrintable(where));
+        }
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"fixture.zlr", "r.zlr"}));
+        QVERIFY(QFile::remove(p));
+        if (!struck)
+            break; // the operation ended before change number `at`
+    }
+    QVERIFY(failures > 0);
+}
+
+void TestStore::leftoverJournal()
+{
+    // A journal a power cut left beside the file: the editor finishes its changes on opening;
+    // a reader refuses the file until then, but not while an editor has it open.
+    const QString p = writeRecipeFile(path("j.zlr"), 3);
+    const QString journal = path(".j.zlr-journal");
+    {
+        RecipeFile f;
+        QVERIFY(f.open(p));
+        QVERIFY(f.writeRecord(2, sampleRecipe(20)));
+        QVERIFY(QFile::exists(journal));
+        RecipeFile reader;
+        QVERIFY(reader.openForReading(p)); // beside the running editor
+        QVERIFY(QFile::copy(journal, path("saved")));
+        QVERIFY(f.close());
+        QVERIFY(!QFile::exists(journal));
+    }
+    // The file as the power cut found it: recipe 2 never reached it, only the journal has it.
+    QByteArray bytes = fileBytes(p);
+    const QByteArray stored = bytes.mid(2 * RECORD_LENGTH, RECORD_LENGTH);
+    std::fill(bytes.begin() + 2 * RECORD_LENGTH, bytes.begin() + 2 * RECORD_LENGTH + 5000, 'x');
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    QVERIFY(QFile::rename(path("saved"), journal));
+
+    RecipeFile reader;
+    QVERIFY(!reader.openForReading(p));
+    QCOMPARE(reader.error(), RecipeFile::Error::Unfinished);
+    RecipeFile f;
+    QVERIFY(f.open(p));
+    QVERIFY(!QFile::exists(journal));
+    QCOMPARE(fileBytes(p).mid(2 * RECORD_LENGTH, RECORD_LENGTH), stored);
+    f.close();
+    QVERIFY(reader.openForReading(p));
+}
+
+void TestStore::noConverterNoFile()
+{
+    // Without the converter every text would be overwritten with "?": no file is opened.
+    const QString p = writeRecipeFile(path("c.zlr"), 2);
+    cp932::simulateMissingConverter(true);
+    RecipeFile f;
+    const bool opened = f.open(p) || f.openForReading(p) || f.open(path("new.zlr"));
+    cp932::simulateMissingConverter(false);
+    QVERIFY(!opened);
+    QCOMPARE(f.error(), RecipeFile::Error::NoConverter);
+    QVERIFY(!QFile::exists(path("new.zlr")));
+}
+
+void TestStore::fifoDoesNotBlock()
+{
+    // Opening a FIFO with no writer would wait forever; it is no recipe file.
+    const QByteArray fifo = QFile::encodeName(path("fifo"));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    RecipeFile f;
+    QVERIFY(!f.openForReading(path("fifo")));
+    QCOMPARE(f.error(), RecipeFile::Error::OpenFailed);
+    QVERIFY(!f.open(path("fifo")));
+    QCOMPARE(f.error(), RecipeFile::Error::OpenFailed);
 }
 
 void TestStore::openForReading()

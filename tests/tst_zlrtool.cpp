@@ -1,5 +1,6 @@
 // The command-line companion: lossless round trips, the other formats, check on damaged
 // files, and errors that leave every file as it was.
+#include "cp932.h"
 #include "oledate.h"
 #include "recipe_file.h"
 #include "testsupport.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <sys/stat.h>
 
 using namespace zelmora;
 using namespace testsupport;
@@ -112,6 +114,7 @@ private Q_SLOTS:
     void checkFindsDamage();
     void errors_data();
     void errors();
+    void refusesWhatItCannotRead();
     void failedImportLeavesTargetAsItWas_data();
     void failedImportLeavesTargetAsItWas();
     void help();
@@ -131,15 +134,21 @@ void TestZlrtool::jsonRoundTripIsByteIdentical_data()
 {
     QTest::addColumn<bool>("targetExists");
     QTest::addColumn<bool>("throughStdin");
-    QTest::newRow("new file") << false << false;
-    QTest::newRow("appended to recipes") << true << false;
-    QTest::newRow("from standard input") << false << true;
+    QTest::addColumn<QString>("targetName");
+    const QString name = QStringLiteral("b.zlr");
+    // The longest name the file system takes: the temporary file beside it must still fit.
+    const QString longName = QString(83, QChar(0x30EC)) + QStringLiteral(".zlr"); // 253 bytes
+    QTest::newRow("new file") << false << false << name;
+    QTest::newRow("appended to recipes") << true << false << name;
+    QTest::newRow("from standard input") << false << true << name;
+    QTest::newRow("appended, 253-byte name") << true << false << longName;
 }
 
 void TestZlrtool::jsonRoundTripIsByteIdentical()
 {
     QFETCH(bool, targetExists);
     QFETCH(bool, throughStdin);
+    QFETCH(QString, targetName);
     const QString source = writeFixture(path("a.zlr"));
     const QByteArray sourceBytes = fileBytes(source);
     const Result exported = runTool({"export", source});
@@ -147,7 +156,7 @@ void TestZlrtool::jsonRoundTripIsByteIdentical()
     QCOMPARE(fileBytes(source), sourceBytes); // export only reads
     writeFile(path("a.json"), exported.outBytes);
 
-    const QString target = path("b.zlr");
+    const QString target = dir_->filePath(targetName);
     const int already = targetExists ? 2 : 0;
     if (targetExists)
         writeRecipeFile(target, already);
@@ -395,6 +404,44 @@ void TestZlrtool::errors()
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), json.isNull() ? 0 : 1);
 }
 
+void TestZlrtool::refusesWhatItCannotRead()
+{
+    // A FIFO (a plain open would wait for a writer forever), a file whose journal holds
+    // changes an interrupted editor left, and a system without the CP932 converter: each
+    // command says why at once and reads nothing.
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    QCOMPARE(::mkfifo("fifo.zlr", 0600), 0);
+    const QString p = writeRecipeFile(path("j.zlr"), 2);
+    {
+        zelmora::RecipeFile f;
+        QVERIFY(f.open(p));
+        QVERIFY(f.writeRecord(1, sampleRecipe(7)));
+        QVERIFY(QFile::copy(path(".j.zlr-journal"), path("saved")));
+        QVERIFY(f.close());
+        QVERIFY(QFile::rename(path("saved"), path(".j.zlr-journal")));
+    }
+    for (const QString command : {"list", "export", "check"}) {
+        Result r = runTool({command, "fifo.zlr"});
+        QCOMPARE(r.status, 3);
+        QVERIFY2(r.err.contains("fifo.zlr: cannot read"), qPrintable(r.err));
+        r = runTool({command, "j.zlr"});
+        QCOMPARE(r.status, 3);
+        QVERIFY2(r.err.contains("j.zlr: cannot read: it holds changes an interrupted editor did not finish"),
+                 qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+    }
+    {
+        zelmora::RecipeFile editor; // finishes the changes
+        QVERIFY(editor.open(p));
+    }
+    QCOMPARE(runTool({"list", "j.zlr"}).status, 0);
+    zelmora::cp932::simulateMissingConverter(true);
+    const Result r = runTool({"export", "j.zlr"});
+    zelmora::cp932::simulateMissingConverter(false);
+    QCOMPARE(r.status, 3);
+    QVERIFY2(r.err.contains("cannot convert code page 932"), qPrintable(r.err));
+}
+
 void TestZlrtool::failedImportLeavesTargetAsItWas_data()
 {
     QTest::addColumn<QString>("why");
@@ -445,7 +492,7 @@ void TestZlrtool::help()
     const Result general = runTool({"--help"});
     QCOMPARE(general.status, 0);
     QVERIFY(general.out.startsWith("Usage: zlrtool COMMAND"));
-    for (const char* cmd : {"list", "export", "import", "check"}) {
+    for (const char* cmd : {"list", "export", "import", "check", "print"}) {
         const Result r = runTool({cmd, "--help"});
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.startsWith(QStringLiteral("Usage: zlrtool ") + cmd), qPrintable(r.out));

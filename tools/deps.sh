@@ -6,9 +6,14 @@ set -euo pipefail
 packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    qt6-translations-l10n
+    libxml2-dev pkg-config python3-recipe-scrapers
     fonts-noto-cjk
+    desktop-file-utils shared-mime-info appstream man-db groff-base
+    dpkg-dev lintian
     xvfb xauth xdotool x11-xserver-utils
     imagemagick x11-apps
+    poppler-utils
     "$@"
 )
 

@@ -37,6 +37,7 @@ ParsedArguments parseArguments(const Command& cmd, const QStringList& words)
     for (const Option& o : cmd.options)
         parsed.args.values.insert(QLatin1String(o.name), QLatin1String(o.defaultValue));
 
+    QStringList given;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString& a = words[i];
@@ -60,21 +61,28 @@ ParsedArguments parseArguments(const Command& cmd, const QStringList& words)
             return wrong(QStringLiteral("unknown option \"%1\"").arg(a));
 
         const QString name = QLatin1String(option->name);
-        const QStringList choices = option->choices();
+        const QStringList choices = option->choices ? option->choices() : QStringList();
         QString value;
         if (a.contains(QLatin1Char('=')))
             value = a.section(QLatin1Char('='), 1);
         else if (++i < words.size())
             value = words[i];
         else
-            return wrong(QStringLiteral("%1 needs a value: %2").arg(name, listed(choices)));
-        if (!choices.contains(value))
+            return wrong(QStringLiteral("%1 needs a value: %2")
+                             .arg(name, option->choices ? listed(choices) : QLatin1String(option->valueName)));
+        if (option->choices && !choices.contains(value))
             return wrong(QStringLiteral("unknown %1 \"%2\": use %3").arg(name.mid(2), value, listed(choices)));
         parsed.args.values.insert(name, value);
+        given << name;
     }
-    if (parsed.args.positionals.size() != cmd.positionals)
-        return wrong(parsed.args.positionals.size() < cmd.positionals ? QStringLiteral("missing file name")
-                                                                      : QStringLiteral("too many arguments"));
+    for (const Option& o : cmd.options)
+        if (o.required && !given.contains(QLatin1String(o.name)))
+            return wrong(QStringLiteral("%1 %2 is needed").arg(QLatin1String(o.name), QLatin1String(o.valueName)));
+    const qsizetype count = parsed.args.positionals.size();
+    if (count < cmd.positionals)
+        return wrong(QStringLiteral("missing file name"));
+    if (count > cmd.positionals && !cmd.orMore)
+        return wrong(QStringLiteral("too many arguments"));
     return parsed;
 }
 

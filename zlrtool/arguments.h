@@ -9,11 +9,14 @@ namespace zlrtool
 
 struct Command;
 
-// An option that takes one value from a list, given as "--name value" or "--name=value".
+// An option that takes one value, given as "--name value" or "--name=value": one from a list,
+// or any value when it has no list.
 struct Option {
-    const char* name;         // "--format"
-    const char* defaultValue; // the value when the option is not given
-    QStringList (*choices)(); // the values it takes
+    const char* name;                // "--format"
+    const char* defaultValue;        // the value when the option is not given
+    QStringList (*choices)();        // the values it takes; null for any value
+    const char* valueName = nullptr; // any value's name in the usage line: "LIST"
+    bool required = false;           // the command cannot run without it
 };
 
 // A command's arguments: its positional ones in order, and a value for each of its options.

@@ -28,6 +28,7 @@ struct Command {
     const char* summary;   // one line for the list of commands in the general help
     QString details;       // the rest of "zlrtool NAME --help", after the usage line
     int positionals;       // how many arguments it takes, options aside
+    bool orMore = false;   // positionals is the least it takes
     std::span<const Option> options;
     int (*run)(const Invocation& call); // returns a Status
 };

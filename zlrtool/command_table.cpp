@@ -8,6 +8,8 @@ extern const Command listCommand;
 extern const Command exportCommand;
 extern const Command importCommand;
 extern const Command checkCommand;
+extern const Command printCommand;
+extern const Command importWebCommand;
 
 namespace
 {
@@ -17,6 +19,8 @@ const Command* const kCommands[] = {
     &exportCommand,
     &importCommand,
     &checkCommand,
+    &printCommand,
+    &importWebCommand,
 };
 
 } // namespace
@@ -37,8 +41,10 @@ const Command* findCommand(const QString& name)
 QString usageLine(const Command& cmd)
 {
     QString line = QLatin1String(cmd.name) + QLatin1Char(' ') + QLatin1String(cmd.arguments);
-    for (const Option& o : cmd.options)
-        line += QStringLiteral(" [%1 %2]").arg(QLatin1String(o.name), o.choices().join(QLatin1Char('|')));
+    for (const Option& o : cmd.options) {
+        const QString value = o.choices ? o.choices().join(QLatin1Char('|')) : QLatin1String(o.valueName);
+        line += (o.required ? QStringLiteral(" %1 %2") : QStringLiteral(" [%1 %2]")).arg(QLatin1String(o.name), value);
+    }
     return line;
 }
 

@@ -1,32 +1,18 @@
 #pragma once
 
 #include "recipe_record.h"
+#include "text_fields.h"
 
 #include <QString>
-#include <array>
 #include <optional>
 
 namespace zlrtool
 {
 
-// One text field of a recipe: its key in exports, its place in the record and its caption.
-struct TextField {
-    const char* key;
-    QString zelmora::RecipeRecord::*member;
-    int width;
-    const char16_t* caption;
-};
-
+// The text fields: their keys in exports, places in the record, widths and captions.
+using TextField = zelmora::TextField;
+inline constexpr const auto& kTextFields = zelmora::TEXT_FIELDS;
 namespace field = zelmora::field;
-
-inline constexpr std::array<TextField, 6> kTextFields = {{
-    {"DishName", &zelmora::RecipeRecord::DishName, field::DishNameWidth, u"料理名"},
-    {"Note1", &zelmora::RecipeRecord::Note1, field::Note1Width, u"備考１"},
-    {"Ingredients", &zelmora::RecipeRecord::Ingredients, field::IngredientsWidth, u"材料・分量"},
-    {"Method", &zelmora::RecipeRecord::Method, field::MethodWidth, u"作り方"},
-    {"Nutrients", &zelmora::RecipeRecord::Nutrients, field::NutrientsWidth, u"栄養素"},
-    {"Note2", &zelmora::RecipeRecord::Note2, field::Note2Width, u"備考２"},
-}};
 
 // Texts are exported as the editor shows them and imported as it stores what was typed.
 QString exportText(const QString& stored);

@@ -10,7 +10,12 @@ bool openForReading(zelmora::RecipeFile& file, const QString& path, Output& err)
 {
     if (file.openForReading(path))
         return true;
-    err << "zlrtool: " << path << ": cannot read: " << file.errorString() << '\n';
+    QString reason = file.errorString();
+    if (file.error() == zelmora::RecipeFile::Error::Unfinished)
+        reason = QStringLiteral("it holds changes an interrupted editor did not finish; open it in the editor first");
+    else if (file.error() == zelmora::RecipeFile::Error::NoConverter)
+        reason = QStringLiteral("this system cannot convert code page 932 (its gconv modules are missing)");
+    err << "zlrtool: " << path << ": cannot read: " << reason << '\n';
     return false;
 }
 

@@ -14,7 +14,7 @@ inline constexpr char LibraryFile[] = "libBackup.so";
 inline constexpr char CreateMethod[] = "create";
 
 // Path properties (QVariant holding the path text) and the two operations, which take no
-// arguments and return true on success.
+// arguments and return nothing.
 inline constexpr char BackupFrom[] = "BackupFrom";
 inline constexpr char BackupTo[] = "BackupTo";
 inline constexpr char RestoreFrom[] = "RestoreFrom";
@@ -22,8 +22,9 @@ inline constexpr char RestoreTo[] = "RestoreTo";
 inline constexpr char MakeBackup[] = "MakeBackup";
 inline constexpr char RestoreBackup[] = "RestoreBackup";
 
-// After a failed operation: Failure (int, one of the values below), FailedPath (the path
-// concerned, as it was passed) and SystemError (the system's reason, for diagnostics).
+// Offered by this project's component only, so read only where the component has them:
+// after an operation, Failure (int, one of the values below; None after success), FailedPath
+// (the path concerned, as it was passed) and SystemError (the system's reason, for diagnostics).
 inline constexpr char Failure[] = "Failure";
 inline constexpr char FailedPath[] = "FailedPath";
 inline constexpr char SystemError[] = "SystemError";
@@ -36,6 +37,7 @@ enum FailureCode : int {
     TargetUnwritable = 4, // the target cannot be created, written or replaced
     DiskFull = 5,         // no space left, or the file-size limit reached
     TargetInUse = 6,      // another program (the editor) holds the target open
+    FolderUnwritable = 7, // the target's folder cannot take the temporary file the copy goes to
 };
 
 } // namespace backupapi

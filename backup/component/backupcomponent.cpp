@@ -1,10 +1,11 @@
 #include "backupcomponent.h"
 
 #include "backup_api.h"
+#include "recipe_file.h"
+#include "safe_replace.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -99,36 +100,18 @@ CopyStep copyAll(int in, int out, int* err)
     }
 }
 
-// Creates a new, hidden file beside target for the copy. Its mode follows the umask as
-// any new file would; the caller gives it the old target's mode where there is one.
-int createTemporary(const QString& target, QByteArray* tempName)
-{
-    const QFileInfo info(target);
-    const QString base = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = QFile::encodeName(base + QString::number(QRandomGenerator::global()->generate(), 36));
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            *tempName = name;
-            return fd;
-        }
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 } // namespace
 
 BackupComponent::BackupComponent(QObject* parent) : QObject(parent) {}
 
-bool BackupComponent::MakeBackup()
+void BackupComponent::MakeBackup()
 {
-    return copy(backupFrom_, backupTo_);
+    copy(backupFrom_, backupTo_);
 }
 
-bool BackupComponent::RestoreBackup()
+void BackupComponent::RestoreBackup()
 {
-    return copy(restoreFrom_, restoreTo_);
+    copy(restoreFrom_, restoreTo_);
 }
 
 bool BackupComponent::fail(int code, const QString& path, int errnum)
@@ -148,6 +131,11 @@ bool BackupComponent::copy(const QVariant& fromValue, const QVariant& toValue)
     if (to.isEmpty())
         return fail(NoTarget, to, 0);
 
+    // A recipe file whose editor a power cut interrupted has changes only in its journal:
+    // they are finished first (as the editor does on opening), so no half-done file is copied.
+    if (!zelmora::RecipeFile::finishInterruptedChanges(from))
+        return fail(SourceUnreadable, from, 0);
+
     // O_NONBLOCK so that a FIFO cannot hang the program before the check below.
     Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat source;
@@ -159,69 +147,37 @@ bool BackupComponent::copy(const QVariant& fromValue, const QVariant& toValue)
         return fail(SourceUnreadable, from, S_ISDIR(source.st_mode) ? EISDIR : EINVAL);
     ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
 
-    // A link named as the target stays a link: the file it points to is replaced.
-    QString target = to;
-    const QFileInfo toInfo(to);
-    if (toInfo.isSymLink() && toInfo.exists())
-        target = toInfo.canonicalFilePath();
-    const QByteArray targetName = QFile::encodeName(target);
-
-    struct stat old;
-    const bool exists = ::stat(targetName.constData(), &old) == 0;
+    zelmora::SafeReplace replace(to);
+    if (!replace.begin()) {
+        switch (replace.error()) {
+        case zelmora::SafeReplace::Error::FolderUnwritable:
+            return fail(FolderUnwritable, to, replace.systemError());
+        default:
+            return fail(TargetUnwritable, to, replace.systemError());
+        }
+    }
+    // The editor holds the file it has open with this lock; keep it while replacing the file,
+    // so that no editor opens the old file in between.
     Fd lock;
-    if (exists) {
-        if (S_ISDIR(old.st_mode))
-            return fail(TargetUnwritable, to, EISDIR);
-        if (!S_ISREG(old.st_mode))
-            return fail(TargetUnwritable, to, EINVAL);
-        // Renaming would replace a file its permissions keep from being written.
-        if (::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0)
-            return fail(TargetUnwritable, to, errno);
-        // The editor holds the file it has open with this lock; keep it while replacing the file,
-        // so that no editor opens the old file in between.
-        lock.fd = ::open(targetName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (replace.targetExists()) {
+        lock.fd = ::open(QFile::encodeName(replace.target()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (lock.fd >= 0 && ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
             return fail(TargetInUse, to, EWOULDBLOCK);
     }
 
-    QByteArray tempName;
-    Fd out(createTemporary(target, &tempName));
-    if (out.fd < 0)
-        return fail(TargetUnwritable, to, errno);
-    auto discard = [&](int code, const QString& path, int err) {
-        out.close();
-        ::unlink(tempName.constData());
-        return fail(code, path, err);
-    };
-
     int err = 0;
-    switch (copyAll(in.fd, out.fd, &err)) {
+    switch (copyAll(in.fd, replace.fd(), &err)) {
     case CopyStep::Done:
         break;
     case CopyStep::ReadFailed:
-        return discard(SourceUnreadable, from, err);
+        return fail(SourceUnreadable, from, err);
     case CopyStep::WriteFailed:
-        return discard(isSpaceError(err) ? DiskFull : TargetUnwritable, to, err);
+        return fail(isSpaceError(err) ? DiskFull : TargetUnwritable, to, err);
     }
-    if (exists)
-        ::fchmod(out.fd, old.st_mode & 07777);
-    if (::fsync(out.fd) != 0) {
-        err = errno;
-        return discard(isSpaceError(err) ? DiskFull : TargetUnwritable, to, err);
+    if (!replace.commit()) {
+        err = replace.systemError();
+        return fail(isSpaceError(err) ? DiskFull : TargetUnwritable, to, err);
     }
-    if (!out.close()) {
-        err = errno;
-        return discard(isSpaceError(err) ? DiskFull : TargetUnwritable, to, err);
-    }
-    if (::rename(tempName.constData(), targetName.constData()) != 0) {
-        err = errno;
-        return discard(TargetUnwritable, to, err);
-    }
-    // Make the rename itself last; the copy is complete either way.
-    Fd folder(
-        ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.fd >= 0)
-        ::fsync(folder.fd);
 
     failure_ = None;
     failedPath_.clear();

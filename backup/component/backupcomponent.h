@@ -4,9 +4,10 @@
 #include <QString>
 #include <QVariant>
 
-// Copies a recipe file into a backup file and back, byte for byte. The target is written
-// as a temporary file beside it, flushed to disk and renamed over it, so a failure leaves
-// the old target as it was and no half-written file behind.
+// Copies a recipe file into a backup file and back, byte for byte. The target is replaced
+// through zelmora::SafeReplace, so a failure leaves the old target as it was and no
+// half-written file behind. The operations return nothing; Failure, FailedPath and
+// SystemError tell the outcome of the last one to a caller that asks.
 class BackupComponent : public QObject
 {
     Q_OBJECT
@@ -34,9 +35,9 @@ public:
     QString systemError() const { return systemError_; }
 
     // BackupFrom → BackupTo.
-    Q_INVOKABLE bool MakeBackup();
+    Q_INVOKABLE void MakeBackup();
     // RestoreFrom → RestoreTo.
-    Q_INVOKABLE bool RestoreBackup();
+    Q_INVOKABLE void RestoreBackup();
 
 private:
     bool copy(const QVariant& from, const QVariant& to);

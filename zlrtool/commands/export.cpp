@@ -7,15 +7,27 @@
 namespace zlrtool
 {
 
+extern const Command exportCommand;
+
 namespace
 {
 
 int exportRecipes(const Invocation& call)
 {
+    const RecipeFormat* format = findRecipeFormat(call.args.value("--format"));
+    const QString folder = call.args.value("--output");
+    if (!format->make != !folder.isEmpty()) {
+        call.err << "zlrtool: "
+                 << (format->make ? "--output goes with --format html" : "--format html needs --output DIR") << "\n\n"
+                 << commandHelp(exportCommand);
+        return Usage;
+    }
     zelmora::RecipeFile file;
     if (!openForReading(file, call.args.positionals[0], call.err))
         return Failed;
-    const std::unique_ptr<RecipeWriter> writer = findRecipeFormat(call.args.value("--format"))->make(call.out);
+    if (!format->make)
+        return writeHtmlFolder(file, folder, call.out, call.err);
+    const std::unique_ptr<RecipeWriter> writer = format->make(call.out);
     writer->begin();
     const bool ok = forEachRecipe(file, [&](int n, const zelmora::RecipeRecord& rec) { writer->write(n, rec); });
     writer->end();
@@ -30,6 +42,7 @@ int exportRecipes(const Invocation& call)
 
 const Option kOptions[] = {
     {"--format", "json", &recipeFormatNames},
+    {"--output", "", nullptr, "DIR"},
 };
 
 } // namespace
@@ -42,6 +55,10 @@ extern const Command exportCommand = {
   json   (default) lossless; "zlrtool import" reads it back
   csv    one row per recipe for a spreadsheet (with a byte order mark, CR LF rows)
   text   readable and printable
+  schema a JSON-LD array of schema.org Recipes, for other recipe programs
+  html   with --output DIR: one web page per recipe (with the same JSON-LD) and index.html,
+         written into DIR (made when missing); a browser, a phone or another recipe program
+         opens them
 Dish kinds are given as their index and their name; stamps as ISO 8601 local date-times
 (JSON also keeps the exact stored value in CreatedOnDays and UpdatedOnDays);
 line breaks as "\n". FILE is only read: it is never created, changed or locked.

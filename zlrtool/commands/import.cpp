@@ -5,12 +5,12 @@
 #include "output.h"
 #include "recipe_fields.h"
 #include "recipe_file.h"
+#include "safe_replace.h"
 #include "zlrtool.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -69,15 +69,6 @@ bool copyFile(const QString& from, QFile& to, QString* error)
     }
 }
 
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-}
-
 int import(const Invocation& call)
 {
     const QString& jsonPath = call.args.positionals[0];
@@ -115,7 +106,6 @@ int import(const Invocation& call)
 
     // Holding the editor's lock on the old file keeps the editor from opening it meanwhile.
     RecipeFile old;
-    mode_t mode = 0;
     if (exists) {
         if (!old.open(target)) {
             if (old.error() == RecipeFile::Error::Locked)
@@ -124,12 +114,6 @@ int import(const Invocation& call)
         }
         if (old.isReadOnly())
             return failed(path, QStringLiteral("cannot write: permission denied"));
-        struct stat st;
-        mode = ::stat(QFile::encodeName(target).constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
     }
     if (old.recordCount() + recipes.size() > zelmora::MAX_RECORDS)
         return failed(path, QStringLiteral("holds %1 recipes; %2 more would pass the limit of %3")
@@ -137,19 +121,26 @@ int import(const Invocation& call)
                                 .arg(recipes.size())
                                 .arg(zelmora::MAX_RECORDS));
 
-    const QString folder = QFileInfo(target).absolutePath();
-    QTemporaryFile temp(folder + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        return failed(path, QStringLiteral("cannot create a temporary file in %1: %2").arg(folder, temp.errorString()));
-    QString copyError;
-    if (exists && !copyFile(target, temp, &copyError))
-        return failed(path, QStringLiteral("cannot copy: ") + copyError);
-    if (!temp.flush() || ::fchmod(temp.handle(), mode) != 0)
-        return failed(path, QStringLiteral("cannot write: ") + temp.errorString());
+    zelmora::SafeReplace replace(target);
+    if (!replace.begin())
+        return failed(
+            path,
+            QStringLiteral("cannot create a temporary file in %1: %2").arg(replace.folder(), replace.errorString()));
+    if (exists) {
+        QFile temp;
+        QString copyError;
+        if (!temp.open(replace.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            return failed(path, QStringLiteral("cannot write: ") + temp.errorString());
+        if (!copyFile(target, temp, &copyError))
+            return failed(path, QStringLiteral("cannot copy: ") + copyError);
+        if (!temp.flush())
+            return failed(path, QStringLiteral("cannot write: ") + temp.errorString());
+    }
 
     RecipeFile copy;
-    if (!copy.open(temp.fileName()))
+    if (!copy.open(replace.temporaryPath()))
         return failed(path, QStringLiteral("cannot write: ") + copy.errorString());
+    copy.setUnshared();
     const int before = copy.recordCount();
     for (const RecipeRecord& rec : recipes) {
         const int n = copy.recordCount() + 1;
@@ -160,11 +151,8 @@ int import(const Invocation& call)
     }
     if (!copy.commit())
         return failed(path, QStringLiteral("cannot write: ") + copy.errorString());
-    temp.close();
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return failed(path, QStringLiteral("cannot replace: ") + QString::fromLocal8Bit(std::strerror(errno)));
-    temp.setAutoRemove(false);
-    syncFolder(folder);
+    if (!replace.commit())
+        return failed(path, QStringLiteral("cannot replace: ") + replace.errorString());
     old.close();
 
     const int added = int(recipes.size());

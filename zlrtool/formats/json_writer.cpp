@@ -3,9 +3,7 @@
 #include "recipe_fields.h"
 #include "recipe_format.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
+#include <QLocale>
 #include <cmath>
 
 namespace zlrtool
@@ -14,25 +12,53 @@ namespace zlrtool
 namespace
 {
 
-// Lossless: "zlrtool import" reads every field back.
-QJsonObject toJson(int n, const zelmora::RecipeRecord& rec)
+// A JSON string as Qt's JSON writer spells it (so the output reads as any JSON), appended
+// straight to the buffer: building a document per recipe costs ten times the rest of an export.
+void appendString(QByteArray& out, const QString& text)
 {
-    QJsonObject o;
-    o.insert(QStringLiteral("Number"), n);
-    for (const TextField& f : kTextFields)
-        o.insert(QLatin1String(f.key), exportText(rec.*f.member));
-    o.insert(QStringLiteral("DishKind"), rec.DishKind);
-    o.insert(QStringLiteral("DishKindName"), zelmora::dishKindName(rec.DishKind));
-    // JSON has no NaN or infinity: such a stamp keeps only its (epoch) date-time.
-    auto stamp = [&](const char* key, double v) {
-        o.insert(QLatin1String(key), isoStamp(v));
-        o.insert(QLatin1String(key) + QLatin1String("Days"), std::isfinite(v) ? QJsonValue(v) : QJsonValue());
-    };
-    stamp("CreatedOn", rec.CreatedOn);
-    stamp("UpdatedOn", rec.UpdatedOn);
-    return o;
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            out += ch;
+            continue;
+        }
+        out += '\\';
+        switch (c) {
+        case '"':
+            out += '"';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '\b':
+            out += 'b';
+            break;
+        case '\f':
+            out += 'f';
+            break;
+        case '\n':
+            out += 'n';
+            break;
+        case '\r':
+            out += 'r';
+            break;
+        case '\t':
+            out += 't';
+            break;
+        default:
+            out += "u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    out += '"';
 }
 
+// Lossless: "zlrtool import" reads every field back. The keys stand in sorted order, one a
+// line, as an indented JSON document writes them.
 class JsonWriter : public RecipeWriter
 {
 public:
@@ -45,17 +71,48 @@ public:
 
     void write(int number, const zelmora::RecipeRecord& rec) override
     {
-        QByteArray json = QJsonDocument(toJson(number, rec)).toJson(QJsonDocument::Indented).trimmed();
-        out_ << (first_ ? "\n        " : ",\n        ");
+        QByteArray& o = buf_;
+        o.clear();
+        o += first_ ? "\n        {" : ",\n        {";
         first_ = false;
-        json.replace('\n', "\n        ");
-        out_ << QByteArrayView(json);
+        auto key = [&](const char* k, bool first = false) {
+            o += first ? "\n            \"" : ",\n            \"";
+            o += k;
+            o += "\": ";
+        };
+        // JSON has no NaN or infinity: such a stamp keeps only its (epoch) date-time.
+        auto stamp = [&](const char* k, const char* daysKey, double v, bool first) {
+            key(k, first);
+            appendString(o, isoStamp(v));
+            key(daysKey);
+            o += std::isfinite(v) ? QByteArray::number(v, 'g', QLocale::FloatingPointShortest) : QByteArray("null");
+        };
+        stamp("CreatedOn", "CreatedOnDays", rec.CreatedOn, true);
+        key("DishKind");
+        o += QByteArray::number(rec.DishKind);
+        key("DishKindName");
+        appendString(o, zelmora::dishKindName(rec.DishKind));
+        // The text fields in the keys' order, with Number between Note2 and Nutrients.
+        for (const char* k : {"DishName", "Ingredients", "Method", "Note1", "Note2", "Number", "Nutrients"}) {
+            key(k);
+            if (qstrcmp(k, "Number") == 0) {
+                o += QByteArray::number(number);
+                continue;
+            }
+            for (const TextField& f : kTextFields)
+                if (qstrcmp(f.key, k) == 0)
+                    appendString(o, exportText(rec.*f.member));
+        }
+        stamp("UpdatedOn", "UpdatedOnDays", rec.UpdatedOn, false);
+        o += "\n        }";
+        out_ << QByteArrayView(o);
     }
 
     void end() override { out_ << (first_ ? "]\n}\n" : "\n    ]\n}\n"); }
 
 private:
     bool first_ = true;
+    QByteArray buf_;
 };
 
 } // namespace

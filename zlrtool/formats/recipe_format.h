@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recipe_file.h"
 #include "recipe_record.h"
 
 #include <QStringList>
@@ -29,7 +30,8 @@ protected:
     Output& out_;
 };
 
-// An export format, by the name a command line gives it.
+// An export format, by the name a command line gives it. A format written to standard output
+// has a writer; one written as files into a folder (html) has none.
 struct RecipeFormat {
     const char* name;
     std::unique_ptr<RecipeWriter> (*make)(Output& out);
@@ -44,5 +46,11 @@ const RecipeFormat* findRecipeFormat(const QString& name);
 std::unique_ptr<RecipeWriter> makeJsonWriter(Output& out);
 std::unique_ptr<RecipeWriter> makeCsvWriter(Output& out);
 std::unique_ptr<RecipeWriter> makeTextWriter(Output& out);
+std::unique_ptr<RecipeWriter> makeSchemaWriter(Output& out);
+
+// The html format: one page per recipe of file and index.html, written into folder (made
+// when missing). Each page goes to a temporary file that is renamed into place, and the
+// folder's file system is flushed once at the end. Returns a Status; says why on err.
+int writeHtmlFolder(zelmora::RecipeFile& file, const QString& folder, Output& out, Output& err);
 
 } // namespace zlrtool

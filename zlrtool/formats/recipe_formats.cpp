@@ -7,9 +7,8 @@ namespace
 {
 
 const RecipeFormat kFormats[] = {
-    {"json", &makeJsonWriter},
-    {"csv", &makeCsvWriter},
-    {"text", &makeTextWriter},
+    {"json", &makeJsonWriter},     {"csv", &makeCsvWriter}, {"text", &makeTextWriter},
+    {"schema", &makeSchemaWriter}, {"html", nullptr},
 };
 
 } // namespace

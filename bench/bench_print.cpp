@@ -1,0 +1,143 @@
+#include "bench_print.h"
+
+#include "commondialog.h"
+#include "mainwindow.h"
+#include "messagebox.h"
+#include "printdialog.h"
+#include "recipe_file.h"
+#include "recipeprinter.h"
+#include "zlrtool.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QTextDocument>
+
+namespace bench
+{
+namespace
+{
+
+// A recipe a cook would print: a short list of ingredients and a method of a dozen steps.
+zelmora::RecipeRecord benchRecipe(int i)
+{
+    zelmora::RecipeRecord r;
+    r.DishName = QStringLiteral("鶏の照り焼き%1").arg(i);
+    r.DishKind = qint16(i % 26);
+    r.Note1 = QStringLiteral("家族の好物。");
+    r.Ingredients = QStringLiteral("鶏もも肉 2枚\r\nしょうゆ 大さじ2\r\nみりん 大さじ2\r\n砂糖 小さじ1\r\n酒 大さじ1");
+    QStringList steps;
+    for (int s = 1; s <= 12; ++s)
+        steps << QStringLiteral("%1. 鶏肉の皮目を下にしてフライパンに入れ、中火でこんがりと焼き色をつける。").arg(s);
+    r.Method = steps.join(QStringLiteral("\r\n"));
+    r.Nutrients = QStringLiteral("エネルギー 520 kcal\r\n塩分 2.4 g");
+    r.Note2 = QStringLiteral("お弁当にも。");
+    r.CreatedOn = r.UpdatedOn = 46000.5;
+    return r;
+}
+
+QString makeFile(const QString& path, int count)
+{
+    QFile::remove(path);
+    zelmora::RecipeFile f;
+    if (!f.open(path))
+        qFatal("cannot create %s", qPrintable(path));
+    for (int i = 1; i <= count; ++i)
+        f.writeRecord(i, benchRecipe(i));
+    f.commit();
+    return path;
+}
+
+double runPrint(const QString& file, const QString& pdf)
+{
+    QBuffer out, err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    return millisecondsOf([&] {
+        if (zlrtool::run({QStringLiteral("print"), file, QStringLiteral("--pdf"), pdf}, out, err) != 0)
+            qFatal("zlrtool print failed: %s", err.data().constData());
+    });
+}
+
+// The bare baseline: the same texts, one plain text document per recipe on the same font and
+// page, drawn page by page into a QPdfWriter. No headings, table, footer or safe write.
+void barePdf(const QString& pdf, int count)
+{
+    QPdfWriter writer(pdf);
+    writer.setPageLayout(zelmora::print::defaultPageLayout());
+    QPainter painter(&writer);
+    const QSizeF page(writer.width(), writer.height());
+    QFont font(zelmora::print::fontFamily());
+    font.setPointSizeF(10.5);
+    bool first = true;
+    for (int i = 1; i <= count; ++i) {
+        const zelmora::RecipeRecord r = benchRecipe(i);
+        QTextDocument doc;
+        doc.documentLayout()->setPaintDevice(&writer);
+        doc.setDefaultFont(font);
+        doc.setPageSize(page);
+        doc.setPlainText(QStringList{r.DishName, r.Ingredients, r.Method, r.Nutrients, r.Note1, r.Note2}
+                             .join(QLatin1Char('\n'))
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            painter.save();
+            painter.translate(0, -p * page.height());
+            doc.drawContents(&painter, QRectF(QPointF(0, p * page.height()), page));
+            painter.restore();
+        }
+    }
+}
+
+void previewRows(Table& table, const QString& file, int rounds)
+{
+    platform::setMessageHook([](const QString&, int, const QString&) { return int(platform::AnswerOk); });
+    platform::CommonDialog::setHook([&](const platform::CommonDialog&, bool) { return std::optional<QString>(file); });
+    // Both windows are shown and painted once (the preview renders its pages as it is shown).
+    platform::setPrintPreviewHook([](QPrintPreviewDialog& preview) {
+        preview.show();
+        QApplication::processEvents();
+    });
+    MainWindow window;
+    window.show();
+    window.openFile();
+    table.compare(
+        QStringLiteral("Print preview of one recipe opened"), rounds, [&] { window.previewRecipe(); },
+        [] {
+            QPrintPreviewDialog empty;
+            empty.show();
+            QApplication::processEvents();
+        },
+        QStringLiteral("<= 1.3x empty preview"), [](double o, double b) { return o <= 1.3 * b; });
+    platform::setPrintPreviewHook({});
+    platform::CommonDialog::setHook({});
+    platform::setMessageHook({});
+}
+
+} // namespace
+
+void printSection(Table& table, const QString& dir, int rounds)
+{
+    const QString pdf = dir + QStringLiteral("/print.pdf");
+    const QString bare = dir + QStringLiteral("/bare.pdf");
+    std::vector<double> per100;
+    for (int count : {100, 400}) {
+        const QString file = makeFile(dir + QStringLiteral("/print%1.zlr").arg(count), count);
+        runPrint(file, pdf); // fonts found and loaded once, before any timing
+        const Row row = table.compare(
+            QStringLiteral("zlrtool print to PDF [%1]").arg(count), rounds, [&] { runPrint(file, pdf); },
+            [&] { barePdf(bare, count); }, QStringLiteral("<= 1.3x QPdfWriter+QTextDocument"),
+            [](double o, double b) { return o <= 1.3 * b; });
+        per100.push_back(row.ours * 100 / count);
+    }
+    table.add({QStringLiteral("zlrtool print per 100 recipes, 400 vs 100 (ms)"), per100[1], per100[0],
+               QStringLiteral("<= 1.2x (linear growth)"), per100[1] <= 1.2 * per100[0]});
+    previewRows(table, makeFile(dir + QStringLiteral("/preview.zlr"), 1), rounds * 2);
+}
+
+} // namespace bench

@@ -1,0 +1,175 @@
+#include "bench_web.h"
+
+#include "recipe_record.h"
+#include "zlrtool.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <cstring>
+#include <fcntl.h>
+#include <iconv.h>
+#include <libxml/HTMLparser.h>
+#include <memory>
+#include <unistd.h>
+
+namespace benchweb
+{
+namespace
+{
+
+using zelmora::RECORD_LENGTH;
+namespace field = zelmora::field;
+
+// The baseline for an export: every field of every recipe read and decoded, nothing written.
+size_t bareDecodeAll(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    const size_t slots = 556; // about 8 MiB
+    std::unique_ptr<char[]> buf(new char[slots * RECORD_LENGTH]);
+    std::unique_ptr<char16_t[]> out(new char16_t[field::MethodWidth]);
+    const struct {
+        int offset, width;
+    } texts[] = {{field::DishNameOffset, field::DishNameWidth},       {field::Note1Offset, field::Note1Width},
+                 {field::IngredientsOffset, field::IngredientsWidth}, {field::MethodOffset, field::MethodWidth},
+                 {field::NutrientsOffset, field::NutrientsWidth},     {field::Note2Offset, field::Note2Width}};
+    size_t total = 0;
+    off_t pos = RECORD_LENGTH;
+    for (;;) {
+        const ssize_t got = ::pread(fd, buf.get(), slots * RECORD_LENGTH, pos);
+        if (got <= 0)
+            break;
+        pos += got;
+        for (ssize_t at = 0; at + RECORD_LENGTH <= got; at += RECORD_LENGTH) {
+            const char* slot = buf.get() + at;
+            for (const auto& t : texts) {
+                size_t len = size_t(t.width);
+                while (len > 0 && slot[t.offset + len - 1] == ' ')
+                    --len;
+                char* in = const_cast<char*>(slot + t.offset);
+                char* o = reinterpret_cast<char*>(out.get());
+                size_t outLeft = size_t(field::MethodWidth) * 2;
+                iconv(cd, &in, &len, &o, &outLeft);
+                total += size_t(field::MethodWidth) * 2 - outLeft;
+            }
+            double stamps[2];
+            std::memcpy(&stamps[0], slot + field::CreatedOnOffset + 2, 8);
+            std::memcpy(&stamps[1], slot + field::UpdatedOnOffset + 2, 8);
+            total += size_t(slot[field::DishKindOffset]) + size_t(stamps[0] + stamps[1]);
+        }
+    }
+    iconv_close(cd);
+    ::close(fd);
+    return total;
+}
+
+// A saved recipe page of about 200 KB: navigation, article text, site scripts and styles
+// around one JSON-LD recipe, as such pages are.
+QByteArray makePage(int i)
+{
+    QByteArray page = "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n<title>レシピ " +
+                      QByteArray::number(i) + "</title>\n<style>";
+    for (int k = 0; k < 300; ++k)
+        page += ".c" + QByteArray::number(k) + "{margin:0 auto;padding:4px 8px;color:#333;font-size:14px}\n";
+    page += "</style>\n<script>";
+    for (int k = 0; k < 400; ++k)
+        page +=
+            "window.dataLayer=window.dataLayer||[];dataLayer.push({event:'view',id:" + QByteArray::number(k) + "});\n";
+    page +=
+        "</script>\n<script type=\"application/ld+json\">{\"@context\":\"https://schema.org\",\"@type\":\"Recipe\","
+        "\"name\":\"鶏の照り焼き " +
+        QByteArray::number(i) +
+        "\",\"description\":\"<p>甘辛いたれで&amp;ごはんが進む。</p>\",\"recipeCategory\":\"鶏肉\","
+        "\"recipeYield\":\"2人分\",\"prepTime\":\"PT10M\",\"cookTime\":\"PT20M\","
+        "\"author\":{\"@type\":\"Person\",\"name\":\"台所 花子\"},\"datePublished\":\"2024-05-01T10:00:00+09:00\","
+        "\"recipeIngredient\":[\"鶏もも肉 1枚\",\"しょうゆ 大さじ2\",\"みりん 大さじ2\",\"砂糖 小さじ1\"],"
+        "\"recipeInstructions\":[{\"@type\":\"HowToStep\",\"text\":\"鶏肉に塩をふる。\"},"
+        "{\"@type\":\"HowToStep\",\"text\":\"皮目から焼く。\"},{\"@type\":\"HowToStep\",\"text\":\"たれを絡める。\"}],"
+        "\"nutrition\":{\"@type\":\"NutritionInformation\",\"calories\":\"420 kcal\"}}</script>\n</head>\n<body>\n";
+    page += "<nav><ul>";
+    for (int k = 0; k < 200; ++k)
+        page += "<li class=\"c" + QByteArray::number(k) + "\"><a href=\"/category/" + QByteArray::number(k) +
+                "\">カテゴリー" + QByteArray::number(k) + "</a></li>";
+    page += "</ul></nav>\n<main>";
+    while (page.size() < 195000)
+        page += "<div class=\"c1\"><p>フライパンに油を熱し、鶏肉の皮目を下にして入れ、中火で焼き色がつくまで焼きます。"
+                "&nbsp;<span class=\"note\">ふたをして弱火で5分。</span></p><img src=\"/img/a.jpg\" alt=\"\"></div>\n";
+    page += "</main>\n</body></html>\n";
+    return page;
+}
+
+QString devNull()
+{
+    return QStringLiteral("/dev/null");
+}
+
+} // namespace
+
+void exportSection(bench::Table& table, const QString& path, int rounds)
+{
+    size_t sink = 0;
+    for (const char* format : {"json", "csv", "text", "schema"}) {
+        table.compare(
+            QStringLiteral("zlrtool export --format %1 [32766]").arg(QLatin1String(format)), rounds,
+            [&] {
+                QFile out(devNull());
+                QBuffer err;
+                out.open(QIODevice::WriteOnly);
+                err.open(QIODevice::WriteOnly);
+                if (zlrtool::run({QStringLiteral("export"), path, QStringLiteral("--format"), QLatin1String(format)},
+                                 out, err) != 0)
+                    qFatal("export failed: %s", err.data().constData());
+            },
+            [&] { sink += bareDecodeAll(path); }, QStringLiteral("<= 2x read + decode all"),
+            [](double o, double b) { return o <= 2.0 * b; });
+    }
+    (void)sink;
+}
+
+void importSection(bench::Table& table, const QString& dir, int rounds)
+{
+    const QString pages = dir + QStringLiteral("/pages");
+    QDir().mkpath(pages);
+    QStringList files;
+    for (int i = 0; i < 1000; ++i) {
+        QFile f(QStringLiteral("%1/page-%2.html").arg(pages).arg(i));
+        if (!f.open(QIODevice::WriteOnly) || f.write(makePage(i)) < 0)
+            qFatal("cannot write the bench pages");
+        files << f.fileName();
+    }
+    const QString target = dir + QStringLiteral("/imported.zlr");
+    QStringList args = QStringList{QStringLiteral("import-web")} + files + QStringList{target};
+    size_t sink = 0;
+    table.compare(
+        QStringLiteral("zlrtool import-web of 1000 pages of 200 KB"), rounds,
+        [&] {
+            QFile out(devNull());
+            QBuffer err;
+            out.open(QIODevice::WriteOnly);
+            err.open(QIODevice::WriteOnly);
+            if (zlrtool::run(args, out, err) != 0)
+                qFatal("import-web failed: %s", err.data().constData());
+        },
+        [&] {
+            for (const QString& name : std::as_const(files)) {
+                QFile f(name);
+                f.open(QIODevice::ReadOnly);
+                const QByteArray bytes = f.readAll();
+                // The parser set up as the import sets it up.
+                xmlDoc* doc = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
+                                             HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                                 HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT);
+                sink += doc ? 1 : 0;
+                xmlFreeDoc(doc);
+            }
+        },
+        QStringLiteral("<= 1.5x libxml2 parse alone"), [](double o, double b) { return o <= 1.5 * b; },
+        [&] { QFile::remove(target); });
+    QFile::remove(target);
+    QDir(pages).removeRecursively();
+    (void)sink;
+}
+
+} // namespace benchweb

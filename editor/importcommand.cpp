@@ -1,0 +1,124 @@
+#include "importcommand.h"
+
+#include "mainwindow.h"
+#include "objectnames.h"
+#include "recordcommands.h"
+
+#include "commondialog.h"
+#include "field_report.h"
+#include "messagebox.h"
+#include "messages.h"
+#include "oledate.h"
+#include "schema_import.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace
+{
+
+const QString kTitle = QStringLiteral("レシピの取り込み");
+
+// Why a file gave no recipe, in the editor's words.
+QString problemText(const zelmora::web::FileRecipes& found)
+{
+    using zelmora::web::Problem;
+    switch (found.problem) {
+    case Problem::CannotRead:
+        return msg::ReadFailed;
+    case Problem::TooLarge:
+        return QStringLiteral("ファイルが大きすぎます（%1 MiB まで）。").arg(zelmora::web::MAX_PAGE_BYTES >> 20);
+    case Problem::UnknownCharset:
+        return QStringLiteral("このページの文字コード（%1）には対応していません。UTF-8、Shift_JIS、EUC-JP "
+                              "のページを取り込めます。")
+            .arg(found.charset);
+    case Problem::BadJson:
+        return QStringLiteral("レシピのデータ（JSON）が壊れています。");
+    case Problem::Empty:
+    case Problem::NoRecipe:
+    case Problem::None:
+        break;
+    }
+    return QStringLiteral("レシピが見つかりませんでした。");
+}
+
+// The lines that say which fields of recipe n were cut or got "?".
+QStringList issueLines(int n, const zelmora::RecipeRecord& rec)
+{
+    QStringList cut, replaced;
+    for (const zelmora::web::FieldIssue& issue : zelmora::web::fieldIssues(rec)) {
+        const QString caption = QString::fromUtf16(issue.field->caption);
+        if (issue.cut)
+            cut << caption;
+        if (!issue.replaced.isEmpty())
+            replaced << QStringLiteral("%1「%2」").arg(caption, issue.replaced);
+    }
+    QStringList lines;
+    const QString who = QStringLiteral("%1 番（%2）").arg(n).arg(zelmora::shownText(rec.DishName));
+    if (!cut.isEmpty())
+        lines << QStringLiteral("%1: %2 を欄の幅で切りました。").arg(who, cut.join(QStringLiteral("、")));
+    if (!replaced.isEmpty())
+        lines << QStringLiteral("%1: %2 の文字を「?」にしました。").arg(who, replaced.join(QStringLiteral("、")));
+    return lines;
+}
+
+} // namespace
+
+ImportCommand::ImportCommand(MainWindow& window) : QObject(&window), window_(window), store_(window.store()) {}
+
+void ImportCommand::importRecipes()
+{
+    if (window_.records().refuseWithoutFile())
+        return;
+    // The recipe on screen is stored first, as paging does; a failed store keeps it on screen.
+    if ((window_.CurrentRecord() != 0 || store_.RecordCount() == 0) && !window_.StoreCurrent())
+        return;
+
+    if (!dialog_) {
+        dialog_ = new platform::CommonDialog(&window_);
+        dialog_->setObjectName(QString::fromLatin1(objname::ImportDialog));
+        dialog_->setFilter(
+            QStringLiteral("Web ページと JSON (*.html;*.htm;*.json;*.jsonld)|*.html;*.htm;*.json;*.jsonld|"
+                           "すべてのファイル (*)|*"));
+        dialog_->setFilterIndex(1);
+    }
+    if (!dialog_->showOpen(&window_))
+        return;
+    const QString path = dialog_->fileName();
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const zelmora::web::FileRecipes found = zelmora::web::recipesFromFile(path, zelmora::oleNow());
+    QApplication::restoreOverrideCursor();
+    const QString fileName = QFileInfo(path).fileName();
+    if (found.recipes.isEmpty()) {
+        platform::messageBox(QStringLiteral("%1 からは取り込めませんでした。\n%2").arg(fileName, problemText(found)),
+                             platform::Exclamation, kTitle, &window_);
+        return;
+    }
+    if (store_.RecordCount() + found.recipes.size() > zelmora::MAX_RECORDS) {
+        platform::messageBox(msg::Full, platform::Exclamation, msg::Title, &window_);
+        return;
+    }
+
+    const int first = store_.RecordCount() + 1;
+    QStringList issues;
+    int added = 0;
+    for (const zelmora::RecipeRecord& rec : found.recipes) {
+        if (!store_.AppendRecord(rec))
+            break;
+        ++added;
+        issues << issueLines(store_.RecordCount(), rec);
+    }
+    if (added > 0)
+        window_.GetRecord(first);
+    else
+        return;
+
+    QString text = QStringLiteral("%1 から %2 件のレシピを取り込みました（%3 番").arg(fileName).arg(added).arg(first);
+    text += added > 1 ? QStringLiteral("～%1 番）。").arg(first + added - 1) : QStringLiteral("）。");
+    if (added < found.recipes.size())
+        text += QStringLiteral("\n%1 件は取り込めませんでした。").arg(found.recipes.size() - added);
+    if (!issues.isEmpty())
+        text += QStringLiteral("\n\n") + issues.join(QLatin1Char('\n'));
+    platform::messageBox(text, issues.isEmpty() ? platform::OkOnly : platform::Exclamation, kTitle, &window_);
+}

@@ -1,0 +1,327 @@
+#include "recipeprinter.h"
+
+#include "dish_kinds.h"
+#include "oledate.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <memory>
+
+// Qt Gui's own measure of a document length unit (the screen's logical DPI, or 96): the text
+// layout scales lengths in formats from it to the paint device.
+Q_GUI_EXPORT int qt_defaultDpiY();
+
+namespace zelmora::print
+{
+namespace
+{
+
+// Point sizes of the page's texts.
+constexpr double kNameSize = 18;
+constexpr double kMinNameSize = 12;
+constexpr double kInfoSize = 9.5;
+constexpr double kCaptionSize = 11.5;
+constexpr double kBodySize = 10.5;
+constexpr double kFooterSize = 8;
+// The footer's share of the printable area, and the paper width from which 材料・分量 and
+// 作り方 stand side by side (A4 and Letter portrait are wide enough; A5 is not).
+constexpr double kFooterMm = 9;
+constexpr double kSideBySideMm = 150;
+
+const QColor kInk(0, 0, 0);
+const QColor kGrey(0x55, 0x55, 0x55);
+
+// The page's font. Text is not shaped: Japanese and Latin need no shaping, and the glyphs
+// shaping would pick for a line of Latin alone (its digits) are left out of a PDF's text,
+// so "450 kcal" could not be found or copied there.
+QFont pageFont(double points, bool bold = false)
+{
+    QFont font(fontFamily());
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+QString dateText(double oleDate)
+{
+    QDate date;
+    QTime time;
+    splitOleDate(oleDate, &date, &time);
+    return date.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+// Builds the text document of one recipe for a body of the given size, in the device's pixels.
+class PageDocument
+{
+public:
+    // body is in the device's pixels; lengths in formats are in the layout's own unit.
+    PageDocument(QPaintDevice* device, const QSizeF& body)
+        : device_(device), bodyWidth_(body.width()), unitsPerMm_(qt_defaultDpiY() / 25.4)
+    {
+        doc_.documentLayout()->setPaintDevice(device);
+        doc_.setDocumentMargin(0);
+        doc_.setDefaultFont(pageFont(kBodySize));
+        QTextOption option = doc_.defaultTextOption();
+        // Japanese has no spaces between words, and a long number or address must not run
+        // past the margin either.
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        doc_.setDefaultTextOption(option);
+        doc_.setPageSize(body);
+        sideBySide_ = body.width() >= kSideBySideMm * device->logicalDpiX() / 25.4;
+    }
+
+    void build(const RecipeRecord& rec)
+    {
+        QTextCursor c(&doc_);
+        QTextBlockFormat nameBlock;
+        nameBlock.setBottomMargin(mm(1.5));
+        c.setBlockFormat(nameBlock);
+        c.insertText(rec.DishName, charFormat(nameSize(rec.DishName), true, kInk));
+
+        QTextBlockFormat infoBlock;
+        const QTextCharFormat info = charFormat(kInfoSize, false, kGrey);
+        c.insertBlock(infoBlock, info);
+        c.insertText(QStringLiteral("料理の種類：") + dishKindName(rec.DishKind), info);
+        infoBlock.setBottomMargin(mm(4));
+        c.insertBlock(infoBlock, info);
+        c.insertText(
+            QStringLiteral("作成日：%1　　最終更新日：%2").arg(dateText(rec.CreatedOn), dateText(rec.UpdatedOn)), info);
+
+        if (sideBySide_) {
+            QTextTableFormat table;
+            table.setBorder(0);
+            table.setCellPadding(0);
+            table.setCellSpacing(0);
+            table.setMargin(0);
+            table.setBottomMargin(mm(5));
+            table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+            table.setColumnWidthConstraints(
+                {QTextLength(QTextLength::PercentageLength, 35), QTextLength(QTextLength::PercentageLength, 65)});
+            QTextTable* columns = c.insertTable(1, 2, table);
+            QTextTableCellFormat left;
+            left.setRightPadding(mm(4));
+            columns->cellAt(0, 0).setFormat(left);
+            QTextTableCellFormat right;
+            right.setLeftPadding(mm(2));
+            columns->cellAt(0, 1).setFormat(right);
+            QTextCursor cell = columns->cellAt(0, 0).firstCursorPosition();
+            section(cell, QStringLiteral("材料・分量"), rec.Ingredients, true, true);
+            cell = columns->cellAt(0, 1).firstCursorPosition();
+            section(cell, QStringLiteral("作り方"), rec.Method, true, true);
+            c = columns->lastCursorPosition();
+            c.movePosition(QTextCursor::NextBlock);
+            section(c, QStringLiteral("栄養素"), rec.Nutrients, true, true);
+        } else {
+            section(c, QStringLiteral("材料・分量"), rec.Ingredients, false);
+            section(c, QStringLiteral("作り方"), rec.Method, false);
+            section(c, QStringLiteral("栄養素"), rec.Nutrients, false);
+        }
+        section(c, QStringLiteral("備考１"), rec.Note1, false);
+        section(c, QStringLiteral("備考２"), rec.Note2, false);
+    }
+
+    QTextDocument& document() { return doc_; }
+
+private:
+    // The heading's size: smaller on narrow paper so that the name keeps to one line (a
+    // name that still does not fit wraps).
+    double nameSize(const QString& name) const
+    {
+        const QFont font = pageFont(kNameSize, true);
+        const double width = QFontMetricsF(font, device_).horizontalAdvance(name);
+        if (width <= bodyWidth_)
+            return kNameSize;
+        return qMax(kMinNameSize, kNameSize * bodyWidth_ / width * 0.98);
+    }
+
+    double mm(double millimetres) const { return millimetres * unitsPerMm_; }
+
+    QTextCharFormat charFormat(double points, bool bold, const QColor& colour) const
+    {
+        QTextCharFormat f;
+        f.setFontPointSize(points);
+        f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+        f.setForeground(colour);
+        return f;
+    }
+
+    // A caption with a rule under it, then the text, one block per line so every line break
+    // of the recipe stays. here continues the cursor's empty block (after a table, in a cell); atTop
+    // leaves out the space above (the top of a cell).
+    void section(QTextCursor& c, const QString& caption, const QString& text, bool here, bool atTop = false)
+    {
+        QTextBlockFormat head;
+        head.setTopMargin(atTop ? 0 : mm(5));
+        head.setBottomMargin(mm(1.5));
+        head.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                         QTextLength(QTextLength::PercentageLength, 100));
+        const QTextCharFormat headChar = charFormat(kCaptionSize, true, kInk);
+        if (here) {
+            c.setBlockFormat(head);
+            c.setBlockCharFormat(headChar);
+        } else {
+            c.insertBlock(head, headChar);
+        }
+        c.insertText(caption, headChar);
+
+        QTextBlockFormat body;
+        body.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
+        const QTextCharFormat bodyChar = charFormat(kBodySize, false, kInk);
+        c.insertBlock(body, bodyChar);
+        c.insertText(text, bodyChar);
+    }
+
+    QPaintDevice* device_;
+    double bodyWidth_;
+    double unitsPerMm_;
+    QTextDocument doc_;
+    bool sideBySide_ = false;
+};
+
+} // namespace
+
+QMarginsF pageMargins()
+{
+    return {15, 15, 15, 12};
+}
+
+QPageLayout defaultPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, pageMargins(), QPageLayout::Millimeter);
+}
+
+QString fontFamily()
+{
+    static const QString family = [] {
+        const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+        for (const char* preferred : {"Noto Sans CJK JP", "IPAexGothic", "IPAGothic", "IPAPGothic", "TakaoGothic",
+                                      "Noto Serif CJK JP", "IPAexMincho", "IPAMincho", "VL Gothic"}) {
+            if (japanese.contains(QLatin1String(preferred), Qt::CaseInsensitive))
+                return QString::fromLatin1(preferred);
+        }
+        return japanese.isEmpty() ? QString() : japanese.first();
+    }();
+    return family;
+}
+
+RecipePrinter::RecipePrinter(QPagedPaintDevice* device, PageRange range) : device_(device), range_(range)
+{
+    painter_.begin(device);
+}
+
+void RecipePrinter::print(const RecipeRecord& rec)
+{
+    if (!painter_.isActive())
+        return;
+    const double mm = device_->logicalDpiY() / 25.4;
+    const QSizeF area(device_->width(), device_->height());
+    const QSizeF body(area.width(), area.height() - kFooterMm * mm);
+    RecipeRecord shown = rec;
+    for (QString* text :
+         {&shown.DishName, &shown.Note1, &shown.Ingredients, &shown.Method, &shown.Nutrients, &shown.Note2})
+        *text = shownText(*text);
+    PageDocument page(device_, body);
+    page.build(shown);
+    QTextDocument& doc = page.document();
+    const int pages = doc.pageCount();
+
+    QAbstractTextDocumentLayout::PaintContext context;
+    // The page is always black on white, whatever colours the desktop uses.
+    context.palette.setColor(QPalette::Text, kInk);
+    context.palette.setColor(QPalette::Dark, kGrey);
+    QString name = shown.DishName;
+    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (int n = 1; n <= pages; ++n) {
+        if ((range_.first > 0 && n < range_.first) || (range_.last > 0 && n > range_.last))
+            continue;
+        if (pagesPrinted_ > 0 && !device_->newPage()) {
+            painter_.end();
+            return;
+        }
+        const double top = (n - 1) * body.height();
+        painter_.save();
+        painter_.setClipRect(QRectF(QPointF(0, 0), body));
+        painter_.translate(0, -top);
+        // A line that starts right at the page's bottom edge belongs to the next page, and one
+        // that ends right at its top edge to the previous one: neither is drawn here, not even
+        // clipped away, so a PDF's text holds every line once.
+        context.clip = QRectF(0, top + 1, body.width(), body.height() - 2);
+        doc.documentLayout()->draw(&painter_, context);
+        painter_.restore();
+        paintFooter(name, n, pages, QRectF(0, body.height(), area.width(), area.height() - body.height()));
+        ++pagesPrinted_;
+    }
+}
+
+void RecipePrinter::paintFooter(const QString& name, int page, int pages, const QRectF& area)
+{
+    const double mm = device_->logicalDpiY() / 25.4;
+    const QFont font = pageFont(kFooterSize);
+    painter_.save();
+    painter_.setFont(font);
+    painter_.setPen(QPen(kGrey, 0.2 * mm));
+    const double ruleY = area.top() + 3 * mm;
+    painter_.drawLine(QPointF(area.left(), ruleY), QPointF(area.right(), ruleY));
+    const QRectF text = area.adjusted(0, 4 * mm, 0, 0);
+    const QString number = QStringLiteral("%1 / %2").arg(page).arg(pages);
+    const QFontMetricsF metrics(font, device_);
+    const double room = text.width() - metrics.horizontalAdvance(number) - 5 * mm;
+    painter_.drawText(text, Qt::AlignLeft | Qt::AlignTop, metrics.elidedText(name, Qt::ElideRight, room));
+    painter_.drawText(text, Qt::AlignRight | Qt::AlignTop, number);
+    painter_.restore();
+}
+
+bool RecipePrinter::finish()
+{
+    // A page that could not be started ended the painting early: that is a failure too.
+    const bool wasActive = painter_.isActive();
+    return painter_.end() && wasActive;
+}
+
+bool writePdf(const QString& path, const PdfOptions& options, int count,
+              const std::function<bool(int, RecipeRecord&)>& recipe, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    bool stopped = false;
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(options.layout);
+        writer.setTitle(options.title);
+        writer.setCreator(QStringLiteral("Zelmora"));
+        RecipePrinter printer(&writer, options.range);
+        RecipeRecord rec;
+        for (int i = 0; i < count && printer.isActive(); ++i) {
+            if (!recipe(i, rec)) {
+                stopped = true;
+                break;
+            }
+            printer.print(rec);
+        }
+        painted = printer.finish();
+    }
+    if (stopped || !painted || file.error() != QFileDevice::NoError) {
+        *error = stopped ? QString() : !painted ? QStringLiteral("the PDF could not be made") : file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace zelmora::print

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "recipe_record.h"
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QString>
+#include <functional>
+
+class QPagedPaintDevice;
+
+namespace zelmora::print
+{
+
+// Pages of each recipe to print, counted from 1; 0 for no limit.
+struct PageRange {
+    int first = 0;
+    int last = 0;
+};
+
+// The margins the page is laid out for, in millimetres (the footer sits inside the bottom one).
+QMarginsF pageMargins();
+// A4 portrait with those margins: the page when nothing else chooses the paper.
+QPageLayout defaultPageLayout();
+// The Japanese font family of the page, found once through the font database.
+QString fontFamily();
+
+// Paints recipes on a paged device (a printer, a PDF writer, a preview), each starting on a
+// new page: the dish name as a heading, the kind and both dates, 材料・分量 and 作り方 side
+// by side on wide paper and one above the other on narrow paper, then 栄養素, 備考１ and
+// 備考２. Long texts flow onto further pages; every page's footer holds the dish name and
+// "n / m", the page of this recipe and its number of pages. The device's page layout
+// (paper and margins) is used as it is.
+class RecipePrinter
+{
+public:
+    explicit RecipePrinter(QPagedPaintDevice* device, PageRange range = {});
+    RecipePrinter(const RecipePrinter&) = delete;
+    RecipePrinter& operator=(const RecipePrinter&) = delete;
+
+    // False when the device could not be opened for painting.
+    bool isActive() const { return painter_.isActive(); }
+    // Lays out rec and paints its pages. Texts may be as stored (CR LF, padding) or as shown.
+    void print(const RecipeRecord& rec);
+    // Ends painting; false when the device reported a failure.
+    bool finish();
+    int pagesPrinted() const { return pagesPrinted_; }
+
+private:
+    void paintFooter(const QString& name, int page, int pages, const QRectF& area);
+
+    QPagedPaintDevice* device_;
+    QPainter painter_;
+    PageRange range_;
+    int pagesPrinted_ = 0;
+};
+
+struct PdfOptions {
+    QPageLayout layout = defaultPageLayout();
+    PageRange range;
+    QString title;
+};
+
+// Writes count recipes as a PDF file at path. recipe(i, rec) fills recipe i (0-based) and
+// returns false to stop, which fails the whole write. The PDF is written beside path and
+// renamed over it only when complete, so a failure leaves path as it was; error then says
+// why (empty when recipe() stopped it).
+bool writePdf(const QString& path, const PdfOptions& options, int count,
+              const std::function<bool(int, RecipeRecord&)>& recipe, QString* error);
+
+} // namespace zelmora::print

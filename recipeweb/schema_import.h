@@ -1,0 +1,76 @@
+#pragma once
+
+#include "page_reader.h"
+#include "recipe_record.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zelmora::web
+{
+
+// A schema.org Recipe as a recipe of the file (texts as the editor stores them, CR LF breaks):
+//   name → DishName; recipeIngredient (or ingredients) → Ingredients, one per line;
+//   recipeInstructions → Method, numbered lines, HowToSection names as 【headings】;
+//   description → Note1; url (else pageUrl), author, recipeYield, prep/cook/total time and
+//   text → Note2; nutrition → Nutrients with Japanese labels; recipeCategory, keywords and
+//   recipeCuisine → DishKind (kindFor); datePublished → CreatedOn (else now); now → UpdatedOn.
+// Markup in texts is reduced to plain text. Texts are not cut here: the store cuts them.
+RecipeRecord recipeFromSchema(const QJsonObject& recipe, const QString& pageUrl, double now);
+
+// The recipes of one file, mapped; error says why there are none.
+struct FileRecipes {
+    Problem problem = Problem::None;
+    QString charset;
+    QList<RecipeRecord> recipes;
+    QString error;
+    QStringList notes;
+};
+FileRecipes recipesFromFile(const QString& path, double now);
+
+// A line without the step number its writer put in front ("1.", "2)", "STEP 3:", "④"); a
+// decimal such as "1.5倍" is no step number.
+QString withoutStepNumber(const QString& line);
+
+// An ISO 8601 duration ("PT1H30M", "P1DT2H") in Japanese ("1日2時間"); empty when the text is
+// no such duration.
+QString durationText(const QString& iso);
+// The inverse: "1時間30分" → "PT1H30M"; empty when the text is no such duration.
+QString isoDuration(const QString& japanese);
+
+// The labels of the lines this mapping writes into Note2 and Nutrients, shared with the
+// export that reads them back.
+namespace label
+{
+inline constexpr char16_t Source[] = u"出典";
+inline constexpr char16_t Author[] = u"作者";
+inline constexpr char16_t Yield[] = u"分量";
+inline constexpr char16_t Prep[] = u"準備";
+inline constexpr char16_t Cook[] = u"調理";
+inline constexpr char16_t Total[] = u"合計";
+} // namespace label
+
+// The nutrition properties and their Japanese labels, in the order Nutrients lists them.
+struct NutrientLabel {
+    const char* property;
+    const char16_t* label;
+};
+inline constexpr NutrientLabel NUTRIENT_LABELS[] = {
+    {"servingSize", u"1食分"},
+    {"calories", u"エネルギー"},
+    {"proteinContent", u"たんぱく質"},
+    {"fatContent", u"脂質"},
+    {"saturatedFatContent", u"飽和脂肪酸"},
+    {"transFatContent", u"トランス脂肪酸"},
+    {"unsaturatedFatContent", u"不飽和脂肪酸"},
+    {"cholesterolContent", u"コレステロール"},
+    {"carbohydrateContent", u"炭水化物"},
+    {"sugarContent", u"糖類"},
+    {"fiberContent", u"食物繊維"},
+    {"sodiumContent", u"ナトリウム"},
+    {"saltContent", u"食塩相当量"},
+};
+
+} // namespace zelmora::web

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace zelmora
+{
+
+// Replaces a file as a whole: the new contents go into a temporary file beside the target,
+// which is flushed to disk, given the old target's owner, group and mode (where the system
+// allows), renamed over the target, and the folder is flushed so the rename lasts. Until
+// commit() succeeds the target stays exactly as it was; a replacement that is not committed
+// removes its temporary file.
+//
+// The temporary name is short and not derived from the target's name, so any name the file
+// system accepts can be replaced. A link named as the target stays a link: the file it
+// points to is replaced.
+class SafeReplace
+{
+public:
+    enum class Error {
+        None,
+        NotAFile,         // the target exists and is a folder or no ordinary file
+        TargetReadOnly,   // the target exists and its permissions keep it from being written
+        FolderUnwritable, // the folder cannot take a temporary file (no permission, read-only)
+        WriteFailed,      // creating, flushing or renaming failed for another reason (systemError())
+    };
+
+    explicit SafeReplace(const QString& target);
+    ~SafeReplace();
+    SafeReplace(const SafeReplace&) = delete;
+    SafeReplace& operator=(const SafeReplace&) = delete;
+
+    // The target as it will be replaced (a link resolved), and whether it exists.
+    QString target() const { return target_; }
+    bool targetExists() const { return exists_; }
+    // The folder that holds the target.
+    QString folder() const;
+
+    // Checks the target and creates the temporary file, open for writing at offset 0.
+    bool begin();
+    int fd() const { return fd_; }
+    QString temporaryPath() const;
+
+    // Flushes the temporary file, gives it the old target's owner, group and mode, renames it
+    // over the target and flushes the folder. On failure the target is as it was.
+    bool commit();
+    // Removes the temporary file; the target is untouched.
+    void discard();
+
+    Error error() const { return error_; }
+    // The errno of the last failure (0 when there is none).
+    int systemError() const { return errno_; }
+    // systemError() as text, for diagnostics.
+    QString errorString() const;
+
+private:
+    bool fail(Error e, int errnum);
+
+    QString target_;
+    QByteArray targetName_;
+    QByteArray tempName_;
+    bool exists_ = false;
+    unsigned ownerUid_ = 0;
+    unsigned ownerGid_ = 0;
+    unsigned mode_ = 0;
+    int fd_ = -1;
+    Error error_ = Error::None;
+    int errno_ = 0;
+};
+
+} // namespace zelmora

@@ -1,0 +1,197 @@
+// The programs' command lines: --help and --version answered without a window system, usage
+// errors with status 2, and a file named to the editor opened exactly as the Open command
+// opens a chosen one.
+#include "editorfixture.h"
+#include "filecommands.h"
+#include "messages.h"
+#include "objectnames.h"
+#include "recipe_file.h"
+
+#include <QProcess>
+#include <QStatusBar>
+
+using namespace testsupport;
+
+class TestCommandLine : public QObject, public EditorFixture
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { zelmora::ignoreFileSizeSignal(); }
+    void init() { setUpEditor(); }
+    void cleanup() { tearDownEditor(); }
+
+    void programAnswers_data();
+    void programAnswers();
+    void namedFileOpensAsOpenDoes_data();
+    void namedFileOpensAsOpenDoes();
+    void editorOpensNamedFile();
+
+private:
+    struct Seen {
+        QString page, name, path, remembered;
+        QStringList messages;
+        bool operator==(const Seen&) const = default;
+    };
+    void freshWindow()
+    {
+        // Each recorder hooks the dialogs while alive: the old ones go before the new come.
+        window_.reset();
+        dialogs_.reset();
+        messages_.reset();
+        messages_ = std::make_unique<MessageRecorder>();
+        dialogs_ = std::make_unique<FileDialogScript>();
+        window_ = std::make_unique<MainWindow>();
+        window_->show();
+    }
+    Seen seen() const
+    {
+        return {page(), name(), child<QLabel>(objname::editor::PathPanel)->text(), window_->CommonDialog1()->fileName(),
+                messages_->texts()};
+    }
+};
+
+namespace
+{
+
+QString program(const QString& name)
+{
+    return QStringLiteral(ZELMORA_BIN_DIR "/") + name;
+}
+
+} // namespace
+
+void TestCommandLine::programAnswers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("args");
+    // Help and version must not need a display: those rows run with none at all.
+    QTest::addColumn<bool>("display");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString version = QStringLiteral(ZELMORA_VERSION);
+    const QString hint = QStringLiteral("\n「%1 --help」で使い方を表示します。\n");
+
+    QTest::newRow("editor --help") << "zelmora" << QStringList{"--help"} << false << 0 << "使い方: zelmora [ファイル]\n"
+                                   << "";
+    QTest::newRow("editor -h after a file")
+        << "zelmora" << QStringList{"a.zlr", "-h"} << false << 0 << "使い方: zelmora [ファイル]\n"
+        << "";
+    QTest::newRow("editor --version") << "zelmora" << QStringList{"--version"} << false << 0
+                                      << "zelmora " + version + "\n"
+                                      << "";
+    QTest::newRow("backup --help") << "backup" << QStringList{"--help"} << false << 0 << "使い方: backup\n"
+                                   << "";
+    QTest::newRow("backup --version") << "backup" << QStringList{"--version"} << false << 0
+                                      << "backup " + version + "\n"
+                                      << "";
+    QTest::newRow("zlrtool --version") << "zlrtool" << QStringList{"--version"} << false << 0
+                                       << "zlrtool " + version + "\n"
+                                       << "";
+    QTest::newRow("editor unknown option") << "zelmora" << QStringList{"--bogus"} << true << 2 << ""
+                                           << "zelmora: 不明なオプションです: --bogus" + hint.arg("zelmora");
+    QTest::newRow("editor two files") << "zelmora" << QStringList{"a.zlr", "b.zlr"} << true << 2 << ""
+                                      << "zelmora: 開けるファイルは 1 つだけです: b.zlr" + hint.arg("zelmora");
+    QTest::newRow("editor option after --") << "zelmora" << QStringList{"--", "a.zlr", "--help"} << true << 2 << ""
+                                            << "zelmora: 開けるファイルは 1 つだけです: --help" + hint.arg("zelmora");
+    QTest::newRow("backup takes no file") << "backup" << QStringList{"a.zlr"} << true << 2 << ""
+                                          << "backup: ファイルは指定できません: a.zlr" + hint.arg("backup");
+    QTest::newRow("backup unknown option") << "backup" << QStringList{"-x"} << true << 2 << ""
+                                           << "backup: 不明なオプションです: -x" + hint.arg("backup");
+}
+
+void TestCommandLine::programAnswers()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, args);
+    QFETCH(bool, display);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(var));
+    if (display) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_->path()); // else Qt warns on standard error
+    }
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir_->path());
+    p.start(program(name), args);
+    QVERIFY(p.waitForFinished(20000));
+    const QString stdOut = QString::fromUtf8(p.readAllStandardOutput());
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), err);
+    QCOMPARE(p.exitCode(), status);
+    if (out.isEmpty())
+        QVERIFY2(stdOut.isEmpty(), qPrintable(stdOut));
+    else
+        QVERIFY2(stdOut.startsWith(out) && stdOut.endsWith(QLatin1Char('\n')), qPrintable(stdOut));
+    // No file named on a rejected command line is created.
+    QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("a.zlr"))));
+}
+
+void TestCommandLine::namedFileOpensAsOpenDoes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("recipe file") << "recipes.zlr";
+    QTest::newRow("backup file") << "recipes.zlb";
+    QTest::newRow("file in use") << "held.zlr";
+    QTest::newRow("missing name: a new file, as in the dialog") << "new.zlr";
+    QTest::newRow("a folder") << "folder";
+}
+
+void TestCommandLine::namedFileOpensAsOpenDoes()
+{
+    QFETCH(QString, file);
+    fixture(3, "recipes.zlr");
+    fixture(2, "recipes.zlb");
+    fixture(1, "held.zlr");
+    QDir(dir_->path()).mkdir(QStringLiteral("folder"));
+    zelmora::RecipeFile holder;
+    QVERIFY(holder.open(dir_->filePath(QStringLiteral("held.zlr"))));
+    const QString path = dir_->filePath(file);
+
+    // The same file through the Open command and from the command line, each in a new window.
+    open(path);
+    const Seen byOpen = seen();
+    window_->store().CloseRecipeFile();
+    QFile::remove(dir_->filePath(QStringLiteral("new.zlr")));
+    freshWindow();
+    window_->files().openNamed(path);
+    QCOMPARE(seen(), byOpen);
+    if (file.startsWith(QLatin1String("recipes.")))
+        QCOMPARE(window_->CurrentRecord(), 1);
+    if (file == QLatin1String("held.zlr"))
+        QVERIFY(messages_->texts().contains(msg::InUse));
+}
+
+void TestCommandLine::editorOpensNamedFile()
+{
+    // The real editor, started with a file name relative to its working folder: once the
+    // title is over it has the file open.
+    const QString path = fixture(2);
+    QProcess editor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    editor.setProcessEnvironment(env);
+    editor.setWorkingDirectory(dir_->path());
+    editor.start(program(QStringLiteral("zelmora")), {QStringLiteral("recipes.zlr")});
+    QVERIFY(editor.waitForStarted());
+    // Looked up among the editor's open files, so the test never takes the lock itself.
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(editor.processId());
+    auto holdsFile = [&] {
+        const QFileInfoList entries = QDir(fds).entryInfoList(QDir::Files | QDir::System);
+        for (const QFileInfo& fd : entries)
+            if (fd.symLinkTarget() == QFileInfo(path).canonicalFilePath())
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(holdsFile(), 20000);
+    QCOMPARE(editor.state(), QProcess::Running);
+    editor.kill();
+    editor.waitForFinished();
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,524 @@
+// A power cut at any moment loses no recipe: every write and flush the store makes is
+// recorded, and for each point of an operation the disk images a cut could leave there are
+// built (the unflushed writes in page-sized pieces, any subset, in any order; the unflushed
+// changes of names in their order, any prefix) and opened with the real store. What it then
+// holds must be, byte for byte, the state before the operation or after it, as a model of
+// the file that knows nothing of the store's workings says.
+#include "fileio.h"
+#include "recipe_file.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <algorithm>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using zelmora::RECORD_LENGTH;
+
+namespace
+{
+
+constexpr qint64 kPage = 4096;
+
+QByteArray baseName(const char* path)
+{
+    const QByteArray p(path);
+    return p.mid(p.lastIndexOf('/') + 1);
+}
+
+// One change the store made, in the order it made them.
+struct Event {
+    enum Kind { Write, Truncate, Flush, Create, Rename, Unlink, FolderFlush } kind;
+    int file = 0; // which file (not which inode: inodes are reused)
+    QByteArray name, to;
+    qint64 offset = 0; // Write: where; Truncate: the new length
+    QByteArray bytes;
+};
+
+// Passes every call on to the system and records what it changed.
+class RecordingIo : public zelmora::FileIo
+{
+public:
+    std::vector<Event> events;
+    std::map<QByteArray, int> initialNames;
+    std::map<int, QByteArray> initialContents;
+
+    explicit RecordingIo(const QString& dir)
+    {
+        for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden)) {
+            const int id = ++lastId_;
+            initialNames[name.toUtf8()] = id;
+            initialContents[id] = testsupport::fileBytes(dir + QLatin1Char('/') + name);
+            struct stat st;
+            ::stat(QFile::encodeName(dir + QLatin1Char('/') + name).constData(), &st);
+            byInode_[st.st_ino] = id;
+        }
+    }
+
+    int open(const char* path, int flags, mode_t mode) override
+    {
+        struct stat st;
+        const bool existed = ::stat(path, &st) == 0;
+        const int fd = FileIo::open(path, flags, mode);
+        if (fd < 0)
+            return fd;
+        ::fstat(fd, &st);
+        if (!existed) {
+            byInode_[st.st_ino] = ++lastId_;
+            events.push_back({Event::Create, lastId_, baseName(path), {}, 0, {}});
+        }
+        files_[fd] = byInode_[st.st_ino];
+        if (existed && (flags & O_TRUNC))
+            events.push_back({Event::Truncate, files_[fd], {}, {}, 0, {}});
+        return fd;
+    }
+    int close(int fd) override
+    {
+        files_.erase(fd);
+        return FileIo::close(fd);
+    }
+    ssize_t pwrite(int fd, const void* buf, size_t len, off_t offset) override
+    {
+        const ssize_t n = FileIo::pwrite(fd, buf, len, offset);
+        if (n > 0)
+            events.push_back({Event::Write, file(fd), {}, {}, offset, QByteArray(static_cast<const char*>(buf), n)});
+        return n;
+    }
+    ssize_t copyRange(int in, off_t inOffset, int out, off_t outOffset, size_t len) override
+    {
+        const ssize_t n = FileIo::copyRange(in, inOffset, out, outOffset, len);
+        if (n > 0) {
+            QByteArray copied(n, Qt::Uninitialized);
+            if (::pread(out, copied.data(), size_t(n), outOffset) != n)
+                qFatal("cannot read back a copy");
+            events.push_back({Event::Write, file(out), {}, {}, outOffset, copied});
+        }
+        return n;
+    }
+    int ftruncate(int fd, off_t length) override
+    {
+        const int r = FileIo::ftruncate(fd, length);
+        if (r == 0)
+            events.push_back({Event::Truncate, file(fd), {}, {}, length, {}});
+        return r;
+    }
+    int fsync(int fd) override { return flushed(fd, FileIo::fsync(fd)); }
+    int fdatasync(int fd) override { return flushed(fd, FileIo::fdatasync(fd)); }
+    int rename(const char* from, const char* to) override
+    {
+        const int r = FileIo::rename(from, to);
+        if (r == 0)
+            events.push_back({Event::Rename, 0, baseName(from), baseName(to), 0, {}});
+        return r;
+    }
+    int unlink(const char* path) override
+    {
+        const int r = FileIo::unlink(path);
+        if (r == 0)
+            events.push_back({Event::Unlink, 0, baseName(path), {}, 0, {}});
+        return r;
+    }
+    int syncFolder(const char* path) override
+    {
+        events.push_back({Event::FolderFlush, 0, {}, {}, 0, {}});
+        return FileIo::syncFolder(path);
+    }
+    zelmora::FileId fileId(int fd) override { return {quint64(file(fd)), 0, 0}; }
+
+private:
+    int file(int fd) const
+    {
+        const auto it = files_.find(fd);
+        if (it == files_.end())
+            qFatal("a change through a descriptor the store did not open");
+        return it->second;
+    }
+    int flushed(int fd, int result)
+    {
+        if (result == 0)
+            events.push_back({Event::Flush, file(fd), {}, {}, 0, {}});
+        return result;
+    }
+
+    std::map<int, int> files_;
+    std::map<ino_t, int> byInode_;
+    int lastId_ = 0;
+};
+
+// The system's calls, but a file's identity is the recorded file it was built from.
+class ImageIo : public zelmora::FileIo
+{
+public:
+    std::map<ino_t, int> files;
+    zelmora::FileId fileId(int fd) override
+    {
+        struct stat st;
+        ::fstat(fd, &st);
+        const auto it = files.find(st.st_ino);
+        return {quint64(it == files.end() ? 1000000 + st.st_ino : it->second), 0, 0};
+    }
+};
+
+// A disk after a cut: each name with the recorded file it is and that file's bytes.
+struct ImageFile {
+    int file;
+    QByteArray bytes;
+};
+using Image = std::map<QByteArray, ImageFile>;
+
+void put(QByteArray& bytes, qint64 offset, const QByteArray& data)
+{
+    if (bytes.size() < offset + data.size())
+        bytes.resize(offset + data.size(), '\0');
+    std::copy(data.begin(), data.end(), bytes.begin() + offset);
+}
+
+// The disk as the recorded events left it, one event after another: what is on the disk
+// for sure (flushed) and what may or may not be.
+class Disk
+{
+public:
+    explicit Disk(const RecordingIo& io)
+        : io_(io), names_(io.initialNames), durable_(io.initialContents), current_(io.initialContents)
+    {
+    }
+
+    // Takes in the events up to (not including) cut.
+    void advanceTo(size_t cut)
+    {
+        for (; next_ < cut; ++next_) {
+            const Event& e = io_.events[next_];
+            switch (e.kind) {
+            case Event::Write:
+                put(current_[e.file], e.offset, e.bytes);
+                pending_[e.file].push_back(&e);
+                break;
+            case Event::Truncate:
+                current_[e.file].resize(e.offset, '\0');
+                pending_[e.file].push_back(&e);
+                break;
+            case Event::Flush:
+                durable_[e.file] = current_[e.file];
+                pending_[e.file].clear();
+                break;
+            case Event::Create:
+                current_[e.file].clear();
+                durable_[e.file].clear();
+                namePending_.push_back(&e);
+                break;
+            case Event::Rename:
+            case Event::Unlink:
+                namePending_.push_back(&e);
+                break;
+            case Event::FolderFlush:
+                for (const Event* n : namePending_)
+                    applyName(names_, *n);
+                namePending_.clear();
+                break;
+            }
+        }
+    }
+
+    // What a power cut now may leave. mode 0: nothing unflushed reached the disk; 1: all of
+    // it; 2: a random choice.
+    Image image(int mode, QRandomGenerator& rng) const
+    {
+        // Changes of names reach the disk in their order (the file system's own journal).
+        std::map<QByteArray, int> names = names_;
+        const size_t landed = mode == 0   ? 0
+                              : mode == 1 ? namePending_.size()
+                                          : rng.bounded(quint32(namePending_.size() + 1));
+        for (size_t i = 0; i < landed; ++i)
+            applyName(names, *namePending_[i]);
+
+        Image image;
+        for (const auto& [name, file] : names) {
+            const auto cur = current_.find(file);
+            if (mode == 1) {
+                image[name] = {file, cur->second};
+                continue;
+            }
+            QByteArray bytes = durable_.at(file);
+            const auto p = pending_.find(file);
+            if (mode == 2 && p != pending_.end()) {
+                // Unflushed writes in page-sized pieces (and cuts to a length): any subset, any order.
+                struct Piece {
+                    const Event* e;
+                    qint64 from, to;
+                };
+                std::vector<Piece> pieces;
+                for (const Event* e : p->second) {
+                    if (e->kind == Event::Truncate) {
+                        pieces.push_back({e, 0, 0});
+                        continue;
+                    }
+                    for (qint64 at = e->offset; at < e->offset + e->bytes.size();) {
+                        const qint64 next = qMin((at / kPage + 1) * kPage, e->offset + e->bytes.size());
+                        pieces.push_back({e, at, next});
+                        at = next;
+                    }
+                }
+                std::shuffle(pieces.begin(), pieces.end(), rng);
+                const quint32 percent = rng.bounded(101u);
+                for (const Piece& piece : pieces) {
+                    if (rng.bounded(100u) >= percent)
+                        continue;
+                    if (piece.e->kind == Event::Truncate)
+                        bytes.resize(piece.e->offset, '\0');
+                    else
+                        put(bytes, piece.from, piece.e->bytes.mid(piece.from - piece.e->offset, piece.to - piece.from));
+                }
+            }
+            image[name] = {file, bytes};
+        }
+        return image;
+    }
+
+private:
+    static void applyName(std::map<QByteArray, int>& to, const Event& e)
+    {
+        if (e.kind == Event::Create) {
+            to[e.name] = e.file;
+        } else if (e.kind == Event::Rename) {
+            if (to.count(e.name))
+                to[e.to] = to[e.name];
+            to.erase(e.name);
+        } else if (e.kind == Event::Unlink) {
+            to.erase(e.name);
+        }
+    }
+
+    const RecordingIo& io_;
+    size_t next_ = 0;
+    std::map<QByteArray, int> names_;
+    std::map<int, QByteArray> durable_, current_;
+    std::map<int, std::vector<const Event*>> pending_;
+    std::vector<const Event*> namePending_;
+};
+
+// What a reader must see: the header's count and every counted slot as the file holds it.
+QByteArray view(const QByteArray& file)
+{
+    const int count = file.size() >= 2 ? qMax(0, int(qFromLittleEndian<qint16>(file.constData()))) : 0;
+    return file.left(2) + file.mid(RECORD_LENGTH, qint64(count) * RECORD_LENGTH);
+}
+
+// The model: the file's bytes after each step, from the file format alone.
+struct Model {
+    QByteArray bytes;
+    int count = 0; // the count the editor holds in memory
+
+    void store(int n, const QByteArray& slot) { put(bytes, qint64(n) * RECORD_LENGTH, slot); }
+    void append(const QByteArray& slot) { store(++count, slot); }
+    void remove(int n)
+    {
+        // Recipes n + 1 … count move one slot down; a file that ends inside the last one ends
+        // one slot earlier, otherwise the old last slot stays as it was.
+        const qint64 end = qMin(qint64(count + 1) * RECORD_LENGTH, bytes.size());
+        const qint64 from = qint64(n + 1) * RECORD_LENGTH;
+        if (end > from) {
+            const QByteArray moved = bytes.mid(from, end - from);
+            std::copy(moved.begin(), moved.end(), bytes.begin() + from - RECORD_LENGTH);
+            if (end < qint64(count + 1) * RECORD_LENGTH)
+                bytes.truncate(end - RECORD_LENGTH);
+        }
+        --count;
+    }
+    void header() { qToLittleEndian<qint16>(qint16(count), bytes.data()); }
+};
+
+QByteArray recipeSlot(int id)
+{
+    QByteArray slot(RECORD_LENGTH, '\0');
+    zelmora::encodeRecord(testsupport::sampleRecipe(id), slot.data());
+    return slot;
+}
+
+} // namespace
+
+class TestPowerCut : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cutAnywhere_data();
+    void cutAnywhere();
+    void cleanupTestCase();
+
+private:
+    qint64 cuts_ = 0, images_ = 0, recipes_ = 0, lost_ = 0;
+};
+
+void TestPowerCut::cutAnywhere_data()
+{
+    // Steps: "s N" stores recipe N in place, "a" appends, "d N" deletes recipe N, "h" writes
+    // the header. The file starts with `count` recipes; `cutShort` ends it inside the last.
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("cutShort");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("randomImages"); // per cut point, besides "none landed" and "all landed"
+    QTest::addColumn<int>("checkFrom");    // the first step whose cut points are tried
+    auto steps = [](const char* s) { return QString::fromLatin1(s).split(QLatin1Char(',')); };
+    QTest::newRow("store in place") << 12 << false << steps("s 5,s 5,s 12") << 12 << 0;
+    QTest::newRow("append and header") << 12 << false << steps("a,h,a,a,h") << 12 << 0;
+    QTest::newRow("delete at the start (file written anew)") << 12 << false << steps("d 1,h") << 12 << 0;
+    QTest::newRow("delete in the middle (journal)") << 12 << false << steps("d 7,h") << 12 << 0;
+    QTest::newRow("delete at the end") << 12 << false << steps("d 11,d 11,h") << 12 << 0;
+    QTest::newRow("delete, file cut short, start") << 12 << true << steps("d 2,h") << 12 << 0;
+    QTest::newRow("delete, file cut short, end") << 12 << true << steps("d 9,h") << 12 << 0;
+    QTest::newRow("mixed") << 8 << false << steps("s 3,a,d 2,s 1,h,d 1,s 4,a,h") << 8 << 0;
+    // Enough stores to fill the journal's room: the checkpoint and the stores after it.
+    QStringList many;
+    for (int i = 0; i < 72; ++i)
+        many << QStringLiteral("s %1").arg(1 + i % 6);
+    QTest::newRow("stores past the journal's room") << 6 << false << many << 3 << 64;
+}
+
+void TestPowerCut::cutAnywhere()
+{
+    QFETCH(int, count);
+    QFETCH(bool, cutShort);
+    QFETCH(QStringList, steps);
+    QFETCH(int, randomImages);
+    QFETCH(int, checkFrom);
+
+    // On a RAM disk where there is one: the images are many and small.
+    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    QTemporaryDir work(base + QStringLiteral("/zlr-powercut-XXXXXX"));
+    QVERIFY(work.isValid());
+    QVERIFY(QDir(work.path()).mkdir(QStringLiteral("run")));
+    QVERIFY(QDir(work.path()).mkdir(QStringLiteral("image")));
+    const QString runDir = work.filePath(QStringLiteral("run"));
+    const QString imageDir = work.filePath(QStringLiteral("image"));
+    const QString name = QStringLiteral("recipes.zlr");
+
+    Model model;
+    model.bytes = QByteArray(RECORD_LENGTH, '\0');
+    for (int id = 1; id <= count; ++id)
+        model.append(recipeSlot(id));
+    model.header();
+    if (cutShort)
+        model.bytes.truncate(model.bytes.size() - RECORD_LENGTH / 3);
+    {
+        QFile f(runDir + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(model.bytes);
+    }
+
+    RecordingIo io(runDir);
+    zelmora::setFileIo(&io);
+    struct Restore {
+        ~Restore() { zelmora::setFileIo(nullptr); }
+    } restore;
+    zelmora::RecipeFile file;
+    QVERIFY(file.open(runDir + QLatin1Char('/') + name));
+    QCOMPARE(file.recordCount(), count);
+
+    // For each step: where its events start and end, and the views before and after it.
+    struct Span {
+        size_t first, last;
+        QByteArray before, after;
+    };
+    std::vector<Span> spans;
+    int nextId = 1000;
+    for (const QString& step : steps) {
+        const QList<QString> parts = step.split(QLatin1Char(' '));
+        const int n = parts.size() > 1 ? parts[1].toInt() : 0;
+        Span span{io.events.size(), 0, view(model.bytes), {}};
+        switch (parts[0][0].toLatin1()) {
+        case 's':
+            QVERIFY(file.writeRecord(n, testsupport::sampleRecipe(++nextId)));
+            model.store(n, recipeSlot(nextId));
+            break;
+        case 'a':
+            QVERIFY(file.writeRecord(file.recordCount() + 1, testsupport::sampleRecipe(++nextId)));
+            model.append(recipeSlot(nextId));
+            break;
+        case 'd':
+            QVERIFY(file.deleteRecord(n));
+            model.remove(n);
+            break;
+        case 'h':
+            QVERIFY(file.writeHeader());
+            model.header();
+            break;
+        }
+        QCOMPARE(file.recordCount(), model.count);
+        span.last = io.events.size();
+        span.after = view(model.bytes);
+        spans.push_back(span);
+    }
+    // Closing flushes the file and removes the journal: nothing else is left in the folder.
+    const size_t closeFrom = io.events.size();
+    QVERIFY(file.close());
+    QCOMPARE(QDir(runDir).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    QCOMPARE(view(testsupport::fileBytes(runDir + QLatin1Char('/') + name)), view(model.bytes));
+    spans.push_back({closeFrom, io.events.size(), view(model.bytes), view(model.bytes)});
+    zelmora::setFileIo(nullptr);
+
+    QRandomGenerator rng(quint32(qHash(QString::fromLatin1(QTest::currentDataTag()))));
+    ImageIo imageIo;
+    Disk disk(io);
+    for (size_t s = size_t(checkFrom); s < spans.size(); ++s) {
+        const Span& span = spans[s];
+        for (size_t cut = span.first; cut <= span.last; ++cut) {
+            ++cuts_;
+            disk.advanceTo(cut);
+            for (int k = 0; k < 2 + randomImages; ++k) {
+                const Image image = disk.image(qMin(k, 2), rng);
+                QVERIFY2(image.count(name.toUtf8()), "the recipe file itself is gone");
+                for (const QString& old : QDir(imageDir).entryList(QDir::Files | QDir::Hidden))
+                    QFile::remove(imageDir + QLatin1Char('/') + old);
+                imageIo.files.clear();
+                for (const auto& [fileName, imageFile] : image) {
+                    const QString path = imageDir + QLatin1Char('/') + QString::fromUtf8(fileName);
+                    QFile f(path);
+                    QVERIFY(f.open(QIODevice::WriteOnly));
+                    f.write(imageFile.bytes);
+                    f.close();
+                    // The journal knows its file by identity: the recorded file this one stands for.
+                    struct stat st;
+                    ::stat(QFile::encodeName(path).constData(), &st);
+                    imageIo.files[st.st_ino] = imageFile.file;
+                }
+
+                zelmora::setFileIo(&imageIo);
+                zelmora::RecipeFile reopened;
+                const bool opened = reopened.open(imageDir + QLatin1Char('/') + name);
+                const int seen = reopened.recordCount();
+                reopened.close();
+                zelmora::setFileIo(nullptr);
+                QVERIFY2(opened, qPrintable(reopened.errorString()));
+                const QByteArray now = view(testsupport::fileBytes(imageDir + QLatin1Char('/') + name));
+                ++images_;
+                recipes_ += seen;
+                if (now != span.before && now != span.after) {
+                    ++lost_;
+                    QFAIL(qPrintable(QStringLiteral("step %1 (%2), cut after event %3 of %4..%5, image %6: the file "
+                                                    "is neither as before nor as after the step")
+                                         .arg(s)
+                                         .arg(s < size_t(steps.size()) ? steps[qsizetype(s)] : QStringLiteral("close"))
+                                         .arg(cut)
+                                         .arg(span.first)
+                                         .arg(span.last)
+                                         .arg(k)));
+                }
+            }
+        }
+    }
+}
+
+void TestPowerCut::cleanupTestCase()
+{
+    qInfo("power cuts: %lld cut points, %lld disk images opened, %lld counted recipes checked byte for byte, "
+          "%lld images that were neither before nor after their step",
+          cuts_, images_, recipes_, lost_);
+}
+
+QTEST_GUILESS_MAIN(TestPowerCut)
+#include "tst_powercut.moc"

@@ -1,0 +1,478 @@
+// Printing, read back from the PDF with poppler-utils: the editor's print and preview commands
+// through the code the print dialog drives, and zlrtool print as a program with no display.
+#include "cp932.h"
+#include "editorfixture.h"
+#include "messages.h"
+#include "objectnames.h"
+#include "oledate.h"
+#include "printdialog.h"
+#include "recipe_file.h"
+#include "zlrtool.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace zelmora;
+using namespace testsupport;
+
+namespace
+{
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Text as a PDF's text layer gives it back. Fonts that share one glyph between a kanji and its
+// look-alike radical (肉 and ⾁) or between ・ and ‧ make Qt's PDF name the lower code point;
+// NFKC and one replacement bring both sides to what the page shows.
+QString seen(QString text)
+{
+    text = text.normalized(QString::NormalizationForm_KC);
+    text.replace(QChar(0x2027), QChar(0x30FB));
+    return text;
+}
+
+// One string per page, from pdftotext -layout.
+QStringList pageTexts(const QString& pdf)
+{
+    QStringList pages = seen(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}))
+                            .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString withoutSpaces(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// The footer of page n of m: the dish name, then "n / m".
+bool hasFooter(const QString& page, const QString& name, int n, int m)
+{
+    const QString lastLine = page.trimmed().split(QLatin1Char('\n')).last();
+    return withoutSpaces(lastLine) == withoutSpaces(seen(name)) + QStringLiteral("%1/%2").arg(n).arg(m);
+}
+
+// Every word's box lies inside the page less a margin (points): nothing runs off the paper.
+void verifyInsideMargins(const QString& pdf, double margin)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression pageRx(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
+    const QRegularExpression wordRx(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)<"));
+    const QRegularExpressionMatch page = pageRx.match(html);
+    QVERIFY(page.hasMatch());
+    const double width = page.captured(1).toDouble(), height = page.captured(2).toDouble();
+    int words = 0;
+    for (const QRegularExpressionMatch& w : wordRx.globalMatch(html)) {
+        ++words;
+        QVERIFY2(w.captured(1).toDouble() >= margin && w.captured(3).toDouble() <= width - margin &&
+                     w.captured(2).toDouble() >= margin && w.captured(4).toDouble() <= height - margin,
+                 qPrintable(w.captured(0)));
+    }
+    QVERIFY(words > 10);
+}
+
+RecipeRecord stamped(RecipeRecord r)
+{
+    r.CreatedOn = toOleDate(QDateTime(QDate(2026, 12, 1), QTime(18, 30)));
+    r.UpdatedOn = toOleDate(QDateTime(QDate(2026, 12, 13), QTime(19, 5)));
+    return r;
+}
+
+RecipeRecord cookRecipe()
+{
+    RecipeRecord r;
+    r.DishName = QStringLiteral("肉じゃが");
+    r.DishKind = 4;
+    r.Note1 = QStringLiteral("母の味");
+    r.Ingredients = QStringLiteral("牛肉 200g\r\nじゃがいも 3個\r\n\r\n玉ねぎ 1個");
+    r.Method = QStringLiteral("野菜を切る。\r\n牛肉を炒める。\r\n二十分煮る。");
+    r.Nutrients = QStringLiteral("450 kcal");
+    r.Note2 = QStringLiteral("翌日もおいしい");
+    return stamped(r);
+}
+
+const QString kLongName = QStringLiteral("あいうえおかきくけこさしすせそたちつてと"); // 20 full-width characters
+
+// A 20-character name and a method of about 5000 bytes in numbered lines ("手順001：…").
+RecipeRecord longRecipe()
+{
+    RecipeRecord r;
+    r.DishName = kLongName;
+    r.DishKind = 17;
+    r.Ingredients = QStringLiteral("ほうれん草 1束\r\nしょうゆ 少々");
+    QStringList lines;
+    qsizetype bytes = 0;
+    for (int i = 1;; ++i) {
+        const QString line =
+            QStringLiteral("手順%1：鍋に湯を沸かし、材料を入れて煮る。").arg(i, 3, 10, QLatin1Char('0'));
+        const qsizetype more = cp932::encode(line).size() + 2;
+        if (bytes + more > 5000)
+            break;
+        bytes += more;
+        lines << line;
+    }
+    r.Method = lines.join(QStringLiteral("\r\n"));
+    r.Nutrients = QStringLiteral("80 kcal");
+    return stamped(r);
+}
+
+int methodLines()
+{
+    return int(longRecipe().Method.count(QStringLiteral("\r\n"))) + 1;
+}
+
+QString writeRecipes(const QString& path, const QList<RecipeRecord>& recipes)
+{
+    RecipeFile f;
+    if (!f.open(path))
+        return {};
+    for (const RecipeRecord& r : recipes)
+        f.writeRecord(f.recordCount() + 1, r);
+    f.commit();
+    return path;
+}
+
+// Answers the print dialog while alive: prints to a PDF file on the given paper, or cancels.
+class PrintScript
+{
+public:
+    explicit PrintScript(const QString& pdf, const QPageSize& paper = QPageSize(QPageSize::A4),
+                         QPageLayout::Orientation orientation = QPageLayout::Portrait)
+    {
+        platform::setPrintDialogHook([=, this](QPrinter& printer) {
+            ++shown;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(paper);
+            printer.setPageOrientation(orientation);
+            return answer;
+        });
+    }
+    ~PrintScript() { platform::setPrintDialogHook({}); }
+    int shown = 0;
+    bool answer = true;
+};
+
+struct ToolResult {
+    int status;
+    QString err;
+};
+
+ToolResult runTool(const QStringList& args)
+{
+    QBuffer out, err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int status = zlrtool::run(args, out, err);
+    return {status, QString::fromUtf8(err.data())};
+}
+
+} // namespace
+
+class TestPrint : public QObject, public EditorFixture
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ignoreFileSizeSignal(); }
+    void init() { setUpEditor(); }
+    void cleanup() { tearDownEditor(); }
+
+    void pageShowsTheRecipeInOrder();
+    void longRecipeFlowsOntoPages_data();
+    void longRecipeFlowsOntoPages();
+    void printNeedsARecipe();
+    void editIsStoredFirstAndBlankRecipePrintsAForm();
+    void failedPrintLeavesFilesAlone_data();
+    void failedPrintLeavesFilesAlone();
+    void previewShowsThePages();
+    void zlrtoolPrintsTheChosenRecipes_data();
+    void zlrtoolPrintsTheChosenRecipes();
+    void zlrtoolPrintErrors_data();
+    void zlrtoolPrintErrors();
+
+private:
+    QString pdfPath() const { return dir_->filePath(QStringLiteral("out.pdf")); }
+};
+
+void TestPrint::pageShowsTheRecipeInOrder()
+{
+    open(writeRecipes(dir_->filePath(QStringLiteral("r.zlr")), {cookRecipe()}));
+    PrintScript script(pdfPath());
+    trigger(objname::editor::Print);
+    QCOMPARE(script.shown, 1);
+    QVERIFY(messages_->shown.isEmpty());
+
+    const QStringList pages = pageTexts(pdfPath());
+    QCOMPARE(pages.size(), 1);
+    const QString text = pages[0];
+    // On A4 材料・分量 and 作り方 stand side by side: their captions share a line, as do their first lines.
+    qsizetype at = 0;
+    for (const char16_t* expected :
+         {u"肉じゃが", u"牛肉料理", u"2026/12/01", u"2026/12/13", u"材料・分量", u"作り方", u"牛肉 200g",
+          u"野菜を切る。", u"栄養素", u"450 kcal", u"備考１", u"母の味", u"備考２", u"翌日もおいしい"}) {
+        const qsizetype found = text.indexOf(seen(QString::fromUtf16(expected)), at);
+        QVERIFY2(
+            found >= 0,
+            qPrintable(QStringLiteral("%1 missing or out of order in:\n%2").arg(QString::fromUtf16(expected), text)));
+        at = found;
+    }
+    // Each line of the recipe on a line of its own, the empty line kept.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    auto lineOf = [&](const QString& s) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(seen(s)))
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype beef = lineOf(QStringLiteral("牛肉 200g"));
+    QCOMPARE(lineOf(QStringLiteral("じゃがいも 3個")), beef + 1);
+    QCOMPARE(lineOf(QStringLiteral("玉ねぎ 1個")), beef + 3);
+    QCOMPARE(lineOf(QStringLiteral("牛肉を炒める。")), beef + 1);
+    QVERIFY(hasFooter(text, QStringLiteral("肉じゃが"), 1, 1));
+
+    // Every font is embedded, and one of them is a Japanese one.
+    const QStringList fonts =
+        run(QStringLiteral("pdffonts"), {pdfPath()}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!fonts.isEmpty());
+    bool japanese = false;
+    for (const QString& line : fonts) {
+        const QStringList cols = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QVERIFY2(cols.size() >= 6 && cols[cols.size() - 5] == QLatin1String("yes"), qPrintable(line));
+        japanese = japanese || cols[0].contains(QRegularExpression(QStringLiteral("CJKjp|IPA|Takao|VL-?Gothic")));
+    }
+    QVERIFY2(japanese, qPrintable(fonts.join(QLatin1Char('\n'))));
+}
+
+void TestPrint::longRecipeFlowsOntoPages_data()
+{
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::addColumn<QPageLayout::Orientation>("orientation");
+    QTest::newRow("A4, side by side") << QPageSize::A4 << QPageLayout::Portrait;
+    QTest::newRow("A5, one above the other") << QPageSize::A5 << QPageLayout::Portrait;
+    QTest::newRow("A6, the name wraps") << QPageSize::A6 << QPageLayout::Portrait;
+    QTest::newRow("Letter landscape") << QPageSize::Letter << QPageLayout::Landscape;
+}
+
+void TestPrint::longRecipeFlowsOntoPages()
+{
+    QFETCH(QPageSize::PageSizeId, paper);
+    QFETCH(QPageLayout::Orientation, orientation);
+    open(writeRecipes(dir_->filePath(QStringLiteral("r.zlr")), {longRecipe()}));
+    PrintScript script(pdfPath(), QPageSize(paper), orientation);
+    trigger(objname::editor::Print);
+    QVERIFY(messages_->shown.isEmpty());
+
+    const QStringList pages = pageTexts(pdfPath());
+    QVERIFY2(pages.size() > 1, qPrintable(QString::number(pages.size())));
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        QVERIFY2(hasFooter(pages[i], kLongName, int(i) + 1, int(pages.size())), qPrintable(pages[i]));
+    // The whole name on the first page, on one line when the paper is wide enough for it.
+    QVERIFY(withoutSpaces(pages[0]).startsWith(seen(kLongName)));
+    if (paper != QPageSize::A6)
+        QVERIFY(pages[0].contains(seen(kLongName)));
+    // Every line of the method once, in order, none lost or doubled at a page break.
+    const QRegularExpression step(QStringLiteral("手順(\\d{3}):"));
+    int expected = 0;
+    for (const QRegularExpressionMatch& m : step.globalMatch(pages.join(QString())))
+        QCOMPARE(m.captured(1).toInt(), ++expected);
+    QCOMPARE(expected, methodLines());
+    // Nothing runs into the margins (15 mm at the sides, 12 mm under the footer).
+    verifyInsideMargins(pdfPath(), 12 * 72 / 25.4);
+}
+
+void TestPrint::printNeedsARecipe()
+{
+    PrintScript script(pdfPath());
+    trigger(objname::editor::Print); // nothing opened yet
+    open(writeRecipes(dir_->filePath(QStringLiteral("empty.zlr")), {}));
+    QCOMPARE(page(), QStringLiteral("0/0"));
+    trigger(objname::editor::Print);
+    trigger(objname::editor::PrintPreview);
+    QCOMPARE(messages_->texts(), QStringList({msg::NoFile, msg::NoFile, msg::NoFile}));
+    QCOMPARE(messages_->shown[0].style, int(platform::Exclamation));
+    QCOMPARE(script.shown, 0);
+    QVERIFY(!QFile::exists(pdfPath()));
+}
+
+void TestPrint::editIsStoredFirstAndBlankRecipePrintsAForm()
+{
+    const QString path = writeRecipes(dir_->filePath(QStringLiteral("r.zlr")), {cookRecipe(), cookRecipe()});
+    open(path);
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("すき焼き"));
+    {
+        PrintScript script(pdfPath());
+        script.answer = false; // cancelled: the edit is stored all the same, as paging stores it
+        trigger(objname::editor::Print);
+        QVERIFY(!QFile::exists(pdfPath()));
+    }
+    RecipeFile file;
+    QVERIFY(file.openForReading(path));
+    RecipeRecord stored;
+    QVERIFY(file.readRecord(1, stored));
+    QCOMPARE(trimTrailingSpaces(stored.DishName), QStringLiteral("すき焼き"));
+
+    trigger(objname::editor::NewData); // a blank new recipe: printed as a form to fill in by hand, not stored
+    QCOMPARE(page(), QStringLiteral("3/2"));
+    PrintScript script(pdfPath());
+    trigger(objname::editor::Print);
+    const QStringList pages = pageTexts(pdfPath());
+    QCOMPARE(pages.size(), 1);
+    for (const char16_t* caption : {u"材料・分量", u"作り方", u"栄養素", u"備考１", u"備考２"})
+        QVERIFY(pages[0].contains(seen(QString::fromUtf16(caption))));
+    QVERIFY(!pages[0].contains(seen(QStringLiteral("肉じゃが"))));
+    QCOMPARE(headerCount(path), 2);
+    QCOMPARE(window_->store().RecordCount(), 2);
+}
+
+void TestPrint::failedPrintLeavesFilesAlone_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("into a missing folder") << QStringLiteral("missing/out.pdf") << msg::PrintFailed;
+    QTest::newRow("onto a folder") << QStringLiteral("folder") << msg::PrintFailed;
+    QTest::newRow("over the open recipe file") << QStringLiteral("r.zlr") << msg::PrintOverRecipes;
+}
+
+void TestPrint::failedPrintLeavesFilesAlone()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    const QString path = writeRecipes(dir_->filePath(QStringLiteral("r.zlr")), {cookRecipe()});
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
+    const QByteArray before = fileBytes(path);
+    open(path);
+    PrintScript script(dir_->filePath(target));
+    trigger(objname::editor::Print);
+    QCOMPARE(messages_->texts(), QStringList{message});
+    QCOMPARE(fileBytes(path), before);
+    QVERIFY(QFileInfo(dir_->filePath(QStringLiteral("folder"))).isDir());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r.zlr")});
+}
+
+void TestPrint::previewShowsThePages()
+{
+    open(writeRecipes(dir_->filePath(QStringLiteral("r.zlr")), {longRecipe()}));
+    {
+        PrintScript script(pdfPath()); // A4, the paper of a printer that says nothing else
+        trigger(objname::editor::Print);
+    }
+    const qsizetype printed = pageTexts(pdfPath()).size();
+    int previewed = -1;
+    QString title;
+    platform::setPrintPreviewHook([&](QPrintPreviewDialog& preview) {
+        preview.show();
+        auto* pages = preview.findChild<QPrintPreviewWidget*>();
+        QTRY_VERIFY(pages->pageCount() > 0);
+        previewed = pages->pageCount();
+        title = preview.windowTitle();
+    });
+    trigger(objname::editor::PrintPreview);
+    platform::setPrintPreviewHook({});
+    QCOMPARE(title, QStringLiteral("印刷プレビュー"));
+    QCOMPARE(previewed, int(printed));
+    QVERIFY(messages_->shown.isEmpty());
+}
+
+void TestPrint::zlrtoolPrintsTheChosenRecipes_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QList<int>>("printed");
+    QTest::newRow("all by default") << QStringList() << QList<int>{1, 2, 3, 4};
+    QTest::newRow("one and a range") << QStringList{QStringLiteral("--recipes"), QStringLiteral("2,3-4")}
+                                     << QList<int>{2, 3, 4};
+    QTest::newRow("out of order, twice") << QStringList{QStringLiteral("--recipes=4,1-2,2")} << QList<int>{1, 2, 4};
+}
+
+void TestPrint::zlrtoolPrintsTheChosenRecipes()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QList<int>, printed);
+    const QString path = writeRecipeFile(dir_->filePath(QStringLiteral("r.zlr")), 4);
+    // The program itself, with no display to reach.
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(ZELMORA_ZLRTOOL),
+               QStringList{QStringLiteral("print"), path} + options + QStringList{QStringLiteral("--pdf"), pdfPath()});
+    QVERIFY(tool.waitForFinished(120000));
+    QCOMPARE(tool.exitCode(), 0);
+
+    // Each recipe on a page of its own (these are short), in file order.
+    const QStringList pages = pageTexts(pdfPath());
+    QCOMPARE(pages.size(), printed.size());
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const RecipeRecord r = sampleRecipe(printed[i]);
+        QVERIFY2(pages[i].trimmed().startsWith(seen(r.DishName)), qPrintable(pages[i]));
+        QVERIFY(pages[i].contains(seen(QStringLiteral("%1 kcal").arg(100 + printed[i]))));
+        QVERIFY(hasFooter(pages[i], r.DishName, 1, 1));
+    }
+    const QString all = pages.join(QString());
+    for (int n = 1; n <= 4; ++n)
+        QCOMPARE(all.contains(seen(sampleRecipe(n).DishName)), printed.contains(n));
+}
+
+void TestPrint::zlrtoolPrintErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    const QString F = QStringLiteral("FILE"), O = QStringLiteral("OUT");
+    const QString pdf = QStringLiteral("--pdf"), recipes = QStringLiteral("--recipes");
+    QTest::newRow("no --pdf") << QStringList{F} << 2;
+    QTest::newRow("recipe 0") << QStringList{F, recipes, QStringLiteral("0"), pdf, O} << 2;
+    QTest::newRow("past the last") << QStringList{F, recipes, QStringLiteral("2-4"), pdf, O} << 2;
+    QTest::newRow("backwards range") << QStringList{F, recipes, QStringLiteral("3-2"), pdf, O} << 2;
+    QTest::newRow("not a number") << QStringList{F, recipes, QStringLiteral("1,x"), pdf, O} << 2;
+    QTest::newRow("empty item") << QStringList{F, recipes, QStringLiteral("1,"), pdf, O} << 2;
+    QTest::newRow("over the recipe file") << QStringList{F, pdf, F} << 2;
+    QTest::newRow("missing recipe file") << QStringList{QStringLiteral("missing.zlr"), pdf, O} << 3;
+    QTest::newRow("into a missing folder") << QStringList{F, pdf, QStringLiteral("missing/out.pdf")} << 3;
+    QTest::newRow("file without recipes") << QStringList{QStringLiteral("EMPTY"), pdf, O} << 2;
+}
+
+void TestPrint::zlrtoolPrintErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    const QString path = writeRecipeFile(dir_->filePath(QStringLiteral("r.zlr")), 3);
+    const QString empty = writeRecipeFile(dir_->filePath(QStringLiteral("empty.zlr")), 0);
+    QFile old(pdfPath());
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older PDF");
+    old.close();
+    const QByteArray recipesBefore = fileBytes(path);
+    for (QString& a : args) {
+        if (a == QLatin1String("FILE"))
+            a = path;
+        else if (a == QLatin1String("EMPTY"))
+            a = empty;
+        else if (a == QLatin1String("OUT"))
+            a = pdfPath();
+        else if (!a.startsWith(QLatin1Char('-')) && a.contains(QLatin1Char('.')))
+            a = dir_->filePath(a);
+    }
+    const ToolResult r = runTool(QStringList{QStringLiteral("print")} + args);
+    QCOMPARE(r.status, status);
+    QVERIFY(r.err.startsWith(QStringLiteral("zlrtool: ")));
+    QCOMPARE(fileBytes(pdfPath()), QByteArray("an older PDF"));
+    QCOMPARE(fileBytes(path), recipesBefore);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+}
+
+QTEST_MAIN(TestPrint)
+#include "tst_print.moc"

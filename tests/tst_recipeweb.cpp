@@ -1,0 +1,458 @@
+// Recipes from saved web pages and JSON-LD files, and our pages read back by a real recipe
+// library: the fixtures in tests/recipeweb/ are small hand-made pages.
+#include "editorfixture.h"
+#include "kind_table.h"
+#include "objectnames.h"
+#include "oledate.h"
+#include "recipe_file.h"
+#include "schema_import.h"
+#include "testsupport.h"
+#include "text_fields.h"
+#include "zlrtool.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace zelmora;
+using namespace testsupport;
+
+namespace
+{
+
+QString fixturePath(const QString& name)
+{
+    return QStringLiteral(ZELMORA_WEB_FIXTURES "/") + name;
+}
+
+struct Result {
+    int status;
+    QString out;
+    QString err;
+    QByteArray outBytes;
+};
+
+Result runTool(const QStringList& args)
+{
+    QBuffer out, err, in;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    in.open(QIODevice::ReadOnly);
+    const int status = zlrtool::run(args, out, err, &in);
+    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data()), out.data()};
+}
+
+QList<RecipeRecord> readAll(const QString& path)
+{
+    QList<RecipeRecord> list;
+    RecipeFile f;
+    if (!f.openForReading(path))
+        return list;
+    for (int n = 1; n <= f.recordCount(); ++n) {
+        RecipeRecord rec;
+        f.readRecord(n, rec);
+        for (const TextField& t : TEXT_FIELDS)
+            rec.*t.member = trimTrailingSpaces(rec.*t.member);
+        list << rec;
+    }
+    return list;
+}
+
+QString shown(const QString& stored)
+{
+    return shownText(stored);
+}
+
+double oleAt(const QDateTime& t)
+{
+    const QDateTime local = t.toLocalTime();
+    return toOleDate(local.date(), local.time());
+}
+
+// Recipes in the form an import gives them, for the way out and back.
+QList<RecipeRecord> canonicalRecipes()
+{
+    RecipeRecord a;
+    a.DishName = QStringLiteral("肉じゃが");
+    a.DishKind = 4;
+    a.Note1 = QStringLiteral("甘辛い定番。\r\n翌日もおいしい a < b & c");
+    a.Ingredients = QStringLiteral("牛肉 200g\r\nじゃがいも 3個");
+    a.Method = QStringLiteral("【下ごしらえ】\r\n1. 切る。\r\n【煮る】\r\n2. 鍋で\"煮る\"。\r\n3. 1.5倍にする。");
+    a.Nutrients = QStringLiteral("エネルギー: 450 kcal\r\n食塩相当量: 2.1 g\r\n薄味");
+    a.Note2 = QStringLiteral("出典: https://recipes.example/1\r\n作者: 山田\r\n分量: 4人分\r\n"
+                             "準備 10分 / 調理 1時間5分\r\n冷蔵で2日");
+    a.CreatedOn = oleAt(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)));
+    RecipeRecord b;
+    b.DishName = QStringLiteral("湯 < 1L & 塩");
+    b.DishKind = 0;
+    b.Ingredients = QStringLiteral("水 1L");
+    b.Method = QStringLiteral("1. 沸かす。");
+    b.CreatedOn = oleAt(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)));
+    RecipeRecord c;
+    c.DishName = QStringLiteral("ケーキ");
+    c.DishKind = 21;
+    c.CreatedOn = oleAt(QDateTime(QDate(2026, 7, 1), QTime(0, 0, 0)));
+    for (RecipeRecord* r : {&a, &b, &c})
+        r->UpdatedOn = r->CreatedOn + 1;
+    return {a, b, c};
+}
+
+QString writeRecipes(const QString& path, const QList<RecipeRecord>& recipes)
+{
+    RecipeFile f;
+    if (!f.open(path))
+        return {};
+    for (const RecipeRecord& r : recipes)
+        f.writeRecord(f.recordCount() + 1, r);
+    f.commit();
+    return path;
+}
+
+} // namespace
+
+class TestRecipeWeb : public QObject, private EditorFixture
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { setUpEditor(); }
+    void cleanup() { tearDownEditor(); }
+
+    void findsAndMapsRecipes_data();
+    void findsAndMapsRecipes();
+    void refusesFilesWithoutUsableRecipe_data();
+    void refusesFilesWithoutUsableRecipe();
+    void kindTable_data();
+    void kindTable();
+    void importWebAppendsAndReports();
+    void importWebLeavesFileAsItWas();
+    void schemaExportImportsBackFieldByField();
+    void exportedPagesReadByRecipeScrapers();
+    void editorImportsAndShowsFirst();
+};
+
+void TestRecipeWeb::findsAndMapsRecipes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("ingredients");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("note1");
+    QTest::addColumn<QString>("note2");
+    QTest::addColumn<QString>("nutrients");
+
+    // Entities and tags inside texts, a step number of the page's own, a decimal that is no
+    // step number, a zero total time, a bare yield, the page's canonical address.
+    QTest::newRow("JSON-LD object") << "single.html" << 0 << 1 << "肉じゃが & ごはん" << 4
+                                    << "牛肉 200g\nじゃがいも 3個\n玉ねぎ 1個"
+                                    << "1. 材料を切る。\n2. 鍋で炒め、だしを1.5倍に して煮る。\n3. 器に盛る。"
+                                    << "甘辛い定番のおかず。\n翌日も\"おいしい\"。"
+                                    << "出典: https://recipes.example/nikujaga\n作者: 山田 花子\n分量: 4人分\n"
+                                       "準備 10分 / 調理 1時間5分"
+                                    << "エネルギー: 450 kcal\nたんぱく質: 20 g\nナトリウム: 900 mg";
+    // @graph, a list @type, an @id reference, sections; a broken block beside it is skipped.
+    QTest::newRow("@graph with sections")
+        << "graph.html" << 0 << 1 << "ほうれん草のおひたし" << 17 << "ほうれん草 1束\nかつお節 適量"
+        << "【下ごしらえ】\n1. 洗う。\n2. ゆでる。\n【仕上げ】\n3. 水気を絞って切る。"
+        << ""
+        << "出典: https://blog.example/p/7\n作者: 佐藤\n分量: 2人分"
+        << "";
+    QTest::newRow("array, first") << "two.html" << 0 << 2 << "白玉だんご" << 22 << "白玉粉 100g"
+                                  << "1. こねる。\n2. ゆでる。"
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("array, nested, two kinds") << "two.html" << 1 << 2 << "みそ汁" << 0 << "みそ 大さじ2"
+                                              << "1. だしを取る。\n2. みそを溶く。"
+                                              << ""
+                                              << ""
+                                              << "";
+    QTest::newRow("microdata") << "microdata.html" << 0 << 1 << "卵焼き" << 0 << "卵 3個\n砂糖 大さじ1"
+                               << "1. 卵を溶く。\n2. 焼きながら巻く。"
+                               << "お弁当に。"
+                               << "作者: 鈴木\n調理 15分"
+                               << "エネルギー: 220 kcal";
+    QTest::newRow("Shift_JIS") << "sjis.html" << 0 << 1 << "①鶏の照り焼き～" << 6 << "鶏もも肉 1枚\nしょうゆ 大さじ2"
+                               << "1. 焼く。\n2. たれを絡める。"
+                               << ""
+                               << ""
+                               << "";
+    QTest::newRow("EUC-JP") << "eucjp.html" << 0 << 1 << "鯖の味噌煮" << 3 << "鯖 2切れ\n味噌 大さじ2"
+                            << "1. 煮る。"
+                            << ""
+                            << ""
+                            << "";
+    QTest::newRow("JSON, nested") << "nested.json" << 0 << 1 << "冷ややっこ" << 8 << "豆腐 1丁"
+                                  << "1. 切る。\n2. 盛る。"
+                                  << ""
+                                  << ""
+                                  << "";
+}
+
+void TestRecipeWeb::findsAndMapsRecipes()
+{
+    QFETCH(QString, file);
+    QFETCH(int, index);
+    QFETCH(int, count);
+    const double now = oleAt(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+    const web::FileRecipes found = web::recipesFromFile(fixturePath(file), now);
+    QCOMPARE(found.error, QString());
+    QCOMPARE(found.recipes.size(), count);
+    const RecipeRecord& r = found.recipes[index];
+    QTEST(shown(r.DishName), "name");
+    QTEST(int(r.DishKind), "kind");
+    QTEST(shown(r.Ingredients), "ingredients");
+    QTEST(shown(r.Method), "method");
+    QTEST(shown(r.Note1), "note1");
+    QTEST(shown(r.Note2), "note2");
+    QTEST(shown(r.Nutrients), "nutrients");
+    QCOMPARE(r.UpdatedOn, now);
+    if (file == QLatin1String("single.html"))
+        QCOMPARE(r.CreatedOn, oleAt(QDateTime(QDate(2024, 3, 5), QTime(9, 30), QTimeZone(9 * 3600))));
+    else
+        QCOMPARE(r.CreatedOn, now);
+    QCOMPARE(found.notes.size(), file == QLatin1String("graph.html") ? 1 : 0);
+}
+
+void TestRecipeWeb::refusesFilesWithoutUsableRecipe_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("problem");
+    QTest::newRow("no recipe") << fixturePath("none.html") << int(web::Problem::NoRecipe);
+    QTest::newRow("broken JSON-LD") << fixturePath("broken.html") << int(web::Problem::BadJson);
+    QTest::newRow("broken JSON") << fixturePath("broken.json") << int(web::Problem::BadJson);
+    QTest::newRow("unknown charset") << fixturePath("koi8.html") << int(web::Problem::UnknownCharset);
+    QTest::newRow("missing") << fixturePath("missing.html") << int(web::Problem::CannotRead);
+    QTest::newRow("50 MB") << "big.html" << int(web::Problem::TooLarge);
+    QTest::newRow("empty") << "empty.html" << int(web::Problem::Empty);
+}
+
+void TestRecipeWeb::refusesFilesWithoutUsableRecipe()
+{
+    QFETCH(QString, file);
+    QFETCH(int, problem);
+    if (!file.contains(QLatin1Char('/'))) {
+        QFile f(dir_->filePath(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (file == QLatin1String("big.html"))
+            QVERIFY(f.resize(50'000'000));
+        file = f.fileName();
+    }
+    const web::FileRecipes found = web::recipesFromFile(file, 0);
+    QCOMPARE(int(found.problem), problem);
+    QVERIFY(found.recipes.isEmpty());
+    QVERIFY(!found.error.isEmpty());
+}
+
+void TestRecipeWeb::kindTable_data()
+{
+    QTest::addColumn<QStringList>("categories");
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("kind's own name") << QStringList{"煮込み（和風）"} << QStringList{} << 15;
+    QTest::newRow("table word, any case") << QStringList{"Beef"} << QStringList{} << 4;
+    QTest::newRow("half-width katakana") << QStringList{"ｽｰﾌﾟ"} << QStringList{} << 11;
+    QTest::newRow("two kinds: none") << QStringList{"魚", "牛肉"} << QStringList{"パスタ"} << 0;
+    QTest::newRow("category decides before keywords") << QStringList{"豆腐"} << QStringList{"パスタ"} << 8;
+    QTest::newRow("keywords when categories name none") << QStringList{"主菜"} << QStringList{"パスタ"} << 13;
+    QTest::newRow("specific dessert wins") << QStringList{"デザート", "ケーキ"} << QStringList{} << 21;
+    QTest::newRow("part of a word is no match") << QStringList{"牛肉のしぐれ煮"} << QStringList{} << 0;
+}
+
+void TestRecipeWeb::kindTable()
+{
+    QFETCH(QStringList, categories);
+    QFETCH(QStringList, keywords);
+    QTEST(web::kindFor(categories, keywords, {}), "kind");
+}
+
+void TestRecipeWeb::importWebAppendsAndReports()
+{
+    // A name of 21 double-byte characters and characters code page 932 cannot hold.
+    const QString page = dir_->filePath("long.json");
+    {
+        QFile f(page);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(R"({"@type": "Recipe", "name": "あいうえおかきくけこさしすせそたちつてとな",
+                                   "description": "café 🍰 と café"})")
+                    .toUtf8());
+    }
+    const QString target = writeRecipeFile(dir_->filePath("r.zlr"), 2);
+    const QByteArray before = fileBytes(target);
+    const Result r = runTool({"import-web", fixturePath("single.html"), fixturePath("none.html"),
+                              fixturePath("two.html"), fixturePath("broken.json"), page, target});
+    // The bad files are named and skipped; the good ones are all imported, in order.
+    QCOMPARE(r.status, int(zlrtool::Failed));
+    QVERIFY2(r.err.contains(fixturePath("none.html") + ": no schema.org Recipe found"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(fixturePath("broken.json") + ": not valid JSON"), qPrintable(r.err));
+    QVERIFY2(r.out.contains("imported 4 recipes into " + target + " as recipes 3 to 6; it now holds 6"),
+             qPrintable(r.out));
+    QVERIFY2(r.out.contains("recipe 6 (\"あいうえおかきくけこさしすせそたちつてとな\") from " + page +
+                            "\n"
+                            "  DishName was cut to its 40 bytes\n"
+                            "  Note1: characters that code page 932 cannot hold were stored as \"?\": é🍰\n"),
+             qPrintable(r.out));
+    QCOMPARE(headerCount(target), 6);
+    QCOMPARE(fileBytes(target).left(before.size()).mid(2), before.mid(2));
+    const QList<RecipeRecord> recipes = readAll(target);
+    QCOMPARE(shown(recipes[2].DishName), QStringLiteral("肉じゃが & ごはん"));
+    QCOMPARE(shown(recipes[4].DishName), QStringLiteral("みそ汁"));
+    QCOMPARE(shown(recipes[5].Note1), QStringLiteral("caf? ? と caf?"));
+}
+
+void TestRecipeWeb::importWebLeavesFileAsItWas()
+{
+    // Only bad files: no recipe file is made.
+    const QString fresh = dir_->filePath("new.zlr");
+    Result r = runTool({"import-web", fixturePath("none.html"), fresh});
+    QCOMPARE(r.status, int(zlrtool::Failed));
+    QVERIFY(!QFile::exists(fresh));
+
+    // A file the editor holds is refused and stays byte for byte.
+    const QString target = writeRecipeFile(dir_->filePath("held.zlr"), 3);
+    const QByteArray before = fileBytes(target);
+    RecipeFile held;
+    QVERIFY(held.open(target));
+    r = runTool({"import-web", fixturePath("single.html"), target});
+    QCOMPARE(r.status, int(zlrtool::Failed));
+    QVERIFY2(r.err.contains("is open in the editor"), qPrintable(r.err));
+    held.close();
+    QCOMPARE(fileBytes(target), before);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"held.zlr"}); // no temporary file
+}
+
+void TestRecipeWeb::schemaExportImportsBackFieldByField()
+{
+    const QList<RecipeRecord> original = canonicalRecipes();
+    const QString source = writeRecipes(dir_->filePath("a.zlr"), original);
+    const Result exported = runTool({"export", source, "--format", "schema"});
+    QCOMPARE(exported.status, 0);
+    QJsonParseError e;
+    const QJsonDocument doc = QJsonDocument::fromJson(exported.outBytes, &e);
+    QCOMPARE(e.error, QJsonParseError::NoError);
+    QCOMPARE(doc.array().size(), original.size());
+    const QJsonObject first = doc.array().first().toObject();
+    QCOMPARE(first.value("recipeCategory").toString(), QStringLiteral("牛肉料理"));
+    QCOMPARE(first.value("cookTime").toString(), QStringLiteral("PT1H5M"));
+    QCOMPARE(first.value("recipeInstructions").toArray().first().toObject().value("@type").toString(),
+             QStringLiteral("HowToSection"));
+
+    QFile json(dir_->filePath("a.jsonld"));
+    QVERIFY(json.open(QIODevice::WriteOnly));
+    json.write(exported.outBytes);
+    json.close();
+    const QString target = dir_->filePath("b.zlr");
+    const Result imported = runTool({"import-web", json.fileName(), target});
+    QCOMPARE(imported.status, 0);
+    const QList<RecipeRecord> back = readAll(target);
+    QCOMPARE(back.size(), original.size());
+    for (qsizetype i = 0; i < original.size(); ++i) {
+        QCOMPARE(back[i].DishName, original[i].DishName);
+        QCOMPARE(back[i].DishKind, original[i].DishKind);
+        QCOMPARE(back[i].Note1, original[i].Note1);
+        QCOMPARE(back[i].Ingredients, original[i].Ingredients);
+        QCOMPARE(back[i].Method, original[i].Method);
+        QCOMPARE(back[i].Nutrients, original[i].Nutrients);
+        QCOMPARE(back[i].Note2, original[i].Note2);
+        QCOMPARE(back[i].CreatedOn, original[i].CreatedOn);
+    }
+}
+
+void TestRecipeWeb::exportedPagesReadByRecipeScrapers()
+{
+    // Debian's python3-recipe-scrapers (tools/deps.sh) reads each page as any site's page.
+    const QString python = QStringLiteral("/usr/bin/python3");
+    QProcess probe;
+    probe.start(python, {"-c", "import recipe_scrapers"});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        QSKIP("python3-recipe-scrapers is not installed (tools/deps.sh installs it)");
+
+    // A name that ends the page's script if it is not escaped in the JSON-LD.
+    RecipeRecord markup;
+    markup.DishName = QStringLiteral("</script><script>alert(1)</script>");
+    markup.Method = QStringLiteral("1. 混ぜる。");
+    const QString source = writeRecipes(dir_->filePath("a.zlr"), canonicalRecipes() << markup);
+    const QString out = dir_->filePath("book");
+    const Result r = runTool({"export", source, "--format", "html", "--output", out});
+    QCOMPARE(r.status, 0);
+    QVERIFY(QFile::exists(out + "/index.html"));
+    const char script[] = R"(
+import json, pathlib, sys
+from recipe_scrapers import scrape_html
+result = {}
+for page in sorted(pathlib.Path(sys.argv[1]).glob("recipe-*.html")):
+    s = scrape_html(page.read_text(encoding="utf-8"), org_url="https://zelmora.invalid/" + page.name)
+    result[page.name] = {"title": s.title(), "ingredients": s.ingredients(), "instructions": s.instructions()}
+print(json.dumps(result))
+)";
+    QProcess py;
+    py.start(python, {"-c", QString::fromLatin1(script), out});
+    QVERIFY(py.waitForFinished(120000));
+    QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
+    const QJsonObject pages = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    QCOMPARE(pages.size(), 4);
+
+    const QJsonObject a = pages.value("recipe-00001.html").toObject();
+    QCOMPARE(a.value("title").toString(), QStringLiteral("肉じゃが"));
+    QCOMPARE(a.value("ingredients").toArray(), (QJsonArray{"牛肉 200g", "じゃがいも 3個"}));
+    // Sections come through as their names; our step numbers are the reader's to add.
+    QCOMPARE(a.value("instructions").toString(),
+             QStringLiteral("下ごしらえ\n切る。\n煮る\n鍋で\"煮る\"。\n1.5倍にする。"));
+    const QJsonObject b = pages.value("recipe-00002.html").toObject();
+    QCOMPARE(b.value("title").toString(), QStringLiteral("湯 < 1L & 塩"));
+    QCOMPARE(b.value("instructions").toString(), QStringLiteral("沸かす。"));
+    QCOMPARE(pages.value("recipe-00003.html").toObject().value("title").toString(), QStringLiteral("ケーキ"));
+    // Schema.org readers take tags in texts as markup (ours too), but the page's script is
+    // not cut short by them: the recipe is read whole.
+    const QJsonObject d = pages.value("recipe-00004.html").toObject();
+    QCOMPARE(d.value("title").toString(), QStringLiteral("alert(1)"));
+    QCOMPARE(d.value("instructions").toString(), QStringLiteral("混ぜる。"));
+    QVERIFY(!fileBytes(out + "/recipe-00004.html").contains("<script>alert"));
+
+    // A folder that cannot be made is reported, and nothing is written.
+    const Result blocked = runTool({"export", source, "--format", "html", "--output", source + "/book"});
+    QCOMPARE(blocked.status, int(zlrtool::Failed));
+    QVERIFY2(blocked.err.contains("cannot make the folder"), qPrintable(blocked.err));
+}
+
+void TestRecipeWeb::editorImportsAndShowsFirst()
+{
+    open(fixture(2));
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("書きかけ"));
+    dialogs_->replies << fixturePath("two.html");
+    trigger(objname::editor::ImportWeb);
+    // The edit is stored first, then both recipes are appended and the first is shown.
+    QCOMPARE(shown(readAll(dir_->filePath("recipes.zlr")).first().DishName), QStringLiteral("書きかけ"));
+    QCOMPARE(page(), QStringLiteral("3/4"));
+    QCOMPARE(name(), QStringLiteral("白玉だんご"));
+    QCOMPARE(child<QPlainTextEdit>(objname::editor::Method)->toPlainText(), QStringLiteral("1. こねる。\n2. ゆでる。"));
+    QCOMPARE(messages_->texts().last(), QStringLiteral("two.html から 2 件のレシピを取り込みました（3 番～4 番）。"));
+    QCOMPARE(dialogs_->calls.last().save, false);
+
+    // A page without a recipe says so by its name and changes nothing.
+    dialogs_->replies << fixturePath("none.html");
+    trigger(objname::editor::ImportWeb);
+    QCOMPARE(messages_->texts().last(),
+             QStringLiteral("none.html からは取り込めませんでした。\nレシピが見つかりませんでした。"));
+    QCOMPARE(page(), QStringLiteral("3/4"));
+
+    // The item sits before the separator above 終了.
+    const QList<QAction*> items = child<QMenu>(objname::editor::FileMenu)->actions();
+    const qsizetype at = items.indexOf(child<QAction>(objname::editor::ImportWeb));
+    QCOMPARE(items.at(at + 1)->objectName(), QStringLiteral("senx"));
+    QCOMPARE(child<QAction>(objname::editor::ImportWeb)->text(), QStringLiteral("レシピの取り込み(&I)…"));
+}
+
+QTEST_MAIN(TestRecipeWeb)
+#include "tst_recipeweb.moc"

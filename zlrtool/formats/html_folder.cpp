@@ -1,0 +1,82 @@
+#include "output.h"
+#include "recipe_format.h"
+#include "recipe_reading.h"
+#include "schema_export.h"
+#include "zlrtool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zlrtool
+{
+
+using zelmora::RecipeRecord;
+
+int writeHtmlFolder(zelmora::RecipeFile& file, const QString& folder, Output& out, Output& err)
+{
+    auto failed = [&](const QString& what) {
+        err << "zlrtool: " << folder << ": " << what << '\n';
+        return Failed;
+    };
+    if (!QDir().mkpath(folder))
+        return failed(QStringLiteral("cannot make the folder"));
+    const QDir dir(folder);
+    // Each page is written whole to a temporary file and renamed into place, so a page of an
+    // earlier export is either kept or replaced, never left half-written.
+    auto writePage = [&](const QString& name, const QByteArray& html, QString* error) {
+        QTemporaryFile temp(dir.filePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX")));
+        if (!temp.open() || temp.write(html) != html.size() || !temp.flush()) {
+            *error = temp.errorString();
+            return false;
+        }
+        (void)temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::ReadOther);
+        if (::rename(QFile::encodeName(temp.fileName()).constData(),
+                     QFile::encodeName(dir.filePath(name)).constData()) != 0) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        temp.setAutoRemove(false);
+        return true;
+    };
+
+    zelmora::web::IndexPage index(QStringLiteral("レシピの一覧（%1）").arg(QFileInfo(file.path()).fileName()));
+    QString error;
+    int pages = 0;
+    const bool read = forEachRecipe(file, [&](int n, const RecipeRecord& rec) {
+        if (!error.isEmpty())
+            return; // a page failed: write no more
+        QString why;
+        if (!writePage(zelmora::web::recipePageName(n), zelmora::web::recipePage(rec, QStringLiteral("index.html")),
+                       &why)) {
+            error = QStringLiteral("cannot write %1: %2").arg(zelmora::web::recipePageName(n), why);
+            return;
+        }
+        index.add(n, rec);
+        ++pages;
+    });
+    if (!error.isEmpty())
+        return failed(error);
+    if (!read)
+        return readFailed(file, err);
+    if (!writePage(QStringLiteral("index.html"), index.finish(), &error))
+        return failed(QStringLiteral("cannot write index.html: ") + error);
+    // One flush of the whole file system instead of one per page.
+    const int fd = ::open(QFile::encodeName(dir.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::syncfs(fd) == 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        return failed(QStringLiteral("cannot flush the pages to disk"));
+    out << "wrote " << pages << (pages == 1 ? " recipe page" : " recipe pages") << " and index.html into " << folder
+        << '\n';
+    return Ok;
+}
+
+} // namespace zlrtool
