@@ -16,7 +16,10 @@ QString iconPath(IconId id, int size)
 
 QIcon windowIcon(IconId id)
 {
+    // Larger pictures serve scaled screens, where a 16 or 32 pixel icon would be blown up.
     QIcon icon;
+    icon.addFile(iconPath(id, 64), QSize(64, 64));
+    icon.addFile(iconPath(id, 48), QSize(48, 48));
     icon.addFile(iconPath(id, 32), QSize(32, 32));
     icon.addFile(iconPath(id, 16), QSize(16, 16));
     return icon;

@@ -13,6 +13,7 @@
 #include "windowsteps.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -24,6 +25,7 @@ BackupWindow::BackupWindow(QWidget* parent) : QWidget(parent), commonDialog_(new
 {
     setObjectName(QString::fromLatin1(objname::BackupWindow));
     setWindowTitle(QStringLiteral("Back Up"));
+    setAccessibleName(QStringLiteral("バックアップ"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Backup));
     const QRect placed = platform::twipsRect(1992, 3060, 5808, 2724, this);
     resize(placed.size());
@@ -40,15 +42,22 @@ BackupWindow::~BackupWindow()
 
 void BackupWindow::createControls()
 {
-    label(this, "Label1", QStringLiteral("もとになるファイルのパス"), 120, 120, 2652, 252);
+    QLabel* label1 = label(this, "Label1", QStringLiteral("もとになるファイルのパス"), 120, 120, 2652, 252);
     sourceBox_ = textBox(this, "Text1", 240, 360, 4452, 372);
     sourceButton_ = button(this, "Command1", QStringLiteral("参照"), 4800, 360, 972, 372);
-    label(this, "Label2", QStringLiteral("作成するバックアップファイルのファイル名、パス"), 120, 840, 4452, 252);
+    QLabel* label2 =
+        label(this, "Label2", QStringLiteral("作成するバックアップファイルのファイル名、パス"), 120, 840, 4452, 252);
     targetBox_ = textBox(this, "Text2", 240, 1080, 4452, 372);
     targetButton_ = button(this, "Command2", QStringLiteral("設定"), 4800, 1080, 972, 372);
     makeButton_ = button(this, "Command3", QStringLiteral("作成"), 360, 2040, 1332, 492);
     restoreButton_ = button(this, "Command4", QStringLiteral("復元"), 2160, 2040, 1212, 492);
     quitButton_ = button(this, "Command5", QStringLiteral("終了"), 3840, 2040, 1092, 492);
+
+    // Each box is read by the label above it, and each choose button says which box it fills.
+    label1->setBuddy(sourceBox_);
+    label2->setBuddy(targetBox_);
+    sourceButton_->setAccessibleDescription(label1->text());
+    targetButton_->setAccessibleDescription(label2->text());
 
     connect(sourceButton_, &QPushButton::clicked, this, &BackupWindow::chooseSource);
     connect(targetButton_, &QPushButton::clicked, this, &BackupWindow::chooseTarget);
@@ -59,13 +68,15 @@ void BackupWindow::createControls()
 
 void BackupWindow::setTabOrders()
 {
-    platform::setTabChain({sourceBox_, sourceButton_, targetBox_, targetButton_, makeButton_, restoreButton_, quitButton_});
+    platform::setTabChain(
+        {sourceBox_, sourceButton_, targetBox_, targetButton_, makeButton_, restoreButton_, quitButton_});
 }
 
 // A cancelled dialog keeps its last name, which the box then receives all the same.
 void BackupWindow::chooseSource()
 {
-    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"), false, sourceBox_);
+    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"), false,
+                            sourceBox_);
 }
 
 void BackupWindow::chooseTarget()

@@ -11,6 +11,7 @@
 #include "twips.h"
 #include "windowsteps.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -23,6 +24,7 @@ RestoreWindow::RestoreWindow(QWidget* parent) : QWidget(parent), commonDialog_(n
     setObjectName(QString::fromLatin1(objname::RestoreWindow));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Undo File"));
+    setAccessibleName(QStringLiteral("復元"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Restore));
     const QRect placed = platform::twipsRect(1560, 1524, 5808, 2724, this);
     resize(placed.size());
@@ -36,14 +38,20 @@ RestoreWindow::~RestoreWindow() = default;
 
 void RestoreWindow::createControls()
 {
-    label(this, "Label1", QStringLiteral("もとになるファイルのパス"), 120, 120, 2772, 252);
+    QLabel* label1 = label(this, "Label1", QStringLiteral("もとになるファイルのパス"), 120, 120, 2772, 252);
     sourceBox_ = textBox(this, "Text1", 120, 480, 4212, 372);
     sourceButton_ = button(this, "Command1", QStringLiteral("参照"), 4560, 480, 972, 372);
-    label(this, "Label2", QStringLiteral("復元するファイルのファイル名"), 120, 1080, 2892, 252);
+    QLabel* label2 = label(this, "Label2", QStringLiteral("復元するファイルのファイル名"), 120, 1080, 2892, 252);
     targetBox_ = textBox(this, "Text2", 120, 1440, 4212, 372);
     targetButton_ = button(this, "Command2", QStringLiteral("設定"), 4560, 1440, 972, 372);
     restoreButton_ = button(this, "Command3", QStringLiteral("復元"), 1320, 2160, 1092, 372);
     cancelButton_ = button(this, "Command4", QStringLiteral("キャンセル"), 2880, 2160, 1212, 372);
+
+    // Each box is read by the label above it, and each choose button says which box it fills.
+    label1->setBuddy(sourceBox_);
+    label2->setBuddy(targetBox_);
+    sourceButton_->setAccessibleDescription(label1->text());
+    targetButton_->setAccessibleDescription(label2->text());
 
     connect(sourceButton_, &QPushButton::clicked, this, &RestoreWindow::chooseSource);
     connect(targetButton_, &QPushButton::clicked, this, &RestoreWindow::chooseTarget);
@@ -59,12 +67,14 @@ void RestoreWindow::setTabOrders()
 // A cancelled dialog keeps its last name, which the box then receives all the same.
 void RestoreWindow::chooseSource()
 {
-    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラバックアップ(*.zlb)|*.zlb"), false, sourceBox_);
+    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラバックアップ(*.zlb)|*.zlb"), false,
+                            sourceBox_);
 }
 
 void RestoreWindow::chooseTarget()
 {
-    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"), true, targetBox_);
+    windowsteps::chooseInto(commonDialog_, this, QStringLiteral("ゼルモラデータファイル(*.zlr)|*.zlr"), true,
+                            targetBox_);
 }
 
 void RestoreWindow::restore()

@@ -1,6 +1,7 @@
 #include "bench_print.h"
 
 #include "commondialog.h"
+#include "dish_kinds.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "printdialog.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTextDocument>
 
 namespace bench
@@ -62,36 +64,52 @@ double runPrint(const QString& file, const QString& pdf)
     });
 }
 
-// The bare baseline: the same texts, one plain text document per recipe on the same font and
-// page, drawn page by page into a QPdfWriter. No headings, table, footer or safe write.
-void barePdf(const QString& pdf, int count)
+// The bare baseline: the same texts (name, kind and dates, captions, every field, the footer's
+// name and "n / m") in the same font (family, body size, unshaped) on the same page, as one plain
+// text document per recipe drawn page by page. No headings, columns, rules, sizes or colours, and
+// no safe write.
+void bareRecipes(QPagedPaintDevice& device, int count)
 {
-    QPdfWriter writer(pdf);
-    writer.setPageLayout(zelmora::print::defaultPageLayout());
-    QPainter painter(&writer);
-    const QSizeF page(writer.width(), writer.height());
+    QPainter painter(&device);
+    const QSizeF page(device.width(), device.height());
     QFont font(zelmora::print::fontFamily());
     font.setPointSizeF(10.5);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    painter.setFont(font);
     bool first = true;
     for (int i = 1; i <= count; ++i) {
         const zelmora::RecipeRecord r = benchRecipe(i);
         QTextDocument doc;
-        doc.documentLayout()->setPaintDevice(&writer);
+        doc.documentLayout()->setPaintDevice(&device);
         doc.setDefaultFont(font);
         doc.setPageSize(page);
-        doc.setPlainText(QStringList{r.DishName, r.Ingredients, r.Method, r.Nutrients, r.Note1, r.Note2}
+        doc.setPlainText(QStringList{r.DishName, zelmora::dishKindName(r.DishKind),
+                                     QStringLiteral("作成日：2025/12/09　　最終更新日：2025/12/09"),
+                                     QStringLiteral("材料・分量"), r.Ingredients, QStringLiteral("作り方"), r.Method,
+                                     QStringLiteral("栄養素"), r.Nutrients, QStringLiteral("備考１"), r.Note1,
+                                     QStringLiteral("備考２"), r.Note2}
                              .join(QLatin1Char('\n'))
                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        for (int p = 0; p < doc.pageCount(); ++p) {
+        const int pages = doc.pageCount();
+        for (int p = 0; p < pages; ++p) {
             if (!first)
-                writer.newPage();
+                device.newPage();
             first = false;
             painter.save();
             painter.translate(0, -p * page.height());
             doc.drawContents(&painter, QRectF(QPointF(0, p * page.height()), page));
             painter.restore();
+            painter.drawText(QPointF(0, page.height()),
+                             QStringLiteral("%1 %2 / %3").arg(r.DishName).arg(p + 1).arg(pages));
         }
     }
+}
+
+void barePdf(const QString& pdf, int count)
+{
+    QPdfWriter writer(pdf);
+    writer.setPageLayout(zelmora::print::defaultPageLayout());
+    bareRecipes(writer, count);
 }
 
 void previewRows(Table& table, const QString& file, int rounds)
@@ -109,11 +127,16 @@ void previewRows(Table& table, const QString& file, int rounds)
     table.compare(
         QStringLiteral("Print preview of one recipe opened"), rounds, [&] { window.previewRecipe(); },
         [] {
-            QPrintPreviewDialog empty;
-            empty.show();
+            // The same recipe's texts drawn bare into the same kind of preview window.
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setPageMargins(zelmora::print::pageMargins(), QPageLayout::Millimeter);
+            QPrintPreviewDialog bare(&printer);
+            QObject::connect(&bare, &QPrintPreviewDialog::paintRequested,
+                             [](QPrinter* target) { bareRecipes(*target, 1); });
+            bare.show();
             QApplication::processEvents();
         },
-        QStringLiteral("<= 1.3x empty preview"), [](double o, double b) { return o <= 1.3 * b; });
+        QStringLiteral("<= 1.3x bare preview"), [](double o, double b) { return o <= 1.3 * b; });
     platform::setPrintPreviewHook({});
     platform::CommonDialog::setHook({});
     platform::setMessageHook({});

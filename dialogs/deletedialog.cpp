@@ -42,6 +42,7 @@ DeleteDialog::DeleteDialog(QWidget* parent) : QDialog(parent, platform::kSizable
     setObjectName(QString::fromLatin1(objname::DeleteDialog));
     // The caption is the text "Form2"; the window named Form2 is the record list.
     setWindowTitle(QStringLiteral("Form2"));
+    setAccessibleName(QStringLiteral("レコードの削除"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Delete));
     resize(platform::twipsRect(0, 0, 3540, 3312, this).size());
 

@@ -31,10 +31,11 @@ GoToDialog::GoToDialog(QWidget* parent) : QDialog(parent, platform::kSizableNoMa
     // With a wider font the question wraps; the box below starts lower, so let it take two lines.
     const int roomAboveBox = platform::twipsToPixelsY(840 - 240, this);
     label1->resize(label1->width(), qBound(label1->height(), label1->heightForWidth(label1->width()), roomAboveBox));
-    platform::label(this, "Label2", QStringLiteral("レコード番号："), 360, 960, 1212, 372,
-                    Qt::AlignRight | Qt::AlignVCenter);
+    QLabel* label2 = platform::label(this, "Label2", QStringLiteral("レコード番号："), 360, 960, 1212, 372,
+                                     Qt::AlignRight | Qt::AlignVCenter);
     numberBox_ = platform::textBox(this, "Text1", 1560, 840, 972, 372);
     numberBox_->installEventFilter(this);
+    label2->setBuddy(numberBox_);
     auto* command1 = platform::button(this, "Command1", QStringLiteral("ＯＫ"), 600, 1560, 1332, 372);
     auto* command2 = platform::button(this, "Command2", QStringLiteral("キャンセル"), 2160, 1560, 1212, 372);
 

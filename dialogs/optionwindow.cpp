@@ -18,6 +18,7 @@ OptionWindow::OptionWindow(platform::CommonDialog* dialog, const QIcon& icon)
 {
     setObjectName(QString::fromLatin1(objname::OptionWindow));
     setWindowTitle(QStringLiteral("Option"));
+    setAccessibleName(QStringLiteral("オプション"));
     setWindowIcon(icon);
     setAttribute(Qt::WA_DeleteOnClose);
     // The full-width buttons give the client width: the window's 3312 less its borders.

@@ -44,6 +44,9 @@ void RecordListWindow::createControls()
     lines_->setUniformItemSizes(true);
     lines_->viewport()->installEventFilter(this);
     platform::place(lines_, "List1", 120, 480, 5412, 4548);
+    // Read by the two headings above it; Enter picks the line like a double-click.
+    lines_->setAccessibleName(QStringLiteral("レコード番号 料理名"));
+    connect(lines_, &QListView::activated, this, &RecordListWindow::pickSelected);
     auto* command2 = platform::button(this, "Command2", QStringLiteral("ジャンプ"), 6000, 360, 1452, 372);
     auto* command1 = platform::button(this, "Command1", QStringLiteral("閉じる"), 6000, 1080, 1452, 372);
 

@@ -7,12 +7,22 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
 ImageHolder::ImageHolder(QWidget* parent) : QLabel(parent)
 {
     setScaledContents(false);
+}
+
+void ImageHolder::paintEvent(QPaintEvent*)
+{
+    if (!picture_ || picture_->isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRect(QPoint(0, 0), picture_->deviceIndependentSize().toSize()), *picture_);
 }
 
 void ImageHolder::setPicture(Picture picture)

@@ -23,6 +23,10 @@ public:
     void setPicture(Picture picture);
     const Picture& picture() const { return picture_; }
 
+protected:
+    // Draws the picture over the box; on a scaled screen it is smoothed, not blown up by pixel.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     Picture picture_;
 };

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "accessibility.h"
 #include "commondialog.h"
 #include "dish_kinds.h"
 #include "filecommands.h"
@@ -89,9 +90,9 @@ void MainWindow::createControls()
     using platform::multiLineBox;
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
 
-    label(central, "Label1", QStringLiteral("料理名"), 120, 120, 1332, 252);
+    QLabel* label1 = label(central, "Label1", QStringLiteral("料理名"), 120, 120, 1332, 252);
     dishName_ = platform::textBox(central, objname::editor::DishName, 120, 480, 3372, 372);
-    label(central, "Label2", QStringLiteral("料理の種類"), 120, 960, 1692, 252);
+    QLabel* label2 = label(central, "Label2", QStringLiteral("料理の種類"), 120, 960, 1692, 252);
     dishKind_ = new QComboBox(central);
     dishKind_->setEditable(true);
     // The box matches typed text against its entries when editing ends (Enter, leaving the box)
@@ -107,16 +108,24 @@ void MainWindow::createControls()
     dishKind_->setCompleter(nullptr);
     dishKind_->setMaxVisibleItems(26);
     platform::place(dishKind_, objname::editor::DishKind, 120, 1200, 3372, 276);
-    label(central, "Label6", QStringLiteral("備考１"), 3960, 120, 1452, 252);
+    QLabel* label6 = label(central, "Label6", QStringLiteral("備考１"), 3960, 120, 1452, 252);
     note1_ = multiLineBox(central, objname::editor::Note1, 3960, 360, 3852, 1332);
-    label(central, "Label3", QStringLiteral("材料・分量"), 240, 1680, 1692, 252, centred);
+    QLabel* label3 = label(central, "Label3", QStringLiteral("材料・分量"), 240, 1680, 1692, 252, centred);
     ingredients_ = multiLineBox(central, objname::editor::Ingredients, 120, 2040, 3612, 1932);
-    label(central, "Label4", QStringLiteral("作り方"), 3720, 1800, 1572, 252, centred);
+    QLabel* label4 = label(central, "Label4", QStringLiteral("作り方"), 3720, 1800, 1572, 252, centred);
     method_ = multiLineBox(central, objname::editor::Method, 3960, 2040, 3852, 1932);
-    label(central, "Label7", QStringLiteral("備考２"), 120, 4080, 1212, 252);
+    QLabel* label7 = label(central, "Label7", QStringLiteral("備考２"), 120, 4080, 1212, 252);
     note2_ = multiLineBox(central, objname::editor::Note2, 120, 4320, 3492, 1572);
-    label(central, "Label5", QStringLiteral("栄養素"), 4440, 4080, 1812, 252, centred);
+    QLabel* label5 = label(central, "Label5", QStringLiteral("栄養素"), 4440, 4080, 1812, 252, centred);
     nutrients_ = multiLineBox(central, objname::editor::Nutrients, 3720, 4320, 4092, 1572);
+    // Each box is read by the label beside it.
+    label1->setBuddy(dishName_);
+    label2->setBuddy(dishKind_);
+    label6->setBuddy(note1_);
+    label3->setBuddy(ingredients_);
+    label4->setBuddy(method_);
+    label7->setBuddy(note2_);
+    label5->setBuddy(nutrients_);
 
     platform::rule(central, "Line1", Qt::Vertical, 7920, 0, 30, 6360);
 
@@ -132,6 +141,9 @@ void MainWindow::createControls()
     created_ = label(central, objname::editor::Created, QString(), 8040, 4200, 1452, 372);
     label(central, "Label10", QStringLiteral("最終更新日"), 8040, 4680, 1332, 252);
     updated_ = label(central, objname::editor::Updated, QString(), 8040, 5040, 1572, 252);
+
+    previous->setAccessibleName(QStringLiteral("前のレシピ"));
+    next->setAccessibleName(QStringLiteral("次のレシピ"));
 
     connect(previous, &QPushButton::clicked, records_, &RecordCommands::previous);
     connect(next, &QPushButton::clicked, records_, &RecordCommands::next);
@@ -219,6 +231,8 @@ void MainWindow::createStatusBar()
     datePanel_ = panel(objname::editor::DatePanel);
     timePanel_ = panel(objname::editor::TimePanel);
     pathPanel_ = panel(objname::editor::PathPanel);
+    platform::setQuietName(datePanel_, QStringLiteral("日付"));
+    platform::setQuietName(timePanel_, QStringLiteral("時刻"));
     pathPanel_->setMinimumWidth(platform::twipsToPixelsX(3528, this));
     bar->addWidget(datePanel_);
     bar->addWidget(timePanel_);
@@ -266,8 +280,8 @@ QString MainWindow::clockTimeText(const QDateTime& now, const QLocale& locale)
 void MainWindow::tick()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    datePanel_->setText(clockDateText(now, QLocale::system()));
-    timePanel_->setText(clockTimeText(now, QLocale::system()));
+    platform::setQuietText(datePanel_, clockDateText(now, QLocale::system()));
+    platform::setQuietText(timePanel_, clockTimeText(now, QLocale::system()));
 }
 
 void MainWindow::showRecord(const RecipeRecord& rec)
@@ -315,9 +329,10 @@ void MainWindow::ClearFields()
 
 void MainWindow::RefreshLabels()
 {
-    page_->setText(QStringLiteral("%1/%2").arg(currentRecord_).arg(store_.RecordCount()));
-    created_->setText(shortDate(createdOn_));
-    updated_->setText(shortDate(updatedOn_));
+    platform::setCaptionedText(page_, QStringLiteral("レコード番号"),
+                               QStringLiteral("%1/%2").arg(currentRecord_).arg(store_.RecordCount()));
+    platform::setCaptionedText(created_, QStringLiteral("作成日"), shortDate(createdOn_));
+    platform::setCaptionedText(updated_, QStringLiteral("最終更新日"), shortDate(updatedOn_));
 }
 
 bool MainWindow::StoreCurrent()

@@ -11,8 +11,8 @@
 #include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextTable>
 #include <memory>
+#include <vector>
 
 // Qt Gui's own measure of a document length unit (the screen's logical DPI, or 96): the text
 // layout scales lengths in formats from it to the paint device.
@@ -58,29 +58,30 @@ QString dateText(double oleDate)
     return date.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-// Builds the text document of one recipe for a body of the given size, in the device's pixels.
+// The text documents of one recipe for a body of the given size, in the device's pixels: the
+// whole page in one document when stacked; side by side, the heading, each column and what
+// follows the columns in documents of their own, placed across the same run of pages (a table
+// would lay each column out twice, once to measure it).
 class PageDocument
 {
 public:
+    // One document and where its left edge is on the page.
+    struct Part {
+        std::unique_ptr<QTextDocument> doc;
+        double x = 0;
+    };
+
     // body is in the device's pixels; lengths in formats are in the layout's own unit.
     PageDocument(QPaintDevice* device, const QSizeF& body)
-        : device_(device), bodyWidth_(body.width()), unitsPerMm_(qt_defaultDpiY() / 25.4)
+        : device_(device), body_(body), unitsPerMm_(qt_defaultDpiY() / 25.4),
+          unitsPerPixel_(double(qt_defaultDpiY()) / device->logicalDpiY())
     {
-        doc_.documentLayout()->setPaintDevice(device);
-        doc_.setDocumentMargin(0);
-        doc_.setDefaultFont(pageFont(kBodySize));
-        QTextOption option = doc_.defaultTextOption();
-        // Japanese has no spaces between words, and a long number or address must not run
-        // past the margin either.
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        doc_.setDefaultTextOption(option);
-        doc_.setPageSize(body);
         sideBySide_ = body.width() >= kSideBySideMm * device->logicalDpiX() / 25.4;
     }
 
     void build(const RecipeRecord& rec)
     {
-        QTextCursor c(&doc_);
+        QTextCursor c = begin(0, body_.width());
         QTextBlockFormat nameBlock;
         nameBlock.setBottomMargin(mm(1.5));
         c.setBlockFormat(nameBlock);
@@ -96,28 +97,17 @@ public:
             QStringLiteral("作成日：%1　　最終更新日：%2").arg(dateText(rec.CreatedOn), dateText(rec.UpdatedOn)), info);
 
         if (sideBySide_) {
-            QTextTableFormat table;
-            table.setBorder(0);
-            table.setCellPadding(0);
-            table.setCellSpacing(0);
-            table.setMargin(0);
-            table.setBottomMargin(mm(5));
-            table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-            table.setColumnWidthConstraints(
-                {QTextLength(QTextLength::PercentageLength, 35), QTextLength(QTextLength::PercentageLength, 65)});
-            QTextTable* columns = c.insertTable(1, 2, table);
-            QTextTableCellFormat left;
-            left.setRightPadding(mm(4));
-            columns->cellAt(0, 0).setFormat(left);
-            QTextTableCellFormat right;
-            right.setLeftPadding(mm(2));
-            columns->cellAt(0, 1).setFormat(right);
-            QTextCursor cell = columns->cellAt(0, 0).firstCursorPosition();
-            section(cell, QStringLiteral("材料・分量"), rec.Ingredients, true, true);
-            cell = columns->cellAt(0, 1).firstCursorPosition();
-            section(cell, QStringLiteral("作り方"), rec.Method, true, true);
-            c = columns->lastCursorPosition();
-            c.movePosition(QTextCursor::NextBlock);
+            const double top = end(c);
+            // 35 % and 65 % of the width, 6 mm apart.
+            const double split = body_.width() * 0.35;
+            const double gap = mm(4) / unitsPerPixel_;
+            c = begin(0, split - gap, top);
+            section(c, QStringLiteral("材料・分量"), rec.Ingredients, true, true);
+            const double left = end(c);
+            c = begin(split + mm(2) / unitsPerPixel_, body_.width() - split - mm(2) / unitsPerPixel_, top);
+            section(c, QStringLiteral("作り方"), rec.Method, true, true);
+            const double right = end(c);
+            c = begin(0, body_.width(), qMax(left, right) + mm(5) / unitsPerPixel_);
             section(c, QStringLiteral("栄養素"), rec.Nutrients, true, true);
         } else {
             section(c, QStringLiteral("材料・分量"), rec.Ingredients, false);
@@ -126,20 +116,71 @@ public:
         }
         section(c, QStringLiteral("備考１"), rec.Note1, false);
         section(c, QStringLiteral("備考２"), rec.Note2, false);
+        end(c);
     }
 
-    QTextDocument& document() { return doc_; }
+    const std::vector<Part>& parts() const { return parts_; }
+
+    int pageCount() const
+    {
+        int pages = 1;
+        for (const Part& part : parts_)
+            pages = qMax(pages, part.doc->pageCount());
+        return pages;
+    }
 
 private:
+    // A new document width pixels wide at x whose text starts top pixels down the first page,
+    // and a cursor in it inside one edit: the document is laid out once, when end() closes it.
+    QTextCursor begin(double x, double width, double top = 0)
+    {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->documentLayout()->setPaintDevice(device_);
+        doc->setDocumentMargin(0);
+        doc->setDefaultFont(pageFont(kBodySize));
+        QTextOption option = doc->defaultTextOption();
+        // Japanese has no spaces between words, and a long number or address must not run
+        // past the margin either.
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        doc->setDefaultTextOption(option);
+        doc->setPageSize(QSizeF(width, body_.height()));
+        QTextCursor c(doc.get());
+        c.beginEditBlock();
+        if (top > 0) {
+            // An empty line of no height whose bottom margin is the space above: a document's
+            // first block gets no top margin.
+            QTextBlockFormat spacer;
+            spacer.setLineHeight(0, QTextBlockFormat::FixedHeight);
+            spacer.setBottomMargin(top * unitsPerPixel_);
+            c.setBlockFormat(spacer);
+            c.insertBlock(QTextBlockFormat());
+        }
+        parts_.push_back({std::move(doc), x});
+        return c;
+    }
+
+    // Lays out the document of c; returns how far down the page run its text reaches.
+    double end(QTextCursor& c)
+    {
+        c.endEditBlock();
+        QTextDocument* doc = c.document();
+        doc->pageCount(); // finishes the layout
+        return doc->documentLayout()->frameBoundingRect(doc->rootFrame()).height();
+    }
+
     // The heading's size: smaller on narrow paper so that the name keeps to one line (a
     // name that still does not fit wraps).
     double nameSize(const QString& name) const
     {
-        const QFont font = pageFont(kNameSize, true);
-        const double width = QFontMetricsF(font, device_).horizontalAdvance(name);
-        if (width <= bodyWidth_)
+        const QFontMetricsF metrics(pageFont(kNameSize, true), device_);
+        // Measuring a line shapes it: a name too short to reach the margin even in the widest
+        // glyphs of the font is not measured.
+        if (name.size() * metrics.maxWidth() <= body_.width())
             return kNameSize;
-        return qMax(kMinNameSize, kNameSize * bodyWidth_ / width * 0.98);
+        const double width = metrics.horizontalAdvance(name);
+        if (width <= body_.width())
+            return kNameSize;
+        return qMax(kMinNameSize, kNameSize * body_.width() / width * 0.98);
     }
 
     double mm(double millimetres) const { return millimetres * unitsPerMm_; }
@@ -149,13 +190,16 @@ private:
         QTextCharFormat f;
         f.setFontPointSize(points);
         f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-        f.setForeground(colour);
+        // Black is the palette's text colour: only other colours are set, so that runs of
+        // text need no colour of their own.
+        if (colour != kInk)
+            f.setForeground(colour);
         return f;
     }
 
     // A caption with a rule under it, then the text, one block per line so every line break
-    // of the recipe stays. here continues the cursor's empty block (after a table, in a cell); atTop
-    // leaves out the space above (the top of a cell).
+    // of the recipe stays. here continues the cursor's empty block (the start of a document);
+    // atTop leaves out the space above (the top of a column).
     void section(QTextCursor& c, const QString& caption, const QString& text, bool here, bool atTop = false)
     {
         QTextBlockFormat head;
@@ -180,9 +224,10 @@ private:
     }
 
     QPaintDevice* device_;
-    double bodyWidth_;
+    QSizeF body_;
     double unitsPerMm_;
-    QTextDocument doc_;
+    double unitsPerPixel_;
+    std::vector<Part> parts_;
     bool sideBySide_ = false;
 };
 
@@ -212,7 +257,8 @@ QString fontFamily()
     return family;
 }
 
-RecipePrinter::RecipePrinter(QPagedPaintDevice* device, PageRange range) : device_(device), range_(range)
+RecipePrinter::RecipePrinter(QPagedPaintDevice* device, PageRange range)
+    : device_(device), footerFont_(pageFont(kFooterSize)), footerMetrics_(footerFont_, device), range_(range)
 {
     painter_.begin(device);
 }
@@ -230,8 +276,7 @@ void RecipePrinter::print(const RecipeRecord& rec)
         *text = shownText(*text);
     PageDocument page(device_, body);
     page.build(shown);
-    QTextDocument& doc = page.document();
-    const int pages = doc.pageCount();
+    const int pages = page.pageCount();
 
     QAbstractTextDocumentLayout::PaintContext context;
     // The page is always black on white, whatever colours the desktop uses.
@@ -247,15 +292,17 @@ void RecipePrinter::print(const RecipeRecord& rec)
             return;
         }
         const double top = (n - 1) * body.height();
-        painter_.save();
-        painter_.setClipRect(QRectF(QPointF(0, 0), body));
-        painter_.translate(0, -top);
-        // A line that starts right at the page's bottom edge belongs to the next page, and one
-        // that ends right at its top edge to the previous one: neither is drawn here, not even
-        // clipped away, so a PDF's text holds every line once.
-        context.clip = QRectF(0, top + 1, body.width(), body.height() - 2);
-        doc.documentLayout()->draw(&painter_, context);
-        painter_.restore();
+        for (const PageDocument::Part& part : page.parts()) {
+            painter_.save();
+            painter_.setClipRect(QRectF(QPointF(0, 0), body));
+            painter_.translate(part.x, -top);
+            // A line that starts right at the page's bottom edge belongs to the next page, and
+            // one that ends right at its top edge to the previous one: neither is drawn here, not
+            // even clipped away, so a PDF's text holds every line once.
+            context.clip = QRectF(0, top + 1, part.doc->pageSize().width(), body.height() - 2);
+            part.doc->documentLayout()->draw(&painter_, context);
+            painter_.restore();
+        }
         paintFooter(name, n, pages, QRectF(0, body.height(), area.width(), area.height() - body.height()));
         ++pagesPrinted_;
     }
@@ -264,17 +311,15 @@ void RecipePrinter::print(const RecipeRecord& rec)
 void RecipePrinter::paintFooter(const QString& name, int page, int pages, const QRectF& area)
 {
     const double mm = device_->logicalDpiY() / 25.4;
-    const QFont font = pageFont(kFooterSize);
     painter_.save();
-    painter_.setFont(font);
+    painter_.setFont(footerFont_);
     painter_.setPen(QPen(kGrey, 0.2 * mm));
     const double ruleY = area.top() + 3 * mm;
     painter_.drawLine(QPointF(area.left(), ruleY), QPointF(area.right(), ruleY));
     const QRectF text = area.adjusted(0, 4 * mm, 0, 0);
     const QString number = QStringLiteral("%1 / %2").arg(page).arg(pages);
-    const QFontMetricsF metrics(font, device_);
-    const double room = text.width() - metrics.horizontalAdvance(number) - 5 * mm;
-    painter_.drawText(text, Qt::AlignLeft | Qt::AlignTop, metrics.elidedText(name, Qt::ElideRight, room));
+    const double room = text.width() - footerMetrics_.horizontalAdvance(number) - 5 * mm;
+    painter_.drawText(text, Qt::AlignLeft | Qt::AlignTop, footerMetrics_.elidedText(name, Qt::ElideRight, room));
     painter_.drawText(text, Qt::AlignRight | Qt::AlignTop, number);
     painter_.restore();
 }

@@ -2,6 +2,8 @@
 
 #include "recipe_record.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -51,6 +53,9 @@ private:
     void paintFooter(const QString& name, int page, int pages, const QRectF& area);
 
     QPagedPaintDevice* device_;
+    // The footer's font and its measures on the device, looked up once for every page.
+    QFont footerFont_;
+    QFontMetricsF footerMetrics_;
     QPainter painter_;
     PageRange range_;
     int pagesPrinted_ = 0;

@@ -86,7 +86,7 @@ void TestPackage::fields_data()
     QTest::newRow("Depends: Qt's Japanese texts") << "Depends"
                                                   << "(^|, )qt6-translations-l10n$";
     QTest::newRow("Recommends") << "Recommends"
-                                << "^fcitx5-frontend-qt6 \\| ibus, fonts-noto-cjk \\| fonts-ipafont$";
+                                << "^fcitx5-frontend-qt6 \\| ibus, fonts-noto-cjk \\| fonts-ipafont, qt6-wayland$";
     QTest::newRow("Version") << "Version"
                              << "^" ZELMORA_VERSION "$";
 }

@@ -181,9 +181,10 @@ void TestTitle::iconsAreDrawn()
          {IconId::Editor, IconId::Backup, IconId::Restore, IconId::Delete, IconId::Jump, IconId::RecordList}) {
         const QIcon icon = zelmora::windowIcon(id);
         const QList<QSize> sizes = icon.availableSizes();
-        QVERIFY(sizes.size() == 2 && sizes.contains(QSize(32, 32)) && sizes.contains(QSize(16, 16)));
-        for (int size : {32, 16}) {
-            const QImage img = zelmora::iconPixmap(id, size).toImage();
+        // 48 and 64 serve scaled screens.
+        QCOMPARE(sizes, (QList<QSize>{{64, 64}, {48, 48}, {32, 32}, {16, 16}}));
+        for (int size : {64, 48, 32, 16}) {
+            const QImage img = icon.pixmap(size, size).toImage();
             QCOMPARE(img.size(), QSize(size, size));
             QSet<QRgb> colours;
             for (int y = 0; y < size; ++y)

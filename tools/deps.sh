@@ -14,6 +14,12 @@ packages=(
     xvfb xauth xdotool x11-xserver-utils
     imagemagick x11-apps
     poppler-utils
+    # Native Wayland windows; without it the programs run through XWayland.
+    qt6-wayland
+    # The Wayland test runs the editor under a headless compositor.
+    weston
+    # The screen-reader test reads the windows over AT-SPI on a private session bus.
+    at-spi2-core python3-pyatspi dbus
     "$@"
 )
 
