@@ -1,16 +1,17 @@
 // Measures the editor's file work on a full recipe file against bare baselines.
 // Usage: zelmora_bench [--quick] [--dir DIR]
-#include "bench_support.h"
 #include "bench_print.h"
+#include "bench_support.h"
 #include "bench_web.h"
 #include "commondialog.h"
 #include "componentbinding.h"
 #include "cp932.h"
 #include "filecommands.h"
+#include "fulltext_bench.h"
 #include "mainwindow.h"
-#include "recordcommands.h"
 #include "messagebox.h"
 #include "recipe_file.h"
+#include "recordcommands.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -438,6 +439,40 @@ void backupSection(bench::Table& table, const QString& full, const QString& dir)
     delete component;
 }
 
+// The editor's file work, its search, backup, start-up and memory, on files of names.
+void mainRows(bench::Table& table, const QString& dir, bool quick)
+{
+    QDir tmpDir(dir);
+    const QString full = makeFullFile(tmpDir.filePath(QStringLiteral("full.zlr")), zelmora::MAX_RECORDS);
+    std::printf("Full file: %d recipes, %lld bytes\n\n", zelmora::MAX_RECORDS, QFileInfo(full).size());
+    bench::Table::header();
+    storeSection(table, full, zelmora::MAX_RECORDS, quick ? 3 : 7);
+    singleSlotSection(table, full);
+    windowSection(table, full);
+    searchSection(table, full, zelmora::MAX_RECORDS);
+    backupSection(table, full, dir);
+    benchweb::exportSection(table, full, quick ? 1 : 3);
+    benchweb::importSection(table, dir, quick ? 1 : 3);
+    startSection(table, QCoreApplication::applicationFilePath());
+    const QString empty = tmpDir.filePath(QStringLiteral("empty.zlr"));
+    makeFullFile(empty, 1);
+    const QString small = tmpDir.filePath(QStringLiteral("small.zlr"));
+    makeFullFile(small, 1000);
+    memorySection(table, QCoreApplication::applicationFilePath(), full, small, empty);
+    bench::printSection(table, dir, quick ? 3 : 7);
+
+    if (!quick) {
+        std::printf("\nHow the costs grow (the targets above are for the full file):\n");
+        bench::Table::header();
+        bench::Table growth(true);
+        for (int count : {1000, 8000}) {
+            const QString small = makeFullFile(tmpDir.filePath(QStringLiteral("f%1.zlr").arg(count)), count);
+            storeSection(growth, small, count, 5);
+            searchSection(growth, small, count);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -450,15 +485,21 @@ int main(int argc, char* argv[])
     parser.addOption(
         {QStringLiteral("memory"), QStringLiteral("Child mode: peak memory with a file."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("empty-window"), QStringLiteral("Child mode: an empty program's first window.")});
+    parser.addOption({QStringLiteral("fulltext-memory"),
+                      QStringLiteral("Child mode: peak memory after a full-text search."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("only-fulltext"), QStringLiteral("Only the full-text search rows.")});
     parser.addOption({QStringLiteral("print-only"), QStringLiteral("Only the print rows (no full file is made).")});
     parser.process(app);
     if (parser.isSet(QStringLiteral("memory")))
         return memoryChild(parser.value(QStringLiteral("memory")));
     if (parser.isSet(QStringLiteral("empty-window")))
         return emptyWindowChild();
+    if (parser.isSet(QStringLiteral("fulltext-memory")))
+        return bench::fullTextMemoryChild(parser.value(QStringLiteral("fulltext-memory")));
     const bool quick = parser.isSet(QStringLiteral("quick"));
-    QTemporaryDir tmp(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) + QStringLiteral("/zlr-bench-XXXXXX")
-                                                          : QDir::tempPath() + QStringLiteral("/zlr-bench-XXXXXX"));
+    QTemporaryDir tmp(parser.isSet(QStringLiteral("dir"))
+                          ? parser.value(QStringLiteral("dir")) + QStringLiteral("/zlr-bench-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/zlr-bench-XXXXXX"));
     if (parser.isSet(QStringLiteral("print-only"))) {
         bench::Table table;
         bench::Table::header();
@@ -467,35 +508,10 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    const QString full = makeFullFile(tmp.filePath(QStringLiteral("full.zlr")), zelmora::MAX_RECORDS);
     bench::Table table;
-    std::printf("Full file: %d recipes, %lld bytes\n\n", zelmora::MAX_RECORDS, QFileInfo(full).size());
-    bench::Table::header();
-    storeSection(table, full, zelmora::MAX_RECORDS, quick ? 3 : 7);
-    singleSlotSection(table, full);
-    windowSection(table, full);
-    searchSection(table, full, zelmora::MAX_RECORDS);
-    backupSection(table, full, tmp.path());
-    benchweb::exportSection(table, full, quick ? 1 : 3);
-    benchweb::importSection(table, tmp.path(), quick ? 1 : 3);
-    startSection(table, QCoreApplication::applicationFilePath());
-    const QString empty = tmp.filePath(QStringLiteral("empty.zlr"));
-    makeFullFile(empty, 1);
-    const QString small = tmp.filePath(QStringLiteral("small.zlr"));
-    makeFullFile(small, 1000);
-    memorySection(table, QCoreApplication::applicationFilePath(), full, small, empty);
-    bench::printSection(table, tmp.path(), quick ? 3 : 7);
-
-    if (!quick) {
-        std::printf("\nHow the costs grow (the targets above are for the full file):\n");
-        bench::Table::header();
-        bench::Table growth(true);
-        for (int count : {1000, 8000}) {
-            const QString small = makeFullFile(tmp.filePath(QStringLiteral("f%1.zlr").arg(count)), count);
-            storeSection(growth, small, count, 5);
-            searchSection(growth, small, count);
-        }
-    }
+    if (!parser.isSet(QStringLiteral("only-fulltext")))
+        mainRows(table, tmp.path(), quick);
+    bench::fullTextRows(table, tmp.path(), QCoreApplication::applicationFilePath(), quick);
     std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "dish_kinds.h"
 #include "filecommands.h"
 #include "formkit.h"
+#include "fulltextcommand.h"
 #include "help.h"
 #include "icons.h"
 #include "importcommand.h"
@@ -47,7 +48,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), commonDialog_(new platform::CommonDialog(this)),
       store_(this, commonDialog_, [this](const QString& path) { pathPanel_->setText(path); }),
       files_(new FileCommands(*this)), records_(new RecordCommands(*this)), printing_(new PrintCommands(*this)),
-      importing_(new ImportCommand(*this))
+      importing_(new ImportCommand(*this)), fullText_(new FullTextCommand(*this))
 {
     setObjectName(QString::fromLatin1(objname::MainWindow));
     setWindowTitle(QStringLiteral("Zelmora"));
@@ -208,6 +209,9 @@ void MainWindow::createMenus()
     separator(data, "sen7");
     item(data, Next, QStringLiteral("次(&X)"), r, &RecordCommands::next, Qt::Key_F7);
     item(data, Previous, QStringLiteral("前(&P)"), r, &RecordCommands::previous, Qt::Key_F6);
+    separator(data, "sen8");
+    item(data, FullTextSearch, QStringLiteral("全文検索(&F)…"), fullText_, &FullTextCommand::open,
+         Qt::CTRL | Qt::Key_F);
 
     QMenu* help = menu(HelpMenu, QStringLiteral("ヘルプ(&H)"));
     item(help, Contents, QStringLiteral("目次(&M)"), f, &FileCommands::showHelp);

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 class FileCommands;
+class FullTextCommand;
 class ImportCommand;
 class PrintCommands;
 class QAction;
@@ -22,7 +23,8 @@ class CommonDialog;
 
 // The editor's main window: lays out the controls and menus, and binds the recipe on screen
 // to its record in the open file. The menu items and buttons run the commands of
-// FileCommands, RecordCommands, PrintCommands and ImportCommand, which work through the
+// FileCommands, RecordCommands, PrintCommands, ImportCommand and FullTextCommand, which work
+// through the
 // functions below.
 class MainWindow : public QMainWindow
 {
@@ -89,6 +91,7 @@ private:
     RecordCommands* records_ = nullptr;
     PrintCommands* printing_ = nullptr;
     ImportCommand* importing_ = nullptr;
+    FullTextCommand* fullText_ = nullptr;
 
     QLineEdit* dishName_ = nullptr;
     QComboBox* dishKind_ = nullptr;

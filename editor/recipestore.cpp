@@ -40,11 +40,11 @@ bool RecipeStore::ReadRecord(int n, zelmora::RecipeRecord& rec)
 {
     if (file_.readRecord(n, rec))
         return true;
-    reportReadFailure();
+    ReportReadFailure();
     return false;
 }
 
-void RecipeStore::reportReadFailure()
+void RecipeStore::ReportReadFailure()
 {
     platform::messageBox(msg::ReadFailed, platform::OkOnly, msg::Title, window_);
 }
@@ -92,7 +92,7 @@ bool RecipeStore::ReadDishNames(const std::function<void(int, const QString&)>& 
 {
     if (file_.forEachDishName(1, file_.recordCount(), each))
         return true;
-    reportReadFailure();
+    ReportReadFailure();
     return false;
 }
 

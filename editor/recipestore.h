@@ -58,12 +58,14 @@ public:
     // Closes without writing the header (the exit question's "no").
     void CloseWithoutHeader();
 
+    // Says that reading the open file failed (for a reader of the file outside the store).
+    void ReportReadFailure();
+
     // The record number picked in the record list.
     std::optional<qint32> SelectedRecord;
 
 private:
     bool openChosen(const QString& path);
-    void reportReadFailure();
     void reportWriteFailure();
 
     QWidget* window_;

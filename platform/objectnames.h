@@ -14,6 +14,7 @@ inline constexpr char OptionWindow[] = "Form4";
 inline constexpr char TitleWindow[] = "Form5";
 inline constexpr char DeleteDialog[] = "DeleteDialog";
 inline constexpr char GoToDialog[] = "GoToDialog";
+inline constexpr char FullTextWindow[] = "FullTextSearch";
 // The file dialog of レシピの取り込み, apart from the one Open and Save share.
 inline constexpr char ImportDialog[] = "importDialog";
 inline constexpr char BackupWindow[] = "Form1";
@@ -64,6 +65,7 @@ inline constexpr char Delete[] = "sab21";
 inline constexpr char Search[] = "sab26";
 inline constexpr char Next[] = "sab23";
 inline constexpr char Previous[] = "sab25";
+inline constexpr char FullTextSearch[] = "sab27";
 inline constexpr char HelpMenu[] = "mnu4";
 inline constexpr char Contents[] = "mokuzi";
 inline constexpr char About[] = "sena";

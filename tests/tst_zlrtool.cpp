@@ -118,6 +118,8 @@ private Q_SLOTS:
     void failedImportLeavesTargetAsItWas_data();
     void failedImportLeavesTargetAsItWas();
     void help();
+    void find_data();
+    void find();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -420,11 +422,13 @@ void TestZlrtool::refusesWhatItCannotRead()
         QVERIFY(f.close());
         QVERIFY(QFile::rename(path("saved"), path(".j.zlr-journal")));
     }
-    for (const QString command : {"list", "export", "check"}) {
-        Result r = runTool({command, "fifo.zlr"});
+    // Each command with the words it takes before the file name.
+    const QList<QStringList> commands = {{"list"}, {"export"}, {"check"}, {"find", "めも"}};
+    for (const QStringList& command : commands) {
+        Result r = runTool(command + QStringList{"fifo.zlr"});
         QCOMPARE(r.status, 3);
         QVERIFY2(r.err.contains("fifo.zlr: cannot read"), qPrintable(r.err));
-        r = runTool({command, "j.zlr"});
+        r = runTool(command + QStringList{"j.zlr"});
         QCOMPARE(r.status, 3);
         QVERIFY2(r.err.contains("j.zlr: cannot read: it holds changes an interrupted editor did not finish"),
                  qPrintable(r.err));
@@ -498,6 +502,43 @@ void TestZlrtool::help()
         QVERIFY2(r.out.startsWith(QStringLiteral("Usage: zlrtool ") + cmd), qPrintable(r.out));
         QCOMPARE(runTool({"help", cmd}).out, r.out);
     }
+}
+
+void TestZlrtool::find_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+
+    // Sample recipes: "料理n", ingredients "卵 n個…", note 2 "メモ".
+    QTest::newRow("matches") << QStringList{"めも", "料理2", "FILE"} << 0 << "2:料理2\n";
+    QTest::newRow("words in one argument") << QStringList{"ﾒﾓ\u3000料理3", "FILE"} << 0 << "3:料理3\n";
+    QTest::newRow("kanji have no reading") << QStringList{"たまご", "FILE"} << 1 << "";
+    QTest::newRow("field and snippet") << QStringList{"--fields", "3個", "FILE"} << 0
+                                       << "3:料理3\t材料・分量\t卵 【3個】 砂糖 大さじ1\n";
+    QTest::newRow("nothing matched") << QStringList{"みりん", "FILE"} << 1 << "";
+    QTest::newRow("no word") << QStringList{"FILE"} << 2 << "";
+    QTest::newRow("only spaces") << QStringList{"\u3000 ", "FILE"} << 2 << "";
+    QTest::newRow("no file") << QStringList{"めも"} << 2 << "";
+    QTest::newRow("switch with a value") << QStringList{"--fields=yes", "めも", "FILE"} << 2 << "";
+    QTest::newRow("missing file") << QStringList{"めも", "MISSING"} << 3 << "";
+}
+
+void TestZlrtool::find()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    const QString file = writeRecipeFile(path(QStringLiteral("r.zlr")), 3);
+    const QByteArray before = fileBytes(file);
+    args.replaceInStrings(QStringLiteral("FILE"), file);
+    args.replaceInStrings(QStringLiteral("MISSING"), path(QStringLiteral("none.zlr")));
+    args.prepend(QStringLiteral("find"));
+    const Result r = runTool(args);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.err.isEmpty(), status < 2);
+    QCOMPARE(fileBytes(file), before);
 }
 
 QTEST_GUILESS_MAIN(TestZlrtool)

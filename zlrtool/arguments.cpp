@@ -61,6 +61,13 @@ ParsedArguments parseArguments(const Command& cmd, const QStringList& words)
             return wrong(QStringLiteral("unknown option \"%1\"").arg(a));
 
         const QString name = QLatin1String(option->name);
+        if (option->isSwitch) {
+            if (a != name)
+                return wrong(QStringLiteral("%1 takes no value").arg(name));
+            parsed.args.values.insert(name, QStringLiteral("yes"));
+            given << name;
+            continue;
+        }
         const QStringList choices = option->choices ? option->choices() : QStringList();
         QString value;
         if (a.contains(QLatin1Char('=')))

@@ -9,14 +9,15 @@ namespace zlrtool
 
 struct Command;
 
-// An option that takes one value, given as "--name value" or "--name=value": one from a list,
-// or any value when it has no list.
+// An option given as "--name value" or "--name=value", taking one value from a list, or any
+// value when it has no list; or a switch, given as "--name" alone, whose value is then "yes".
 struct Option {
     const char* name;                // "--format"
     const char* defaultValue;        // the value when the option is not given
     QStringList (*choices)();        // the values it takes; null for any value
     const char* valueName = nullptr; // any value's name in the usage line: "LIST"
     bool required = false;           // the command cannot run without it
+    bool isSwitch = false;           // takes no value: "--name" alone
 };
 
 // A command's arguments: its positional ones in order, and a value for each of its options.

@@ -10,17 +10,13 @@ extern const Command importCommand;
 extern const Command checkCommand;
 extern const Command printCommand;
 extern const Command importWebCommand;
+extern const Command findWordsCommand;
 
 namespace
 {
 
 const Command* const kCommands[] = {
-    &listCommand,
-    &exportCommand,
-    &importCommand,
-    &checkCommand,
-    &printCommand,
-    &importWebCommand,
+    &listCommand, &exportCommand, &importCommand, &checkCommand, &printCommand, &importWebCommand, &findWordsCommand,
 };
 
 } // namespace
@@ -42,6 +38,10 @@ QString usageLine(const Command& cmd)
 {
     QString line = QLatin1String(cmd.name) + QLatin1Char(' ') + QLatin1String(cmd.arguments);
     for (const Option& o : cmd.options) {
+        if (o.isSwitch) {
+            line += QStringLiteral(" [%1]").arg(QLatin1String(o.name));
+            continue;
+        }
         const QString value = o.choices ? o.choices().join(QLatin1Char('|')) : QLatin1String(o.valueName);
         line += (o.required ? QStringLiteral(" %1 %2") : QStringLiteral(" [%1 %2]")).arg(QLatin1String(o.name), value);
     }

@@ -11,6 +11,7 @@ namespace zlrtool
 enum Status {
     Ok = 0,       // done; for check: the file is clean
     Problems = 1, // check found damage
+    NoMatch = 1,  // find matched no recipe
     Usage = 2,    // bad arguments
     Failed = 3,   // a file could not be read or written, or the JSON is not an export
 };

@@ -1,0 +1,301 @@
+#include "fulltextwindow.h"
+
+#include "formkit.h"
+#include "fulltext.h"
+#include "icons.h"
+#include "objectnames.h"
+#include "twips.h"
+#include "windowstyle.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <chrono>
+#include <cmath>
+#include <sys/resource.h>
+
+namespace
+{
+
+enum Role { NumberRole = Qt::UserRole, MatchStartRole, MatchLengthRole };
+
+} // namespace
+
+// The hits as list lines: "number:name", the field's caption and the text around the match.
+class HitModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(lines_.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(lines_.size()))
+            return {};
+        const Line& l = lines_[size_t(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+            return l.text;
+        case NumberRole:
+            return l.number;
+        case MatchStartRole:
+            return l.matchStart;
+        case MatchLengthRole:
+            return l.matchLength;
+        default:
+            return {};
+        }
+    }
+
+    void append(const std::vector<zelmora::SearchHit>& hits)
+    {
+        if (hits.empty())
+            return;
+        beginInsertRows({}, int(lines_.size()), int(lines_.size() + hits.size()) - 1);
+        for (const zelmora::SearchHit& h : hits) {
+            const QString head = QString::number(h.number) + QLatin1Char(':') + h.dishName + QStringLiteral("　") +
+                                 zelmora::searchFieldCaption(h.field) + QStringLiteral(": ");
+            lines_.push_back({head + h.snippet, h.number, int(head.size() + h.matchStart), int(h.matchLength)});
+        }
+        endInsertRows();
+    }
+
+    void clear()
+    {
+        beginResetModel();
+        lines_.clear();
+        endResetModel();
+    }
+
+private:
+    struct Line {
+        QString text;
+        int number;
+        int matchStart;
+        int matchLength;
+    };
+    std::vector<Line> lines_;
+};
+
+namespace
+{
+
+// Draws a line with its match marked.
+class HitDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
+        const int start = index.data(MatchStartRole).toInt();
+        const int length = index.data(MatchLengthRole).toInt();
+        const QFontMetrics fm(opt.font);
+        const int x = r.left() + fm.horizontalAdvance(text.left(start));
+        const int w = fm.horizontalAdvance(text.mid(start, length));
+        painter->save();
+        painter->setClipRect(r);
+        painter->fillRect(QRect(x, r.top() + 1, w, r.height() - 2), QColor(255, 221, 87));
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(opt.font);
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        if (selected) // the marked word stays readable on the selection colour
+            painter->setPen(opt.palette.color(QPalette::Text));
+        painter->drawText(QRect(x, r.top(), w, r.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          text.mid(start, length));
+        painter->restore();
+    }
+};
+
+// Hits reach the window in batches: at most this many, or what came in this long.
+constexpr size_t kBatchHits = 500;
+constexpr auto kBatchTime = std::chrono::milliseconds(40);
+// The search threads' scheduling priority (Linux sets it per thread).
+constexpr int kSearchNice = 5;
+
+} // namespace
+
+FullTextWindow::FullTextWindow(QWidget* parent, FullTextCalls calls)
+    : QWidget(parent, platform::kSizableNoMaximize), calls_(std::move(calls))
+{
+    setObjectName(QString::fromLatin1(objname::FullTextWindow));
+    setWindowTitle(QStringLiteral("全文検索"));
+    setWindowIcon(zelmora::windowIcon(zelmora::IconId::RecordList));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(platform::twipsRect(0, 0, 9036, 5520, this).size());
+    createControls();
+    platform::centreOnScreen(this);
+}
+
+FullTextWindow::~FullTextWindow()
+{
+    stopSearch();
+}
+
+void FullTextWindow::createControls()
+{
+    auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
+        w->setObjectName(QString::fromLatin1(name));
+        w->setGeometry(platform::twipsRect(l, t, wd, h, this));
+    };
+    auto* label = new QLabel(QStringLiteral("検索する言葉(&W):"), this);
+    place(label, "Label1", 120, 120, 3000, 252);
+    query_ = new QLineEdit(this);
+    place(query_, "txtQuery", 120, 400, 7300, 312);
+    label->setBuddy(query_);
+    close_ = new QPushButton(QStringLiteral("閉じる"), this);
+    close_->setAutoDefault(false);
+    place(close_, "cmdClose", 7560, 370, 1332, 372);
+
+    model_ = new HitModel(this);
+    list_ = new QListView(this);
+    list_->setModel(model_);
+    list_->setItemDelegate(new HitDelegate(list_));
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setUniformItemSizes(true);
+    place(list_, "lstHits", 120, 840, 8772, 3960);
+    count_ = new QLabel(this);
+    place(count_, "lblCount", 120, 4920, 3000, 252);
+
+    setTabOrder(query_, list_);
+    setTabOrder(list_, close_);
+    query_->setFocus();
+
+    connect(query_, &QLineEdit::textChanged, this, &FullTextWindow::startSearch);
+    // Enter in the box shows the selected hit (the first when none is selected).
+    connect(query_, &QLineEdit::returnPressed, this, &FullTextWindow::pickCurrent);
+    connect(list_, &QListView::activated, this, &FullTextWindow::pickCurrent);
+    connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void FullTextWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The list takes what the window gains; the count stays under it, the button at the right.
+    const int margin = platform::twipsToPixelsX(120, this);
+    const int buttonWidth = close_->width();
+    close_->move(width() - margin - buttonWidth, close_->y());
+    query_->resize(qMax(margin, close_->x() - margin - query_->x()), query_->height());
+    const int countHeight = count_->height();
+    const int gap = platform::twipsToPixelsY(120, this);
+    list_->resize(qMax(margin, width() - 2 * margin), qMax(margin, height() - list_->y() - countHeight - 2 * gap));
+    count_->move(count_->x(), list_->y() + list_->height() + gap);
+}
+
+void FullTextWindow::focusQuery()
+{
+    query_->setFocus();
+    query_->selectAll();
+}
+
+void FullTextWindow::stopSearch()
+{
+    // Asks the running search to stop and waits for it (it looks between blocks of ~2 MB).
+    worker_ = std::jthread();
+    ++generation_;
+    searching_ = false;
+}
+
+void FullTextWindow::startSearch()
+{
+    stopSearch();
+    model_->clear();
+    const zelmora::TextQuery query(query_->text());
+    if (query.isEmpty()) {
+        count_->clear();
+        Q_EMIT searchEnded();
+        return;
+    }
+    const std::optional<FullTextSource> source = calls_.source ? calls_.source() : std::nullopt;
+    if (!source) {
+        // The file was closed: said once, and the window goes, as there is nothing to search.
+        count_->clear();
+        if (calls_.noFile)
+            calls_.noFile();
+        Q_EMIT searchEnded();
+        close();
+        return;
+    }
+    searching_ = true;
+    showCount();
+    const int generation = generation_;
+    worker_ = std::jthread([this, generation, source, query](std::stop_token stop) {
+        // The search yields to the window's own thread, so typing stays quick on a busy
+        // machine; the search's helper threads inherit this.
+        ::setpriority(PRIO_PROCESS, 0, kSearchNice);
+        std::vector<zelmora::SearchHit> batch;
+        auto sent = std::chrono::steady_clock::now();
+        auto send = [&](bool last, bool failed) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, hits = std::move(batch), last, failed] { takeHits(generation, hits, last, failed); },
+                Qt::QueuedConnection);
+            batch.clear();
+            sent = std::chrono::steady_clock::now();
+        };
+        const zelmora::SearchEnd end = zelmora::searchFile(
+            source->path, source->count, query,
+            [&](const zelmora::SearchHit& hit) {
+                batch.push_back(hit);
+                if (batch.size() >= kBatchHits || std::chrono::steady_clock::now() - sent >= kBatchTime)
+                    send(false, false);
+            },
+            stop);
+        if (end != zelmora::SearchEnd::Stopped)
+            send(true, end == zelmora::SearchEnd::Failed);
+    });
+}
+
+void FullTextWindow::takeHits(int generation, const std::vector<zelmora::SearchHit>& hits, bool last, bool failed)
+{
+    if (generation != generation_)
+        return; // from a search the user has typed past
+    model_->append(hits);
+    if (last)
+        searching_ = false;
+    showCount();
+    if (last && failed && calls_.readFailed)
+        calls_.readFailed();
+    if (last)
+        Q_EMIT searchEnded();
+}
+
+void FullTextWindow::showCount()
+{
+    count_->setText(QStringLiteral("%1 件").arg(model_->rowCount()) + (searching_ ? QStringLiteral(" …") : QString()));
+}
+
+void FullTextWindow::pickCurrent()
+{
+    QModelIndex index = list_->currentIndex();
+    if (!index.isValid())
+        index = model_->index(0);
+    if (!index.isValid())
+        return;
+    list_->setCurrentIndex(index);
+    if (calls_.pick)
+        calls_.pick(index.data(NumberRole).toInt());
+}

@@ -1,0 +1,489 @@
+#include "fulltext.h"
+
+#include "cp932.h"
+#include "dish_kinds.h"
+#include "recipe_record.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <unistd.h>
+
+namespace zelmora
+{
+namespace
+{
+
+// ---- Folding of one character (UTF-16) ----
+
+// Half-width katakana U+FF61..U+FF9F as their full-width forms.
+constexpr char16_t kHalfWidthKana[] = {
+    0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, 0x30F2, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30E3, 0x30E5,
+    0x30E7, 0x30C3, 0x30FC, 0x30A2, 0x30A4, 0x30A6, 0x30A8, 0x30AA, 0x30AB, 0x30AD, 0x30AF, 0x30B1, 0x30B3,
+    0x30B5, 0x30B7, 0x30B9, 0x30BB, 0x30BD, 0x30BF, 0x30C1, 0x30C4, 0x30C6, 0x30C8, 0x30CA, 0x30CB, 0x30CC,
+    0x30CD, 0x30CE, 0x30CF, 0x30D2, 0x30D5, 0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, 0x30E4,
+    0x30E6, 0x30E8, 0x30E9, 0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF, 0x30F3, 0x309B, 0x309C,
+};
+constexpr char16_t kHalfVoiced = 0xFF9E, kHalfSemiVoiced = 0xFF9F;
+
+char16_t widen(char16_t c)
+{
+    if (c >= 0xFF61 && c <= 0xFF9F)
+        return kHalfWidthKana[c - 0xFF61];
+    if (c >= 0xFF01 && c <= 0xFF5E)
+        return char16_t(c - 0xFEE0); // full-width ASCII as ASCII
+    return c;
+}
+
+// A full-width katakana with a voiced (or semi-voiced) mark, or 0 when it takes none.
+char16_t voicedKatakana(char16_t kana, bool semi)
+{
+    const bool hCol = kana == 0x30CF || kana == 0x30D2 || kana == 0x30D5 || kana == 0x30D8 || kana == 0x30DB;
+    if (semi)
+        return hCol ? char16_t(kana + 2) : 0;
+    if (kana == 0x30A6)
+        return 0x30F4; // ヴ
+    const bool kToT = (kana >= 0x30AB && kana <= 0x30C2 && (kana - 0x30AB) % 2 == 0) || kana == 0x30C4 ||
+                      kana == 0x30C6 || kana == 0x30C8;
+    return kToT || hCol ? char16_t(kana + 1) : 0;
+}
+
+// One character as it is compared: widened, katakana as hiragana, Latin letters in lower case.
+char16_t foldWide(char16_t c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return char16_t(c + 32);
+    if (c >= 0x30A1 && c <= 0x30F6)
+        return char16_t(c - 0x60);
+    if (c == 0x30FD || c == 0x30FE)
+        return char16_t(c - 0x60); // ヽヾ as ゝゞ
+    return c;
+}
+
+char16_t foldChar(char16_t c)
+{
+    return foldWide(widen(c));
+}
+
+// ---- The same on CP932 bytes ----
+
+constexpr int kLeadCount = 60; // 0x81..0x9F and 0xE0..0xFC
+
+int leadIndex(unsigned char b)
+{
+    return b <= 0x9F ? b - 0x81 : b - 0xE0 + 31;
+}
+
+struct FoldTables {
+    std::array<char16_t, 256> single{};            // a byte that stands alone
+    std::array<char16_t, 256> voiced{};            // a half-width kana followed by ﾞ (0 when it takes none)
+    std::array<char16_t, 256> semiVoiced{};        // … followed by ﾟ
+    std::array<char16_t, kLeadCount * 256> pair{}; // a double-byte character; 0 when the pair is none
+
+    FoldTables()
+    {
+        QString decoded;
+        for (int b = 0; b < 256; ++b) {
+            if (cp932::isLeadByte(static_cast<unsigned char>(b)))
+                continue;
+            const char byte = char(b);
+            cp932::decodeInto(decoded, &byte, 1);
+            const char16_t c = decoded.size() == 1 ? decoded.at(0).unicode() : char16_t(0xFFFD);
+            single[size_t(b)] = foldChar(c);
+            if (c >= 0xFF61 && c <= 0xFF9F) {
+                if (const char16_t v = voicedKatakana(widen(c), false))
+                    voiced[size_t(b)] = foldWide(v);
+                if (const char16_t v = voicedKatakana(widen(c), true))
+                    semiVoiced[size_t(b)] = foldWide(v);
+            }
+        }
+        for (int lead = 0; lead < 256; ++lead) {
+            if (!cp932::isLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                const char bytes[2] = {char(lead), char(trail)};
+                cp932::decodeInto(decoded, bytes, 2);
+                if (decoded.size() == 1 && decoded.at(0) != QChar(0xFFFD))
+                    pair[size_t(leadIndex(static_cast<unsigned char>(lead)) * 256 + trail)] =
+                        foldChar(decoded.at(0).unicode());
+            }
+        }
+    }
+};
+
+const FoldTables& tables()
+{
+    static const FoldTables t;
+    return t;
+}
+
+// More threads than this gain nothing: the reads from the page cache share one memory bus.
+constexpr int kMaxSearchThreads = 4;
+
+constexpr unsigned char kByteVoiced = 0xDE, kByteSemiVoiced = 0xDF;
+
+// Walks the characters of [p, end), calling visit(unit, start, length) for each.
+template <typename Visit> void walkFolded(const unsigned char* p, const unsigned char* end, Visit&& visit)
+{
+    const FoldTables& t = tables();
+    const unsigned char* const begin = p;
+    while (p < end) {
+        const unsigned char b = *p;
+        const qsizetype at = p - begin;
+        if (b < 0x80) {
+            visit(t.single[b], at, 1);
+            ++p;
+        } else if (cp932::isLeadByte(b)) {
+            const char16_t c = p + 1 < end ? t.pair[size_t(leadIndex(b) * 256 + p[1])] : char16_t(0);
+            if (c) {
+                visit(c, at, 2);
+                p += 2;
+            } else {
+                visit(char16_t(0xFFFD), at, 1); // a lead byte without its trail byte is no character
+                ++p;
+            }
+        } else {
+            char16_t c = 0;
+            if (p + 1 < end && (p[1] == kByteVoiced || p[1] == kByteSemiVoiced))
+                c = (p[1] == kByteVoiced ? t.voiced : t.semiVoiced)[b];
+            if (c) {
+                visit(c, at, 2);
+                p += 2;
+            } else {
+                visit(t.single[b], at, 1);
+                ++p;
+            }
+        }
+    }
+}
+
+// ---- Fields ----
+
+struct TextField {
+    SearchField field;
+    int offset;
+    int width;
+};
+
+constexpr TextField kFields[] = {
+    {SearchField::DishName, field::DishNameOffset, field::DishNameWidth},
+    {SearchField::Note1, field::Note1Offset, field::Note1Width},
+    {SearchField::Ingredients, field::IngredientsOffset, field::IngredientsWidth},
+    {SearchField::Method, field::MethodOffset, field::MethodWidth},
+    {SearchField::Nutrients, field::NutrientsOffset, field::NutrientsWidth},
+    {SearchField::Note2, field::Note2Offset, field::Note2Width},
+};
+
+// The end of a field's text: the padding (0x20, never part of a double-byte character) cut off.
+const unsigned char* textEnd(const unsigned char* begin, const unsigned char* end)
+{
+    constexpr quint64 spaces = 0x2020202020202020ULL;
+    while (end - begin >= 32) {
+        quint64 w[4];
+        std::memcpy(w, end - 32, 32);
+        if (((w[0] ^ spaces) | (w[1] ^ spaces) | (w[2] ^ spaces) | (w[3] ^ spaces)) != 0)
+            break;
+        end -= 32;
+    }
+    while (end > begin && end[-1] == ' ')
+        --end;
+    return end;
+}
+
+// Where a word was found: the field and the bytes of the match within it.
+struct Found {
+    SearchField field;
+    const unsigned char* text;
+    const unsigned char* textEnd;
+    qsizetype start;
+    qsizetype length;
+};
+
+// The position of the unit match in the folded field, as bytes.
+void locate(const unsigned char* text, const unsigned char* end, qsizetype unitStart, qsizetype units,
+            qsizetype* byteStart, qsizetype* byteLength)
+{
+    qsizetype i = 0;
+    walkFolded(text, end, [&](char16_t, qsizetype at, qsizetype len) {
+        if (i == unitStart)
+            *byteStart = at;
+        if (i == unitStart + units - 1)
+            *byteLength = at + len - *byteStart;
+        ++i;
+    });
+}
+
+QString shownFieldText(const unsigned char* begin, const unsigned char* end)
+{
+    QString s = cp932::decode(reinterpret_cast<const char*>(begin), end - begin);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return s;
+}
+
+// The last character boundary at or before at, walking from the start of the text (which
+// ends at end) as the matcher does.
+const unsigned char* charBoundary(const unsigned char* text, const unsigned char* end, const unsigned char* at)
+{
+    const FoldTables& t = tables();
+    const unsigned char* p = text;
+    while (p < at) {
+        const bool pair = cp932::isLeadByte(*p) && p + 1 < end && t.pair[size_t(leadIndex(*p) * 256 + p[1])] != 0;
+        if (pair && p + 2 > at)
+            break;
+        p += pair ? 2 : 1;
+    }
+    return p;
+}
+
+constexpr qsizetype kSnippetBefore = 24, kSnippetAfter = 48; // bytes of context
+
+void fillSnippet(const Found& f, SearchHit* hit)
+{
+    hit->field = f.field;
+    const unsigned char* matchBegin = f.text + f.start;
+    const unsigned char* matchEnd = matchBegin + f.length;
+    const unsigned char* from = charBoundary(f.text, f.textEnd, matchBegin - qMin(kSnippetBefore, f.start));
+    const unsigned char* to =
+        charBoundary(f.text, f.textEnd, matchEnd + qMin<qsizetype>(kSnippetAfter, f.textEnd - matchEnd));
+    const QString before = shownFieldText(from, matchBegin);
+    const QString match = shownFieldText(matchBegin, matchEnd);
+    const QString after = shownFieldText(matchEnd, to);
+    hit->snippet = (from > f.text ? QStringLiteral("…") : QString()) + before;
+    hit->matchStart = hit->snippet.size();
+    hit->matchLength = match.size();
+    hit->snippet += match + after + (to < f.textEnd ? QStringLiteral("…") : QString());
+}
+
+} // namespace
+
+QString searchFieldCaption(SearchField f)
+{
+    switch (f) {
+    case SearchField::DishName:
+        return QStringLiteral("料理名");
+    case SearchField::DishKind:
+        return QStringLiteral("料理の種類");
+    case SearchField::Note1:
+        return QStringLiteral("備考１");
+    case SearchField::Ingredients:
+        return QStringLiteral("材料・分量");
+    case SearchField::Method:
+        return QStringLiteral("作り方");
+    case SearchField::Nutrients:
+        return QStringLiteral("栄養素");
+    case SearchField::Note2:
+        return QStringLiteral("備考２");
+    }
+    return {};
+}
+
+std::u16string TextQuery::fold(const QString& text)
+{
+    // Each character first takes the form CP932 gives it (U+301C 〜 is stored as the
+    // full-width tilde), so the query folds as the stored text does.
+    std::u16string units;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text.at(i).unicode();
+        bool replaced = false;
+        const QByteArray bytes = cp932::encode(QString(QChar(c)), &replaced);
+        if (!replaced) {
+            const QString back = cp932::decode(bytes);
+            if (back.size() == 1)
+                c = back.at(0).unicode();
+        }
+        const char16_t next = i + 1 < text.size() ? text.at(i + 1).unicode() : 0;
+        if (c >= 0xFF61 && c <= 0xFF9D && (next == kHalfVoiced || next == kHalfSemiVoiced)) {
+            if (const char16_t v = voicedKatakana(widen(c), next == kHalfSemiVoiced)) {
+                units += foldWide(v);
+                ++i;
+                continue;
+            }
+        }
+        units += foldChar(c);
+    }
+    return units;
+}
+
+TextQuery::TextQuery(const QString& text)
+{
+    QString spaced = text;
+    for (QChar& c : spaced)
+        if (c.isSpace())
+            c = QLatin1Char(' ');
+    for (const QString& word : spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        std::u16string folded = fold(word);
+        if (std::find(words_.begin(), words_.end(), folded) == words_.end() && words_.size() < 64)
+            words_.push_back(std::move(folded));
+    }
+    // The dish kinds' names are fixed: which words each holds is known before any slot is read.
+    for (const char16_t* kind : DISH_KINDS) {
+        const std::u16string name = fold(QString::fromUtf16(kind));
+        quint64 bits = 0;
+        for (size_t w = 0; w < words_.size(); ++w)
+            if (name.find(words_[w]) != std::u16string::npos)
+                bits |= quint64(1) << w;
+        kindWords_.push_back(bits);
+    }
+}
+
+bool TextQuery::matches(const char* slot, qsizetype len, SearchHit* hit) const
+{
+    if (words_.empty())
+        return false;
+    const quint64 all = words_.size() == 64 ? ~quint64(0) : (quint64(1) << words_.size()) - 1;
+    quint64 found = 0;
+    std::optional<Found> first;
+    const auto* data = reinterpret_cast<const unsigned char*>(slot);
+    // The folded characters of one field; a field never holds more characters than bytes.
+    char16_t units[field::MethodWidth];
+
+    auto searchField = [&](const TextField& f) {
+        if (f.offset >= len)
+            return;
+        const unsigned char* text = data + f.offset;
+        const unsigned char* end = textEnd(text, text + qMin<qsizetype>(f.width, len - f.offset));
+        if (end == text)
+            return;
+        qsizetype n = 0;
+        walkFolded(text, end, [&](char16_t c, qsizetype, qsizetype) { units[n++] = c; });
+        const std::u16string_view folded(units, size_t(n));
+        for (size_t w = 0; w < words_.size(); ++w) {
+            if (found & (quint64(1) << w))
+                continue;
+            const size_t at = folded.find(words_[w]);
+            if (at == std::u16string_view::npos)
+                continue;
+            found |= quint64(1) << w;
+            if (!first) {
+                Found where{f.field, text, end, 0, 0};
+                locate(text, end, qsizetype(at), qsizetype(words_[w].size()), &where.start, &where.length);
+                first = where;
+            }
+        }
+    };
+
+    searchField(kFields[0]);
+    // A kind stored in missing bytes reads as 0, as the record decoder reads it.
+    char kindBytes[2] = {};
+    if (len > field::DishKindOffset)
+        std::memcpy(kindBytes, slot + field::DishKindOffset, size_t(qMin<qsizetype>(2, len - field::DishKindOffset)));
+    const qint16 kind = qFromLittleEndian<qint16>(kindBytes);
+    const quint64 kindBits = kind >= 0 && kind < qint16(kindWords_.size()) ? kindWords_[size_t(kind)] : 0;
+    const bool kindFirst = !first && kindBits != 0;
+    found |= kindBits;
+    for (size_t i = 1; i < std::size(kFields) && found != all; ++i)
+        searchField(kFields[i]);
+    if (found != all)
+        return false;
+    if (!hit)
+        return true;
+    hit->dishName = trimTrailingSpaces(cp932::decode(slot, qMin<qsizetype>(len, field::DishNameWidth)));
+    if (!kindFirst) {
+        fillSnippet(*first, hit);
+        return true;
+    }
+    hit->field = SearchField::DishKind;
+    hit->snippet = dishKindName(kind);
+    const std::u16string name = fold(hit->snippet);
+    for (size_t w = 0; w < words_.size(); ++w) {
+        if (kindBits & (quint64(1) << w)) {
+            hit->matchStart = qsizetype(name.find(words_[w]));
+            hit->matchLength = qsizetype(words_[w].size());
+            break;
+        }
+    }
+    return true;
+}
+
+SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
+                     const std::function<void(const SearchHit&)>& found, std::stop_token stop, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return SearchEnd::Failed;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Blocks of about 2 MB: large enough for read-ahead from disk, small enough to stay in the
+    // processor's cache between the read and the scan. Each core reads and scans blocks of its
+    // own; the hits are handed on block by block, in recipe order.
+    constexpr int kBlockSlots = 128;
+    const int blocks = query.isEmpty() ? 0 : (qMax(count, 0) + kBlockSlots - 1) / kBlockSlots;
+    std::atomic<int> nextBlock{0};
+    std::atomic<int> readError{0};
+    std::mutex handOver;
+    std::map<int, std::vector<SearchHit>> waiting;
+    int nextToHand = 0;
+
+    auto work = [&] {
+        auto buf = std::make_unique<char[]>(size_t(kBlockSlots) * RECORD_LENGTH);
+        SearchHit hit;
+        while (!stop.stop_requested() && readError.load() == 0) {
+            const int block = nextBlock++;
+            if (block >= blocks)
+                return;
+            const int first = block * kBlockSlots + 1;
+            const int slots = qMin(kBlockSlots, count - first + 1);
+            const qint64 want = qint64(slots) * RECORD_LENGTH;
+            qint64 got = 0;
+            while (got < want) {
+                const ssize_t r = ::pread(fd, buf.get() + got, size_t(want - got), off_t(first * RECORD_LENGTH + got));
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r < 0) {
+                    readError = errno;
+                    return;
+                }
+                if (r == 0)
+                    break; // the file ends here: the recipes after it hold no text
+                got += r;
+            }
+            std::vector<SearchHit> hits;
+            for (int i = 0; i < slots && qint64(i) * RECORD_LENGTH < got; ++i) {
+                const qint64 len = qMin<qint64>(RECORD_LENGTH, got - qint64(i) * RECORD_LENGTH);
+                if (query.matches(buf.get() + qint64(i) * RECORD_LENGTH, qsizetype(len), &hit)) {
+                    hit.number = first + i;
+                    hits.push_back(hit);
+                }
+            }
+            const std::lock_guard lock(handOver);
+            waiting.emplace(block, std::move(hits));
+            for (auto it = waiting.begin(); it != waiting.end() && it->first == nextToHand; it = waiting.erase(it)) {
+                if (stop.stop_requested())
+                    return;
+                for (const SearchHit& h : it->second)
+                    found(h);
+                ++nextToHand;
+            }
+        }
+    };
+    const int helpers = std::min({int(std::thread::hardware_concurrency()), kMaxSearchThreads, blocks}) - 1;
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    threads.clear(); // joins
+    ::close(fd);
+    if (readError.load() != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(readError.load()));
+        return SearchEnd::Failed;
+    }
+    return stop.stop_requested() ? SearchEnd::Stopped : SearchEnd::Done;
+}
+
+} // namespace zelmora

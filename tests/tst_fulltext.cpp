@@ -1,0 +1,186 @@
+// Full-text search: folding, field and character boundaries, words, hits and the file scan.
+#include "cp932.h"
+#include "fulltext.h"
+#include "recipe_record.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zelmora;
+
+namespace
+{
+
+QByteArray sjis(const QString& text)
+{
+    return cp932::encode(text);
+}
+
+// A slot with note1 and ingredients as raw field bytes (padded), the other fields blank.
+QByteArray slotWith(const QByteArray& note1, const QByteArray& ingredients, int kind = -1)
+{
+    RecipeRecord rec;
+    rec.DishKind = qint16(kind);
+    QByteArray slot(RECORD_LENGTH, '\0');
+    encodeRecord(rec, slot.data());
+    slot.replace(field::Note1Offset, note1.size(), note1);
+    slot.replace(field::IngredientsOffset, ingredients.size(), ingredients);
+    return slot;
+}
+
+} // namespace
+
+class TestFullText : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void matching_data();
+    void matching();
+    void hitNamesFieldAndMarksMatch();
+    void emptyQueryFindsNothing();
+    void fileSearchInOrderWithinCount();
+    void stoppedSearchEnds();
+    void missingFileFails();
+};
+
+void TestFullText::matching_data()
+{
+    QTest::addColumn<QByteArray>("note1");
+    QTest::addColumn<QByteArray>("ingredients");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("found");
+
+    const QByteArray none;
+    QTest::newRow("hiragana finds katakana") << none << sjis("タマゴ 2個") << "たまご" << true;
+    QTest::newRow("katakana finds hiragana") << none << sjis("たまご 2個") << "タマゴ" << true;
+    QTest::newRow("half-width kana with voiced mark") << none << sjis("ﾀﾏｺﾞ 3個") << "たまご" << true;
+    QTest::newRow("voiced mark typed half-width") << none << sjis("ガーリック") << "ｶﾞｰﾘｯｸ" << true;
+    QTest::newRow("semi-voiced half-width") << none << sjis("ﾊﾟﾝ粉") << "パン粉" << true;
+    QTest::newRow("voiced mark is not dropped") << none << sjis("ｶﾞｰﾘｯｸ") << "かーりっく" << false;
+    QTest::newRow("half-width kana alone is not voiced") << none << sjis("ｶｰﾘｯｸ") << "ガーリック" << false;
+    QTest::newRow("full-width Latin and digits") << none << sjis("ＡＢＣ１２３") << "abc123" << true;
+    QTest::newRow("half-width finds full-width") << none << sjis("ABC123") << "ＡＢＣ" << true;
+    QTest::newRow("Latin case") << none << sjis("Olive Oil") << "olive OIL" << true;
+    QTest::newRow("long vowel mark as itself") << none << sjis("バター") << "ばたあ" << false;
+    QTest::newRow("half-width long vowel mark") << none << sjis("ﾊﾞﾀｰ") << "バター" << true;
+    QTest::newRow("small kana as themselves") << none << sjis("キャベツ") << "きやべつ" << false;
+    QTest::newRow("small kana folded by script") << none << sjis("キャベツ") << "きゃべつ" << true;
+    QTest::newRow("wave dash as typed on Linux") << none << sjis("5〜6人分") << "5\u301C6" << true;
+    QTest::newRow("kanji") << none << sjis("白だし 大さじ2") << "白ダシ" << true;
+
+    // "たま" fills the last four bytes of 備考１ and "ご" starts 材料・分量.
+    const QByteArray noteEnd = QByteArray(496, 'x') + sjis("たま");
+    QTest::newRow("no match across a field boundary") << noteEnd << sjis("ご飯") << "たまご" << false;
+    QTest::newRow("match at the very end of a field") << noteEnd << sjis("ご飯") << "たま" << true;
+    // モ (83 82) then a kanji (9F 40): the bytes 82 9F in the middle are ぁ, but not as characters.
+    QTest::newRow("none through half a character") << none << QByteArray("\x83\x82\x9F\x40") << "ぁ" << false;
+    QTest::newRow("whole characters still found") << none << QByteArray("\x83\x82\x9F\x40") << "も" << true;
+    // ｂ (82 82) then a byte of no character (A0): 82 A0 would be あ.
+    QTest::newRow("none from a trail byte on") << none << QByteArray("\x82\x82\xA0") << "あ" << false;
+    QTest::newRow("a lead byte cut by the field's end")
+        << QByteArray(499, 'x') + '\x82' << QByteArray("\xA0") << "あ" << false;
+
+    QTest::newRow("words in two fields") << sjis("母の味") << sjis("しょうゆ") << "はは ショウユ" << false;
+    QTest::newRow("every word in any field") << sjis("母の味") << sjis("しょうゆ") << "母 ショウユ" << true;
+    QTest::newRow("ideographic space separates") << sjis("母の味") << sjis("しょうゆ") << "母\u3000ショウユ" << true;
+    QTest::newRow("one word missing") << sjis("母の味") << sjis("しょうゆ") << "母 みりん" << false;
+}
+
+void TestFullText::matching()
+{
+    QFETCH(QByteArray, note1);
+    QFETCH(QByteArray, ingredients);
+    QFETCH(QString, query);
+    QFETCH(bool, found);
+    const QByteArray slot = slotWith(note1, ingredients);
+    QCOMPARE(TextQuery(query).matches(slot.constData(), slot.size()), found);
+}
+
+void TestFullText::hitNamesFieldAndMarksMatch()
+{
+    RecipeRecord rec;
+    rec.DishName = QStringLiteral("親子丼");
+    rec.DishKind = 6; // 鶏肉料理
+    rec.Method = QStringLiteral("鍋にだしを入れて火にかける。\r\n玉ねぎを煮て、とき卵ならぬﾀﾏｺﾞを回し入れる。");
+    QByteArray slot(RECORD_LENGTH, '\0');
+    encodeRecord(rec, slot.data());
+
+    SearchHit hit;
+    QVERIFY(TextQuery(QStringLiteral("たまご")).matches(slot.constData(), slot.size(), &hit));
+    QCOMPARE(hit.dishName, QStringLiteral("親子丼"));
+    QCOMPARE(hit.field, SearchField::Method);
+    QCOMPARE(searchFieldCaption(hit.field), QStringLiteral("作り方"));
+    QCOMPARE(hit.snippet.mid(hit.matchStart, hit.matchLength), QStringLiteral("ﾀﾏｺﾞ"));
+    QVERIFY2(hit.snippet.startsWith(QStringLiteral("…")), qPrintable(hit.snippet)); // cut before the match
+    QVERIFY(!hit.snippet.contains(QLatin1Char('\r')) && !hit.snippet.contains(QLatin1Char('\n')));
+
+    // The dish kind's name counts as a field of its own, after the dish name.
+    QVERIFY(TextQuery(QStringLiteral("肉")).matches(slot.constData(), slot.size(), &hit));
+    QCOMPARE(hit.field, SearchField::DishKind);
+    QCOMPARE(hit.snippet.mid(hit.matchStart, hit.matchLength), QStringLiteral("肉"));
+}
+
+void TestFullText::emptyQueryFindsNothing()
+{
+    const QByteArray slot = slotWith({}, sjis("たまご"));
+    for (const QString& q : {QString(), QStringLiteral("   "), QStringLiteral("\u3000 \u3000")}) {
+        const TextQuery query(q);
+        QVERIFY(query.isEmpty());
+        QVERIFY(!query.matches(slot.constData(), slot.size()));
+    }
+}
+
+void TestFullText::fileSearchInOrderWithinCount()
+{
+    QTemporaryDir dir;
+    const QString path = testsupport::writeRecipeFile(dir.filePath(QStringLiteral("r.zlr")), 300);
+    // Recipe 250 holds the word; recipe 300 too, but only 299 are counted.
+    for (int n : {7, 250, 300}) {
+        RecipeRecord rec = testsupport::sampleRecipe(n);
+        rec.Note2 = QStringLiteral("秘伝のタレ");
+        QByteArray slot(RECORD_LENGTH, '\0');
+        encodeRecord(rec, slot.data());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(n) * RECORD_LENGTH));
+        QCOMPARE(f.write(slot), RECORD_LENGTH);
+    }
+    QList<int> numbers;
+    const SearchEnd end =
+        searchFile(path, 299, TextQuery(QStringLiteral("秘伝 たれ")), [&](const SearchHit& h) { numbers << h.number; });
+    QCOMPARE(end, SearchEnd::Done);
+    QCOMPARE(numbers, QList<int>({7, 250}));
+}
+
+void TestFullText::stoppedSearchEnds()
+{
+    QTemporaryDir dir;
+    const QString path = testsupport::writeRecipeFile(dir.filePath(QStringLiteral("r.zlr")), 600);
+    std::stop_source stop;
+    int hits = 0;
+    // Every sample recipe has a dish name; stopping at the first hit ends the search early.
+    const SearchEnd end = searchFile(
+        path, 600, TextQuery(QStringLiteral("1")),
+        [&](const SearchHit&) {
+            ++hits;
+            stop.request_stop();
+        },
+        stop.get_token());
+    QCOMPARE(end, SearchEnd::Stopped);
+    QVERIFY(hits < 600);
+}
+
+void TestFullText::missingFileFails()
+{
+    QTemporaryDir dir;
+    QString error;
+    QCOMPARE(searchFile(
+                 dir.filePath(QStringLiteral("none.zlr")), 3, TextQuery(QStringLiteral("a")), [](const SearchHit&) {},
+                 {}, &error),
+             SearchEnd::Failed);
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestFullText)
+#include "tst_fulltext.moc"

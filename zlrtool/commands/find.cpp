@@ -1,0 +1,81 @@
+#include "command.h"
+#include "fulltext.h"
+#include "output.h"
+#include "recipe_reading.h"
+#include "zlrtool.h"
+
+namespace zlrtool
+{
+
+namespace
+{
+
+// The recipes that hold every word, one line each, as grep reports lines.
+int find(const Invocation& call)
+{
+    QStringList words = call.args.positionals;
+    const QString path = words.takeLast();
+    const zelmora::TextQuery query(words.join(QLatin1Char(' ')));
+    if (query.isEmpty()) {
+        call.err << "zlrtool: no word to find (the words are all spaces)\n";
+        return Usage;
+    }
+    zelmora::RecipeFile file;
+    if (!openForReading(file, path, call.err))
+        return Failed;
+    const int count = file.recordCount();
+    file.close();
+
+    const bool fields = !call.args.value("--fields").isEmpty();
+    int hits = 0;
+    QString error;
+    const zelmora::SearchEnd end = zelmora::searchFile(
+        path, count, query,
+        [&](const zelmora::SearchHit& hit) {
+            ++hits;
+            call.out << hit.number << ':' << hit.dishName;
+            if (fields)
+                call.out << '\t' << zelmora::searchFieldCaption(hit.field) << '\t' << hit.snippet.left(hit.matchStart)
+                         << QStringLiteral("【") << hit.snippet.mid(hit.matchStart, hit.matchLength)
+                         << QStringLiteral("】") << hit.snippet.mid(hit.matchStart + hit.matchLength);
+            call.out << '\n';
+        },
+        {}, &error);
+    if (end == zelmora::SearchEnd::Failed) {
+        call.err << "zlrtool: " << path << ": read failed: " << error << '\n';
+        return Failed;
+    }
+    if (!call.out.flush()) {
+        call.err << "zlrtool: cannot write the output\n";
+        return Failed;
+    }
+    return hits > 0 ? Ok : NoMatch;
+}
+
+const Option kFindOptions[] = {
+    {.name = "--fields", .defaultValue = "", .choices = nullptr, .isSwitch = true},
+};
+
+} // namespace
+
+extern const Command findWordsCommand = {
+    .name = "find",
+    .arguments = "WORD... FILE",
+    .summary = "the recipes that hold every word (kana, width and case folded)",
+    .details = QStringLiteral(R"(Prints "number:name" for each recipe of FILE that holds every WORD, in recipe order.
+A word may be found in any text field or in the name of the dish kind. Hiragana and
+katakana, full-width and half-width forms (ｶﾞ and ガ too) and upper and lower case Latin
+letters count as the same; the long vowel mark and small kana count as themselves.
+Words are separated by spaces, an ideographic space too.
+  --fields   add, after a tab, the field of the first match and, after another tab, the
+             text around it with the match in 【】
+FILE is only read: it is never created, changed or locked.
+Exit status: 0 a recipe matched, 1 none did, 2 bad arguments, 3 FILE could not be read.
+)"),
+    .positionals = 2,
+    .orMore = true,
+    .options = kFindOptions,
+    .run = &find,
+};
+
+} // namespace zlrtool
