@@ -42,11 +42,11 @@ private:
     QObject* copy_ = nullptr;
     QPointer<RestoreWindow> restore_;
 
-    QLineEdit* text1_ = nullptr;
-    QLineEdit* text2_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QPushButton* command4_ = nullptr;
-    QPushButton* command5_ = nullptr;
+    QLineEdit* sourceBox_ = nullptr;
+    QLineEdit* targetBox_ = nullptr;
+    QPushButton* sourceButton_ = nullptr;
+    QPushButton* targetButton_ = nullptr;
+    QPushButton* makeButton_ = nullptr;
+    QPushButton* restoreButton_ = nullptr;
+    QPushButton* quitButton_ = nullptr;
 };

@@ -36,10 +36,10 @@ private:
     platform::CommonDialog* commonDialog_;
     QObject* copy_ = nullptr;
 
-    QLineEdit* text1_ = nullptr;
-    QLineEdit* text2_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QPushButton* command4_ = nullptr;
+    QLineEdit* sourceBox_ = nullptr;
+    QLineEdit* targetBox_ = nullptr;
+    QPushButton* sourceButton_ = nullptr;
+    QPushButton* targetButton_ = nullptr;
+    QPushButton* restoreButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };

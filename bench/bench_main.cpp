@@ -6,10 +6,12 @@
 #include "commondialog.h"
 #include "componentbinding.h"
 #include "cp932.h"
+#include "filecommands.h"
 #include "fulltext_bench.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "recipe_file.h"
+#include "recordcommands.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -233,7 +235,7 @@ void windowSection(bench::Table& table, const QString& path)
     {
         MainWindow window;
         table.compare(
-            QStringLiteral("Open a file and show recipe 1"), 50, [&] { window.openFile(); },
+            QStringLiteral("Open a file and show recipe 1"), 50, [&] { window.files().open(); },
             [&] { (void)::pread(fd, slot.data(), slot.size(), RECORD_LENGTH); }, QStringLiteral("< 1 ms"), under1ms,
             [&] {
                 // Closing the previous file flushes it to disk; that belongs to the close, not the open.
@@ -259,7 +261,7 @@ void searchSection(bench::Table& table, const QString& path, int count)
     platform::CommonDialog::setHook([&](const platform::CommonDialog&, bool) { return std::optional<QString>(path); });
     MainWindow window;
     window.show();
-    window.openFile();
+    window.files().open();
     auto closeList = [&] {
         if (QWidget* list = window.findChild<QWidget*>(QStringLiteral("Form2")))
             delete list;
@@ -268,7 +270,7 @@ void searchSection(bench::Table& table, const QString& path, int count)
     table.compare(
         QStringLiteral("Search command: names read, list filled and shown [%1]").arg(count), 5,
         [&] {
-            window.search();
+            window.records().search();
             QApplication::processEvents(); // the list is laid out and painted
         },
         [&] { bareNames(path, count); }, QStringLiteral("<= 2x"), [](double o, double b) { return within(2.0, o, b); },
@@ -296,8 +298,8 @@ int memoryChild(const QString& path)
     platform::CommonDialog::setHook([&](const platform::CommonDialog&, bool) { return std::optional<QString>(path); });
     MainWindow window;
     window.show();
-    window.openFile();
-    window.search();
+    window.files().open();
+    window.records().search();
     QApplication::processEvents();
     std::printf("%ld\n", peakKiB());
     return 0;

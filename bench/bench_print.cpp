@@ -2,14 +2,17 @@
 
 #include "commondialog.h"
 #include "dish_kinds.h"
+#include "filecommands.h"
 #include "mainwindow.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "printdialog.h"
 #include "recipe_file.h"
 #include "recipeprinter.h"
 #include "zlrtool.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -123,9 +126,10 @@ void previewRows(Table& table, const QString& file, int rounds)
     });
     MainWindow window;
     window.show();
-    window.openFile();
+    window.files().open();
+    QAction* preview = window.findChild<QAction*>(QString::fromLatin1(objname::editor::PrintPreview));
     table.compare(
-        QStringLiteral("Print preview of one recipe opened"), rounds, [&] { window.previewRecipe(); },
+        QStringLiteral("Print preview of one recipe opened"), rounds, [&] { preview->trigger(); },
         [] {
             // The same recipe's texts drawn bare into the same kind of preview window.
             QPrinter printer(QPrinter::HighResolution);

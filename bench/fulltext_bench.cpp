@@ -3,9 +3,11 @@
 
 #include "commondialog.h"
 #include "cp932.h"
+#include "filecommands.h"
 #include "fulltextwindow.h"
 #include "mainwindow.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "recipe_record.h"
 
 #include <QAction>
@@ -181,9 +183,9 @@ struct OpenEditor {
         platform::CommonDialog::setHook(
             [path](const platform::CommonDialog&, bool) { return std::optional<QString>(path); });
         window.show();
-        window.openFile();
-        window.findChild<QAction*>(QStringLiteral("sab27"))->trigger();
-        search = window.findChild<FullTextWindow*>(QStringLiteral("FullTextSearch"));
+        window.files().open();
+        window.findChild<QAction*>(QString::fromLatin1(objname::editor::FullTextSearch))->trigger();
+        search = window.findChild<FullTextWindow*>(QString::fromLatin1(objname::FullTextWindow));
         query = search->findChild<QLineEdit*>(QStringLiteral("txtQuery"));
     }
     ~OpenEditor()

@@ -1,6 +1,8 @@
 #include "deletedialog.h"
 
+#include "formkit.h"
 #include "icons.h"
+#include "objectnames.h"
 #include "placeovermain.h"
 #include "twips.h"
 #include "windowstyle.h"
@@ -35,40 +37,24 @@ protected:
 
 } // namespace
 
-DeleteDialog::DeleteDialog(QWidget* parent) : QDialog(parent, kSizableNoMaximize)
+DeleteDialog::DeleteDialog(QWidget* parent) : QDialog(parent, platform::kSizableNoMaximize)
 {
-    setObjectName(QStringLiteral("DeleteDialog"));
+    setObjectName(QString::fromLatin1(objname::DeleteDialog));
+    // The caption is the text "Form2"; the window named Form2 is the record list.
     setWindowTitle(QStringLiteral("Form2"));
     setAccessibleName(QStringLiteral("レコードの削除"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Delete));
     resize(platform::twipsRect(0, 0, 3540, 3312, this).size());
 
-    auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
-        w->setObjectName(QString::fromLatin1(name));
-        w->setGeometry(platform::twipsRect(l, t, wd, h, this));
-    };
-    auto line = [&](const char* name, int top) {
-        auto* l = new QFrame(this);
-        l->setFrameShape(QFrame::HLine);
-        l->setFrameShadow(QFrame::Sunken);
-        place(l, name, 120, top, 3360, 30);
-    };
-    auto button = [&](const char* name, const QString& text, int l) {
-        auto* b = new QPushButton(text, this);
-        b->setAutoDefault(false);
-        place(b, name, l, 2760, 1212, 492);
-        return b;
-    };
-
-    auto* label1 = new QLabel(QStringLiteral("このレコードを削除してもいいですか？"), this);
-    place(label1, "Label1", 120, 120, 3372, 252);
-    line("Line1", 600);
+    platform::label(this, "Label1", QStringLiteral("このレコードを削除してもいいですか？"), 120, 120, 3372, 252,
+                    Qt::AlignLeft | Qt::AlignVCenter);
+    platform::rule(this, "Line1", Qt::Horizontal, 120, 600, 3360, 30);
     lblAddress_ = new WrappingLabel(this);
     lblAddress_->setTextFormat(Qt::PlainText);
-    place(lblAddress_, "lblAddress", 120, 720, 3372, 1692);
-    line("Line2", 2640);
-    auto* command1 = button("Command1", QStringLiteral("削除"), 360);
-    auto* command2 = button("Command2", QStringLiteral("キャンセル"), 1920);
+    platform::place(lblAddress_, "lblAddress", 120, 720, 3372, 1692);
+    platform::rule(this, "Line2", Qt::Horizontal, 120, 2640, 3360, 30);
+    auto* command1 = platform::button(this, "Command1", QStringLiteral("削除"), 360, 2760, 1212, 492);
+    auto* command2 = platform::button(this, "Command2", QStringLiteral("キャンセル"), 1920, 2760, 1212, 492);
     setTabOrder(command1, command2);
     command1->setFocus();
 

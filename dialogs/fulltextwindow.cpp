@@ -1,8 +1,9 @@
 #include "fulltextwindow.h"
 
+#include "formkit.h"
 #include "fulltext.h"
 #include "icons.h"
-#include "screencentre.h"
+#include "objectnames.h"
 #include "twips.h"
 #include "windowstyle.h"
 
@@ -135,15 +136,15 @@ constexpr int kSearchNice = 5;
 } // namespace
 
 FullTextWindow::FullTextWindow(QWidget* parent, FullTextCalls calls)
-    : QWidget(parent, kSizableNoMaximize), calls_(std::move(calls))
+    : QWidget(parent, platform::kSizableNoMaximize), calls_(std::move(calls))
 {
-    setObjectName(QStringLiteral("FullTextSearch"));
+    setObjectName(QString::fromLatin1(objname::FullTextWindow));
     setWindowTitle(QStringLiteral("全文検索"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::RecordList));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(platform::twipsRect(0, 0, 9036, 5520, this).size());
     createControls();
-    centreOnScreen(this);
+    platform::centreOnScreen(this);
 }
 
 FullTextWindow::~FullTextWindow()

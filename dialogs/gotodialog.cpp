@@ -1,7 +1,9 @@
 #include "gotodialog.h"
 
 #include "cp932.h"
+#include "formkit.h"
 #include "icons.h"
+#include "objectnames.h"
 #include "placeovermain.h"
 #include "twips.h"
 #include "windowstyle.h"
@@ -16,40 +18,29 @@
 #include <limits>
 #include <locale.h>
 
-GoToDialog::GoToDialog(QWidget* parent) : QDialog(parent, kSizableNoMaximize)
+GoToDialog::GoToDialog(QWidget* parent) : QDialog(parent, platform::kSizableNoMaximize)
 {
-    setObjectName(QStringLiteral("GoToDialog"));
+    setObjectName(QString::fromLatin1(objname::GoToDialog));
     setWindowTitle(QStringLiteral("ジャンプ"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Jump));
     resize(platform::twipsRect(0, 0, 3756, 2028, this).size());
 
-    auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
-        w->setObjectName(QString::fromLatin1(name));
-        w->setGeometry(platform::twipsRect(l, t, wd, h, this));
-    };
-    auto* label1 = new QLabel(QStringLiteral("ジャンプしたいレコード番号を入力して下さい。"), this);
+    auto* label1 = platform::label(this, "Label1", QStringLiteral("ジャンプしたいレコード番号を入力して下さい。"), 120,
+                                   240, 3492, 372, Qt::AlignLeft | Qt::AlignVCenter);
     label1->setWordWrap(true);
-    place(label1, "Label1", 120, 240, 3492, 372);
     // With a wider font the question wraps; the box below starts lower, so let it take two lines.
     const int roomAboveBox = platform::twipsToPixelsY(840 - 240, this);
     label1->resize(label1->width(), qBound(label1->height(), label1->heightForWidth(label1->width()), roomAboveBox));
-    auto* label2 = new QLabel(QStringLiteral("レコード番号："), this);
-    label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(label2, "Label2", 360, 960, 1212, 372);
-    text1_ = new QLineEdit(this);
-    text1_->setMaxLength(std::numeric_limits<int>::max());
-    text1_->installEventFilter(this);
-    place(text1_, "Text1", 1560, 840, 972, 372);
-    label2->setBuddy(text1_);
-    auto* command1 = new QPushButton(QStringLiteral("ＯＫ"), this);
-    command1->setAutoDefault(false);
-    place(command1, "Command1", 600, 1560, 1332, 372);
-    auto* command2 = new QPushButton(QStringLiteral("キャンセル"), this);
-    command2->setAutoDefault(false);
-    place(command2, "Command2", 2160, 1560, 1212, 372);
+    QLabel* label2 = platform::label(this, "Label2", QStringLiteral("レコード番号："), 360, 960, 1212, 372,
+                                     Qt::AlignRight | Qt::AlignVCenter);
+    numberBox_ = platform::textBox(this, "Text1", 1560, 840, 972, 372);
+    numberBox_->installEventFilter(this);
+    label2->setBuddy(numberBox_);
+    auto* command1 = platform::button(this, "Command1", QStringLiteral("ＯＫ"), 600, 1560, 1332, 372);
+    auto* command2 = platform::button(this, "Command2", QStringLiteral("キャンセル"), 2160, 1560, 1212, 372);
 
-    setTabOrder(command1, text1_);
-    setTabOrder(text1_, command2);
+    setTabOrder(command1, numberBox_);
+    setTabOrder(numberBox_, command2);
     command1->setFocus();
 
     // "ＯＫ" keeps the text as the answer; "キャンセル" and the close box discard it.
@@ -59,7 +50,7 @@ GoToDialog::GoToDialog(QWidget* parent) : QDialog(parent, kSizableNoMaximize)
 
 void GoToDialog::reject()
 {
-    text1_->clear();
+    numberBox_->clear();
     QDialog::reject();
 }
 
@@ -92,7 +83,7 @@ bool GoToDialog::passesFilter(QChar c)
 bool GoToDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Only typed characters are filtered; pasted text and input-method text go in as they are.
-    if (watched == text1_ && event->type() == QEvent::KeyPress) {
+    if (watched == numberBox_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Ctrl and Meta chords are shortcuts (paste among them), not typed characters, and
         // the Delete key edits like the arrows even where the system gives it a character.
@@ -114,7 +105,7 @@ bool GoToDialog::eventFilter(QObject* watched, QEvent* event)
                 if (c.unicode() >= 32)
                     printable += c;
             if (!printable.isEmpty())
-                text1_->insert(printable);
+                numberBox_->insert(printable);
             return true;
         }
     }
@@ -187,7 +178,7 @@ void GoToDialog::GetNumber(std::optional<double>& number, QWidget* mainWindow)
         number.reset();
         return;
     }
-    const QString s = dialog->text1_->text();
+    const QString s = dialog->numberBox_->text();
     if (s.isEmpty())
         number.reset();
     else

@@ -30,5 +30,5 @@ protected:
 private:
     explicit GoToDialog(QWidget* parent);
 
-    QLineEdit* text1_ = nullptr;
+    QLineEdit* numberBox_ = nullptr;
 };

@@ -1,7 +1,8 @@
 #include "recordlistwindow.h"
 
+#include "formkit.h"
 #include "icons.h"
-#include "screencentre.h"
+#include "objectnames.h"
 #include "twips.h"
 #include "windowstyle.h"
 
@@ -16,61 +17,50 @@
 #include <QStyle>
 
 RecordListWindow::RecordListWindow(QWidget* parent, std::function<void(int)> pick, std::function<void()> jump)
-    : QWidget(parent, kSizableNoMaximize), pick_(std::move(pick)), jump_(std::move(jump))
+    : QWidget(parent, platform::kSizableNoMaximize), pick_(std::move(pick)), jump_(std::move(jump))
 {
-    setObjectName(QStringLiteral("Form2"));
+    // Named Form2, as the delete dialog is captioned; the two are not related.
+    setObjectName(QString::fromLatin1(objname::RecordList));
     setWindowTitle(QStringLiteral("検索"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::RecordList));
     setAttribute(Qt::WA_DeleteOnClose);
-    const QRect design = platform::twipsRect(1320, 1140, 7836, 5100, this);
-    resize(design.size());
-    move(design.topLeft());
+    const QRect placed = platform::twipsRect(1320, 1140, 7836, 5100, this);
+    resize(placed.size());
+    move(placed.topLeft());
     createControls();
-    centreOnScreen();
+    platform::centreOnScreen(this);
 }
 
 void RecordListWindow::createControls()
 {
-    auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
-        w->setObjectName(QString::fromLatin1(name));
-        w->setGeometry(platform::twipsRect(l, t, wd, h, this));
-    };
-    place(new QLabel(QStringLiteral("レコード番号"), this), "Label1", 120, 240, 1092, 252);
-    place(new QLabel(QStringLiteral("料理名"), this), "Label2", 2160, 240, 2052, 252);
+    const Qt::Alignment plain = Qt::AlignLeft | Qt::AlignVCenter;
+    platform::label(this, "Label1", QStringLiteral("レコード番号"), 120, 240, 1092, 252, plain);
+    platform::label(this, "Label2", QStringLiteral("料理名"), 2160, 240, 2052, 252, plain);
     // A plain string model: 32766 lines cost little more than their text.
-    list1_ = new QListView(this);
-    list1_->setModel(new QStringListModel(list1_));
-    list1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list1_->setUniformItemSizes(true);
-    list1_->viewport()->installEventFilter(this);
-    place(list1_, "List1", 120, 480, 5412, 4548);
+    lines_ = new QListView(this);
+    lines_->setModel(new QStringListModel(lines_));
+    lines_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lines_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lines_->setUniformItemSizes(true);
+    lines_->viewport()->installEventFilter(this);
+    platform::place(lines_, "List1", 120, 480, 5412, 4548);
     // Read by the two headings above it; Enter picks the line like a double-click.
-    list1_->setAccessibleName(QStringLiteral("レコード番号 料理名"));
-    connect(list1_, &QListView::activated, this, &RecordListWindow::pickSelected);
-    auto* command2 = new QPushButton(QStringLiteral("ジャンプ"), this);
-    command2->setAutoDefault(false);
-    place(command2, "Command2", 6000, 360, 1452, 372);
-    auto* command1 = new QPushButton(QStringLiteral("閉じる"), this);
-    command1->setAutoDefault(false);
-    place(command1, "Command1", 6000, 1080, 1452, 372);
+    lines_->setAccessibleName(QStringLiteral("レコード番号 料理名"));
+    connect(lines_, &QListView::activated, this, &RecordListWindow::pickSelected);
+    auto* command2 = platform::button(this, "Command2", QStringLiteral("ジャンプ"), 6000, 360, 1452, 372);
+    auto* command1 = platform::button(this, "Command1", QStringLiteral("閉じる"), 6000, 1080, 1452, 372);
 
-    setTabOrder(list1_, command1);
+    setTabOrder(lines_, command1);
     setTabOrder(command1, command2);
-    list1_->setFocus();
+    lines_->setFocus();
 
     connect(command2, &QPushButton::clicked, this, &RecordListWindow::jump);
     connect(command1, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void RecordListWindow::centreOnScreen()
-{
-    ::centreOnScreen(this);
-}
-
 void RecordListWindow::addLines(const QStringList& lines)
 {
-    auto* model = static_cast<QStringListModel*>(list1_->model());
+    auto* model = static_cast<QStringListModel*>(lines_->model());
     const int rows = model->rowCount();
     model->setStringList(rows == 0 ? lines : model->stringList() + lines);
 }
@@ -78,7 +68,7 @@ void RecordListWindow::addLines(const QStringList& lines)
 bool RecordListWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // A double-click anywhere in the list picks the selected line, or none.
-    if (watched == list1_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == lines_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         pickSelected();
         return true;
     }
@@ -87,7 +77,7 @@ bool RecordListWindow::eventFilter(QObject* watched, QEvent* event)
 
 void RecordListWindow::pickSelected()
 {
-    const QModelIndexList rows = list1_->selectionModel()->selectedRows();
+    const QModelIndexList rows = lines_->selectionModel()->selectedRows();
     const int position = rows.isEmpty() ? -1 : rows.first().row();
     QPointer<RecordListWindow> self(this);
     pick_(position + 1);

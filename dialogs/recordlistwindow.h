@@ -23,11 +23,10 @@ protected:
 
 private:
     void createControls();
-    void centreOnScreen();
     void pickSelected();
     void jump();
 
     std::function<void(int)> pick_;
     std::function<void()> jump_;
-    QListView* list1_ = nullptr;
+    QListView* lines_ = nullptr;
 };

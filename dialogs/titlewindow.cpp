@@ -1,6 +1,7 @@
 #include "titlewindow.h"
 
 #include "icons.h"
+#include "objectnames.h"
 #include "messagebox.h"
 #include "twips.h"
 
@@ -35,25 +36,25 @@ void ImageHolder::setPicture(Picture picture)
 TitleWindow::TitleWindow(MainWindowFactory makeMainWindow, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), makeMainWindow_(std::move(makeMainWindow))
 {
-    setObjectName(QStringLiteral("Form5"));
+    setObjectName(QString::fromLatin1(objname::TitleWindow));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     createImages();
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(FrameInterval);
-    connect(timer1_, &QTimer::timeout, this, &TitleWindow::tick);
+    frameTimer_ = new QTimer(this);
+    frameTimer_->setObjectName(QStringLiteral("Timer1"));
+    frameTimer_->setInterval(FrameInterval);
+    connect(frameTimer_, &QTimer::timeout, this, &TitleWindow::tick);
 
     // Creation: not started, the whole screen, the first frame held for two seconds.
     started_ = false;
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         setGeometry(s->geometry());
     setWindowState(Qt::WindowFullScreen);
-    timer1_->setInterval(FirstInterval);
-    timer1_->start();
+    frameTimer_->setInterval(FirstInterval);
+    frameTimer_->start();
 }
 
 // Every frame is decoded here, before the first tick; the animation only swaps pictures.
@@ -78,11 +79,11 @@ void TitleWindow::showFrame(int k)
 void TitleWindow::tick()
 {
     if (!started_) {
-        timer1_->stop();
-        timer1_->setInterval(FrameInterval);
+        frameTimer_->stop();
+        frameTimer_->setInterval(FrameInterval);
         started_ = true;
         showFrame(2);
-        timer1_->start();
+        frameTimer_->start();
         return;
     }
     int onDisplay = 0;
@@ -91,13 +92,13 @@ void TitleWindow::tick()
             onDisplay = k;
 
     if (onDisplay >= 2 && onDisplay < FrameCount) {
-        timer1_->stop();
+        frameTimer_->stop();
         showFrame(onDisplay + 1);
-        timer1_->start();
+        frameTimer_->start();
     } else if (onDisplay == FrameCount) {
         finish();
     } else {
-        timer1_->stop();
+        frameTimer_->stop();
         platform::messageBox(QStringLiteral("ｴﾗｰが起きました。"), platform::Exclamation, QStringLiteral("Zelmora"),
                              this);
         finish();
@@ -107,7 +108,7 @@ void TitleWindow::tick()
 // Shows the main window (created here, once) and takes the title window away.
 void TitleWindow::finish()
 {
-    timer1_->stop();
+    frameTimer_->stop();
     finished_ = true;
     if (!mainWindow_)
         mainWindow_ = makeMainWindow_();

@@ -62,7 +62,7 @@ private:
     QPointer<QWidget> mainWindow_;
     // holders_[0] is Image1, the display; holders_[k - 1] keeps frame k.
     std::array<ImageHolder*, FrameCount> holders_{};
-    QTimer* timer1_ = nullptr;
+    QTimer* frameTimer_ = nullptr;
     bool started_ = false;
     bool finished_ = false;
 };

@@ -1,3 +1,4 @@
+#include "filecommands.h"
 #include "mainwindow.h"
 #include "recipe_file.h"
 #include "startup.h"
@@ -46,7 +47,7 @@ int main(int argc, char* argv[])
     QPointer<TitleWindow> title = new TitleWindow([&mainWindow, file]() -> QWidget* {
         mainWindow = std::make_unique<MainWindow>();
         if (!file.isEmpty())
-            QTimer::singleShot(0, mainWindow.get(), [w = mainWindow.get(), file] { w->openFileNamed(file); });
+            QTimer::singleShot(0, mainWindow.get(), [w = mainWindow.get(), file] { w->files().openNamed(file); });
         return mainWindow.get();
     });
     title->show();

@@ -3,22 +3,27 @@
 #include "accessibility.h"
 #include "commondialog.h"
 #include "dish_kinds.h"
-#include "form4.h"
+#include "filecommands.h"
+#include "formkit.h"
+#include "fulltextcommand.h"
 #include "help.h"
 #include "icons.h"
+#include "importcommand.h"
 #include "messagebox.h"
 #include "messages.h"
+#include "objectnames.h"
 #include "oledate.h"
+#include "printcommands.h"
+#include "recordcommands.h"
 #include "selectionkeeper.h"
 #include "taborder.h"
 #include "twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -26,7 +31,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
-#include <limits>
 
 using zelmora::RecipeRecord;
 
@@ -42,9 +46,11 @@ QString shortDate(double oleDate)
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), commonDialog_(new platform::CommonDialog(this)),
-      store_(this, commonDialog_, [this](const QString& path) { pathPanel_->setText(path); })
+      store_(this, commonDialog_, [this](const QString& path) { pathPanel_->setText(path); }),
+      files_(new FileCommands(*this)), records_(new RecordCommands(*this)), printing_(new PrintCommands(*this)),
+      importing_(new ImportCommand(*this)), fullText_(new FullTextCommand(*this))
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QString::fromLatin1(objname::MainWindow));
     setWindowTitle(QStringLiteral("Zelmora"));
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Editor));
     createControls();
@@ -52,11 +58,11 @@ MainWindow::MainWindow(QWidget* parent)
     createStatusBar();
     trackChanges();
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(60000);
-    connect(timer1_, &QTimer::timeout, this, &MainWindow::tick);
-    timer1_->start();
+    clock_ = new QTimer(this);
+    clock_->setObjectName(QString::fromLatin1(objname::editor::Clock));
+    clock_->setInterval(60000);
+    connect(clock_, &QTimer::timeout, this, &MainWindow::tick);
+    clock_->start();
 
     // Start-up: first clock tick, then the dish kinds, entry 0 chosen (which counts as an edit).
     tick();
@@ -69,194 +75,148 @@ MainWindow::MainWindow(QWidget* parent)
     move(restored.topLeft());
     setWindowState(windowState() | Qt::WindowMaximized);
     for (const char16_t* kind : zelmora::DISH_KINDS)
-        combo1_->addItem(QString::fromUtf16(kind));
-    combo1_->setCurrentIndex(0);
+        dishKind_->addItem(QString::fromUtf16(kind));
+    dishKind_->setCurrentIndex(0);
     modified_ = true;
 }
 
-MainWindow::~MainWindow()
-{
-    delete form4_.data();
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::createControls()
 {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("client"));
     setCentralWidget(central);
-    auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
-        w->setObjectName(QString::fromLatin1(name));
-        w->setGeometry(platform::twipsRect(l, t, wd, h, this));
-    };
-    auto label = [&](const char* name, const QString& text, int l, int t, int wd, int h,
-                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
-        auto* lbl = new QLabel(text, central);
-        lbl->setAlignment(align);
-        place(lbl, name, l, t, wd, h);
-        return lbl;
-    };
-    auto textBox = [&](const char* name, int l, int t, int wd, int h) {
-        auto* box = new QPlainTextEdit(central);
-        box->setLineWrapMode(QPlainTextEdit::NoWrap);
-        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        box->setTabChangesFocus(true);
-        place(box, name, l, t, wd, h);
-        return box;
-    };
-    auto button = [&](const char* name, const QString& text, int l, int t, int wd, int h) {
-        auto* b = new QPushButton(text, central);
-        b->setAutoDefault(false);
-        place(b, name, l, t, wd, h);
-        return b;
-    };
+    using platform::label;
+    using platform::multiLineBox;
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
 
-    QLabel* label1 = label("Label1", QStringLiteral("料理名"), 120, 120, 1332, 252);
-    text1_ = new QLineEdit(central);
-    text1_->setMaxLength(std::numeric_limits<int>::max());
-    place(text1_, "Text1", 120, 480, 3372, 372);
-    QLabel* label2 = label("Label2", QStringLiteral("料理の種類"), 120, 960, 1692, 252);
-    combo1_ = new QComboBox(central);
-    combo1_->setEditable(true);
+    QLabel* label1 = label(central, "Label1", QStringLiteral("料理名"), 120, 120, 1332, 252);
+    dishName_ = platform::textBox(central, objname::editor::DishName, 120, 480, 3372, 372);
+    QLabel* label2 = label(central, "Label2", QStringLiteral("料理の種類"), 120, 960, 1692, 252);
+    dishKind_ = new QComboBox(central);
+    dishKind_->setEditable(true);
     // The box matches typed text against its entries when editing ends (Enter, leaving the box)
     // and would choose the entry it equals. Typed text never chooses: these two handlers, one
     // connected before the box connects its own and one after, bracket that matching.
-    auto* kindText = new QLineEdit(combo1_);
+    auto* kindText = new QLineEdit(dishKind_);
     for (auto signal : {&QLineEdit::editingFinished, &QLineEdit::returnPressed})
         connect(kindText, signal, this, [this] { typedKindEnding_ = true; });
-    combo1_->setLineEdit(kindText);
+    dishKind_->setLineEdit(kindText);
     for (auto signal : {&QLineEdit::editingFinished, &QLineEdit::returnPressed})
         connect(kindText, signal, this, [this] { typedKindEnding_ = false; });
-    combo1_->setInsertPolicy(QComboBox::NoInsert);
-    combo1_->setCompleter(nullptr);
-    combo1_->setMaxVisibleItems(26);
-    place(combo1_, "Combo1", 120, 1200, 3372, 276);
-    QLabel* label6 = label("Label6", QStringLiteral("備考１"), 3960, 120, 1452, 252);
-    text2_ = textBox("Text2", 3960, 360, 3852, 1332);
-    QLabel* label3 = label("Label3", QStringLiteral("材料・分量"), 240, 1680, 1692, 252, centred);
-    text4_ = textBox("Text4", 120, 2040, 3612, 1932);
-    QLabel* label4 = label("Label4", QStringLiteral("作り方"), 3720, 1800, 1572, 252, centred);
-    text5_ = textBox("Text5", 3960, 2040, 3852, 1932);
-    QLabel* label7 = label("Label7", QStringLiteral("備考２"), 120, 4080, 1212, 252);
-    text3_ = textBox("Text3", 120, 4320, 3492, 1572);
-    QLabel* label5 = label("Label5", QStringLiteral("栄養素"), 4440, 4080, 1812, 252, centred);
-    text6_ = textBox("Text6", 3720, 4320, 4092, 1572);
+    dishKind_->setInsertPolicy(QComboBox::NoInsert);
+    dishKind_->setCompleter(nullptr);
+    dishKind_->setMaxVisibleItems(26);
+    platform::place(dishKind_, objname::editor::DishKind, 120, 1200, 3372, 276);
+    QLabel* label6 = label(central, "Label6", QStringLiteral("備考１"), 3960, 120, 1452, 252);
+    note1_ = multiLineBox(central, objname::editor::Note1, 3960, 360, 3852, 1332);
+    QLabel* label3 = label(central, "Label3", QStringLiteral("材料・分量"), 240, 1680, 1692, 252, centred);
+    ingredients_ = multiLineBox(central, objname::editor::Ingredients, 120, 2040, 3612, 1932);
+    QLabel* label4 = label(central, "Label4", QStringLiteral("作り方"), 3720, 1800, 1572, 252, centred);
+    method_ = multiLineBox(central, objname::editor::Method, 3960, 2040, 3852, 1932);
+    QLabel* label7 = label(central, "Label7", QStringLiteral("備考２"), 120, 4080, 1212, 252);
+    note2_ = multiLineBox(central, objname::editor::Note2, 120, 4320, 3492, 1572);
+    QLabel* label5 = label(central, "Label5", QStringLiteral("栄養素"), 4440, 4080, 1812, 252, centred);
+    nutrients_ = multiLineBox(central, objname::editor::Nutrients, 3720, 4320, 4092, 1572);
     // Each box is read by the label beside it.
-    label1->setBuddy(text1_);
-    label2->setBuddy(combo1_);
-    label6->setBuddy(text2_);
-    label3->setBuddy(text4_);
-    label4->setBuddy(text5_);
-    label7->setBuddy(text3_);
-    label5->setBuddy(text6_);
+    label1->setBuddy(dishName_);
+    label2->setBuddy(dishKind_);
+    label6->setBuddy(note1_);
+    label3->setBuddy(ingredients_);
+    label4->setBuddy(method_);
+    label7->setBuddy(note2_);
+    label5->setBuddy(nutrients_);
 
-    auto* line = new QFrame(central);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    place(line, "Line1", 7920, 0, 30, 6360);
+    platform::rule(central, "Line1", Qt::Vertical, 7920, 0, 30, 6360);
 
-    label("Label9", QStringLiteral("レコード番号"), 8040, 0, 1332, 252);
-    lblPage_ = label("lblPage", QString(), 8040, 360, 1332, 372);
-    auto* command1 = button("Command1", QStringLiteral("<<"), 8040, 1200, 612, 372);
-    auto* command2 = button("Command2", QStringLiteral(">>"), 8760, 1200, 612, 372);
-    auto* command3 = button("Command3", QStringLiteral("登録・変更"), 8160, 1920, 1212, 492);
-    label("Label8", QStringLiteral("作成日"), 8040, 3840, 1332, 252);
-    lblCreated_ = label("lblCreated", QString(), 8040, 4200, 1452, 372);
-    label("Label10", QStringLiteral("最終更新日"), 8040, 4680, 1332, 252);
-    lblModified_ = label("lblModified", QString(), 8040, 5040, 1572, 252);
+    label(central, "Label9", QStringLiteral("レコード番号"), 8040, 0, 1332, 252);
+    page_ = label(central, objname::editor::Page, QString(), 8040, 360, 1332, 372);
+    using objname::editor::NextButton;
+    using objname::editor::PreviousButton;
+    using objname::editor::StoreButton;
+    auto* previous = platform::button(central, PreviousButton, QStringLiteral("<<"), 8040, 1200, 612, 372);
+    auto* next = platform::button(central, NextButton, QStringLiteral(">>"), 8760, 1200, 612, 372);
+    auto* store = platform::button(central, StoreButton, QStringLiteral("登録・変更"), 8160, 1920, 1212, 492);
+    label(central, "Label8", QStringLiteral("作成日"), 8040, 3840, 1332, 252);
+    created_ = label(central, objname::editor::Created, QString(), 8040, 4200, 1452, 372);
+    label(central, "Label10", QStringLiteral("最終更新日"), 8040, 4680, 1332, 252);
+    updated_ = label(central, objname::editor::Updated, QString(), 8040, 5040, 1572, 252);
 
-    command1->setAccessibleName(QStringLiteral("前のレシピ"));
-    command2->setAccessibleName(QStringLiteral("次のレシピ"));
+    previous->setAccessibleName(QStringLiteral("前のレシピ"));
+    next->setAccessibleName(QStringLiteral("次のレシピ"));
 
-    connect(command1, &QPushButton::clicked, this, &MainWindow::previous);
-    connect(command2, &QPushButton::clicked, this, &MainWindow::next);
-    connect(command3, &QPushButton::clicked, this, &MainWindow::storeAndRefresh);
+    connect(previous, &QPushButton::clicked, records_, &RecordCommands::previous);
+    connect(next, &QPushButton::clicked, records_, &RecordCommands::next);
+    connect(store, &QPushButton::clicked, records_, &RecordCommands::storeAndRefresh);
 
     // 備考２ comes right after 備考１, before the three large boxes.
-    platform::setTabChain({text1_, combo1_, text2_, text3_, text4_, text5_, text6_, command1, command2, command3});
-}
-
-QAction* MainWindow::addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut)
-{
-    auto* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
-    return action;
-}
-
-void MainWindow::addSeparator(QMenu* menu, const char* name)
-{
-    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+    platform::setTabChain(
+        {dishName_, dishKind_, note1_, note2_, ingredients_, method_, nutrients_, previous, next, store});
 }
 
 void MainWindow::createMenus()
 {
+    using namespace objname::editor;
     auto menu = [this](const char* name, const QString& title) {
         QMenu* m = menuBar()->addMenu(title);
         m->setObjectName(QString::fromLatin1(name));
         return m;
     };
-    QMenu* file = menu("mnu1", QStringLiteral("ファイル(&F)"));
-    connect(addItem(file, "sab100", QStringLiteral("新規作成(&N)"), Qt::CTRL | Qt::Key_N), &QAction::triggered, this,
-            &MainWindow::newFile);
-    connect(addItem(file, "sab6", QStringLiteral("ゼルモラを開く(&O)"), Qt::Key_F5), &QAction::triggered, this,
-            &MainWindow::openFile);
-    addSeparator(file, "sen1");
-    connect(addItem(file, "sab3", QStringLiteral("ゼルモラの上書き保存(&S)")), &QAction::triggered, this,
-            &MainWindow::save);
-    connect(addItem(file, "sab4", QStringLiteral("ゼルモラを名前を付けて保存(&A)")), &QAction::triggered, this,
-            &MainWindow::saveAs);
-    connect(addItem(file, "sab7", QStringLiteral("ゼルモラを閉じる(&Q)")), &QAction::triggered, this,
-            &MainWindow::closeFile);
-    addSeparator(file, "san2");
-    connect(addItem(file, "mnu500", QStringLiteral("オプション(&O)")), &QAction::triggered, this,
-            &MainWindow::showOption);
-    addSeparator(file, "senPrint");
-    connect(addItem(file, "sabPrint", QStringLiteral("印刷(&P)…"), Qt::CTRL | Qt::Key_P), &QAction::triggered, this,
-            &MainWindow::printRecipe);
-    connect(addItem(file, "sabPrintPreview", QStringLiteral("印刷プレビュー(&V)…")), &QAction::triggered, this,
-            &MainWindow::previewRecipe);
+    // Each item runs one command: a member of receiver.
+    auto item = [this](QMenu* m, const char* name, const QString& caption, auto* receiver, auto command,
+                       const QKeySequence& shortcut = {}) {
+        QAction* action = m->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, receiver, command);
+    };
+    auto separator = [](QMenu* m, const char* name) { m->addSeparator()->setObjectName(QString::fromLatin1(name)); };
+    FileCommands* f = files_;
+    RecordCommands* r = records_;
+
+    QMenu* file = menu(FileMenu, QStringLiteral("ファイル(&F)"));
+    item(file, NewFile, QStringLiteral("新規作成(&N)"), f, &FileCommands::newFile, Qt::CTRL | Qt::Key_N);
+    item(file, Open, QStringLiteral("ゼルモラを開く(&O)"), f, &FileCommands::open, Qt::Key_F5);
+    separator(file, "sen1");
+    item(file, Save, QStringLiteral("ゼルモラの上書き保存(&S)"), f, &FileCommands::save);
+    item(file, SaveAs, QStringLiteral("ゼルモラを名前を付けて保存(&A)"), f, &FileCommands::saveAs);
+    item(file, CloseFile, QStringLiteral("ゼルモラを閉じる(&Q)"), f, &FileCommands::closeFile);
+    separator(file, "san2");
+    item(file, Option, QStringLiteral("オプション(&O)"), f, &FileCommands::showOption);
+    separator(file, PrintSeparator);
+    item(file, Print, QStringLiteral("印刷(&P)…"), printing_, &PrintCommands::print, Qt::CTRL | Qt::Key_P);
+    item(file, PrintPreview, QStringLiteral("印刷プレビュー(&V)…"), printing_, &PrintCommands::preview);
     // After the print items, before the separator above 終了.
-    connect(addItem(file, "mnuImportWeb", QStringLiteral("レシピの取り込み(&I)…")), &QAction::triggered, this,
-            &MainWindow::importRecipes);
-    addSeparator(file, "senx");
-    connect(addItem(file, "sab5", QStringLiteral("終了(&X)")), &QAction::triggered, this, &MainWindow::exitProgram);
+    item(file, ImportWeb, QStringLiteral("レシピの取り込み(&I)…"), importing_, &ImportCommand::importRecipes);
+    separator(file, "senx");
+    item(file, Exit, QStringLiteral("終了(&X)"), f, &FileCommands::exit);
 
-    QMenu* edit = menu("mnu2", QStringLiteral("編集(&E)"));
-    connect(addItem(edit, "sab10", QStringLiteral("元に戻す(&U)"), Qt::CTRL | Qt::Key_Z), &QAction::triggered, this,
-            &MainWindow::undo);
-    addSeparator(edit, "sen4");
-    connect(addItem(edit, "sab11", QStringLiteral("切り取り(&T)"), Qt::CTRL | Qt::Key_X), &QAction::triggered, this,
-            &MainWindow::cut);
-    connect(addItem(edit, "sab12", QStringLiteral("コピー(&C)"), Qt::CTRL | Qt::Key_C), &QAction::triggered, this,
-            &MainWindow::copy);
-    connect(addItem(edit, "sab13", QStringLiteral("貼り付け(&P)"), Qt::CTRL | Qt::Key_V), &QAction::triggered, this,
-            &MainWindow::paste);
-    addSeparator(edit, "sen5");
-    connect(addItem(edit, "sab15", QStringLiteral("ジャンプ(&G)"), Qt::Key_F4), &QAction::triggered, this,
-            &MainWindow::Janp);
+    QMenu* edit = menu(EditMenu, QStringLiteral("編集(&E)"));
+    item(edit, Undo, QStringLiteral("元に戻す(&U)"), f, &FileCommands::undo, Qt::CTRL | Qt::Key_Z);
+    separator(edit, "sen4");
+    item(edit, Cut, QStringLiteral("切り取り(&T)"), f, &FileCommands::cut, Qt::CTRL | Qt::Key_X);
+    item(edit, Copy, QStringLiteral("コピー(&C)"), f, &FileCommands::copy, Qt::CTRL | Qt::Key_C);
+    item(edit, Paste, QStringLiteral("貼り付け(&P)"), f, &FileCommands::paste, Qt::CTRL | Qt::Key_V);
+    separator(edit, "sen5");
+    item(edit, Jump, QStringLiteral("ジャンプ(&G)"), r, &RecordCommands::Janp, Qt::Key_F4);
 
-    QMenu* data = menu("mnu3", QStringLiteral("データ(&Z)"));
-    connect(addItem(data, "sab20", QStringLiteral("新規データ(&N)"), Qt::Key_F2), &QAction::triggered, this,
-            &MainWindow::newData);
-    connect(addItem(data, "sab21", QStringLiteral("削除(&D)")), &QAction::triggered, this, &MainWindow::deleteRecipe);
-    addSeparator(data, "sen6");
-    connect(addItem(data, "sab26", QStringLiteral("検索(&S)"), Qt::CTRL | Qt::Key_S), &QAction::triggered, this,
-            &MainWindow::search);
-    addSeparator(data, "sen7");
-    connect(addItem(data, "sab23", QStringLiteral("次(&X)"), Qt::Key_F7), &QAction::triggered, this, &MainWindow::next);
-    connect(addItem(data, "sab25", QStringLiteral("前(&P)"), Qt::Key_F6), &QAction::triggered, this,
-            &MainWindow::previous);
-    addSeparator(data, "sen8");
-    connect(addItem(data, "sab27", QStringLiteral("全文検索(&F)…"), Qt::CTRL | Qt::Key_F), &QAction::triggered, this,
-            &MainWindow::fullTextSearch);
+    QMenu* data = menu(DataMenu, QStringLiteral("データ(&Z)"));
+    item(data, NewData, QStringLiteral("新規データ(&N)"), r, &RecordCommands::newData, Qt::Key_F2);
+    item(data, Delete, QStringLiteral("削除(&D)"), r, &RecordCommands::deleteRecipe);
+    separator(data, "sen6");
+    item(data, Search, QStringLiteral("検索(&S)"), r, &RecordCommands::search, Qt::CTRL | Qt::Key_S);
+    separator(data, "sen7");
+    item(data, Next, QStringLiteral("次(&X)"), r, &RecordCommands::next, Qt::Key_F7);
+    item(data, Previous, QStringLiteral("前(&P)"), r, &RecordCommands::previous, Qt::Key_F6);
+    separator(data, "sen8");
+    item(data, FullTextSearch, QStringLiteral("全文検索(&F)…"), fullText_, &FullTextCommand::open,
+         Qt::CTRL | Qt::Key_F);
 
-    QMenu* help = menu("mnu4", QStringLiteral("ヘルプ(&H)"));
-    connect(addItem(help, "mokuzi", QStringLiteral("目次(&M)")), &QAction::triggered, this, &MainWindow::showHelp);
-    addSeparator(help, "san");
-    connect(addItem(help, "sena", QStringLiteral("バーション情報...(&A)")), &QAction::triggered, this,
-            &MainWindow::showAbout);
+    QMenu* help = menu(HelpMenu, QStringLiteral("ヘルプ(&H)"));
+    item(help, Contents, QStringLiteral("目次(&M)"), f, &FileCommands::showHelp);
+    separator(help, "san");
+    item(help, About, QStringLiteral("バーション情報...(&A)"), f, &FileCommands::showAbout);
 }
 
 void MainWindow::createStatusBar()
@@ -272,9 +232,9 @@ void MainWindow::createStatusBar()
         p->setFrameShadow(QFrame::Sunken);
         return p;
     };
-    datePanel_ = panel("Panel1");
-    timePanel_ = panel("Panel2");
-    pathPanel_ = panel("Panel3");
+    datePanel_ = panel(objname::editor::DatePanel);
+    timePanel_ = panel(objname::editor::TimePanel);
+    pathPanel_ = panel(objname::editor::PathPanel);
     platform::setQuietName(datePanel_, QStringLiteral("日付"));
     platform::setQuietName(timePanel_, QStringLiteral("時刻"));
     pathPanel_->setMinimumWidth(platform::twipsToPixelsX(3528, this));
@@ -285,9 +245,9 @@ void MainWindow::createStatusBar()
 
 void MainWindow::trackChanges()
 {
-    for (QPlainTextEdit* box : {text2_, text3_, text4_, text5_, text6_})
+    for (QPlainTextEdit* box : {note1_, note2_, ingredients_, method_, nutrients_})
         connect(box, &QPlainTextEdit::textChanged, this, &MainWindow::markModified);
-    connect(text1_, &QLineEdit::textChanged, this, &MainWindow::markModified);
+    connect(dishName_, &QLineEdit::textChanged, this, &MainWindow::markModified);
     // A choice from the list (by the user or from code) is an edit; typed text chooses no entry.
     auto choose = [this](int index) {
         if (typedKindEnding_)
@@ -295,12 +255,12 @@ void MainWindow::trackChanges()
         kindIndex_ = index;
         markModified();
     };
-    connect(combo1_, &QComboBox::currentIndexChanged, this, choose);
-    connect(combo1_, &QComboBox::activated, this, choose);
-    connect(combo1_->lineEdit(), &QLineEdit::textEdited, this, [this] { kindIndex_ = -1; });
+    connect(dishKind_, &QComboBox::currentIndexChanged, this, choose);
+    connect(dishKind_, &QComboBox::activated, this, choose);
+    connect(dishKind_->lineEdit(), &QLineEdit::textEdited, this, [this] { kindIndex_ = -1; });
     // The edit items reached by the keyboard act on the selection as the mouse route does.
-    new SelectionKeeper(text1_);
-    new SelectionKeeper(combo1_->lineEdit(), combo1_);
+    new SelectionKeeper(dishName_);
+    new SelectionKeeper(dishKind_->lineEdit(), dishKind_);
 }
 
 QString MainWindow::clockDateText(const QDateTime& now, const QLocale& locale)
@@ -331,19 +291,19 @@ void MainWindow::tick()
 void MainWindow::showRecord(const RecipeRecord& rec)
 {
     // A one-line box shows a loaded text from its start, not scrolled to its end.
-    text1_->setText(zelmora::shownText(rec.DishName));
-    text1_->setCursorPosition(0);
-    text2_->setPlainText(zelmora::shownText(rec.Note1));
+    dishName_->setText(zelmora::shownText(rec.DishName));
+    dishName_->setCursorPosition(0);
+    note1_->setPlainText(zelmora::shownText(rec.Note1));
     // A kind outside the list shows an empty box and chooses no entry.
-    const int kind = rec.DishKind >= 0 && rec.DishKind < combo1_->count() ? rec.DishKind : -1;
-    combo1_->setCurrentIndex(kind);
-    combo1_->setEditText(kind >= 0 ? combo1_->itemText(kind) : QString());
-    combo1_->lineEdit()->setCursorPosition(0);
+    const int kind = rec.DishKind >= 0 && rec.DishKind < dishKind_->count() ? rec.DishKind : -1;
+    dishKind_->setCurrentIndex(kind);
+    dishKind_->setEditText(kind >= 0 ? dishKind_->itemText(kind) : QString());
+    dishKind_->lineEdit()->setCursorPosition(0);
     kindIndex_ = kind;
-    text4_->setPlainText(zelmora::shownText(rec.Ingredients));
-    text5_->setPlainText(zelmora::shownText(rec.Method));
-    text6_->setPlainText(zelmora::shownText(rec.Nutrients));
-    text3_->setPlainText(zelmora::shownText(rec.Note2));
+    ingredients_->setPlainText(zelmora::shownText(rec.Ingredients));
+    method_->setPlainText(zelmora::shownText(rec.Method));
+    nutrients_->setPlainText(zelmora::shownText(rec.Nutrients));
+    note2_->setPlainText(zelmora::shownText(rec.Note2));
     createdOn_ = rec.CreatedOn;
     updatedOn_ = rec.UpdatedOn;
 }
@@ -351,13 +311,13 @@ void MainWindow::showRecord(const RecipeRecord& rec)
 RecipeRecord MainWindow::recordFromScreen() const
 {
     RecipeRecord rec;
-    rec.DishName = zelmora::storedText(text1_->text());
-    rec.Note1 = zelmora::storedText(text2_->toPlainText());
+    rec.DishName = zelmora::storedText(dishName_->text());
+    rec.Note1 = zelmora::storedText(note1_->toPlainText());
     rec.DishKind = qint16(kindIndex_);
-    rec.Ingredients = zelmora::storedText(text4_->toPlainText());
-    rec.Method = zelmora::storedText(text5_->toPlainText());
-    rec.Nutrients = zelmora::storedText(text6_->toPlainText());
-    rec.Note2 = zelmora::storedText(text3_->toPlainText());
+    rec.Ingredients = zelmora::storedText(ingredients_->toPlainText());
+    rec.Method = zelmora::storedText(method_->toPlainText());
+    rec.Nutrients = zelmora::storedText(nutrients_->toPlainText());
+    rec.Note2 = zelmora::storedText(note2_->toPlainText());
     rec.CreatedOn = createdOn_;
     rec.UpdatedOn = updatedOn_;
     return rec;
@@ -373,10 +333,10 @@ void MainWindow::ClearFields()
 
 void MainWindow::RefreshLabels()
 {
-    platform::setCaptionedText(lblPage_, QStringLiteral("レコード番号"),
+    platform::setCaptionedText(page_, QStringLiteral("レコード番号"),
                                QStringLiteral("%1/%2").arg(currentRecord_).arg(store_.RecordCount()));
-    platform::setCaptionedText(lblCreated_, QStringLiteral("作成日"), shortDate(createdOn_));
-    platform::setCaptionedText(lblModified_, QStringLiteral("最終更新日"), shortDate(updatedOn_));
+    platform::setCaptionedText(created_, QStringLiteral("作成日"), shortDate(createdOn_));
+    platform::setCaptionedText(updated_, QStringLiteral("最終更新日"), shortDate(updatedOn_));
 }
 
 bool MainWindow::StoreCurrent()
@@ -447,50 +407,37 @@ bool MainWindow::refuseWithoutRecipe(const QString& message)
     return true;
 }
 
-void MainWindow::previous()
+void MainWindow::ShowNewRecipe()
 {
-    if (refuseWithoutRecipe(msg::NoFileShort))
-        return;
-    MoveBy(-1);
-    text1_->setFocus();
-}
-
-void MainWindow::next()
-{
-    if (refuseWithoutRecipe(msg::NoFile))
-        return;
-    MoveBy(+1);
-    text1_->setFocus();
-}
-
-void MainWindow::storeAndRefresh()
-{
-    if (refuseWithoutRecipe(msg::NoFile))
-        return;
-    MoveBy(0);
+    currentRecord_ = store_.RecordCount() + 1;
+    ClearFields();
     RefreshLabels();
+    dishName_->setFocus();
 }
 
-void MainWindow::openFile()
+QString MainWindow::DishName() const
 {
-    // A cancelled dialog changes nothing; otherwise recipe 1 of whatever is now open.
-    if (store_.OpenRecipeFile())
-        GetRecord(1);
+    return dishName_->text();
 }
 
-void MainWindow::openFileNamed(const QString& path)
+void MainWindow::FocusDishName()
 {
-    store_.OpenRecipeFileNamed(path);
-    GetRecord(1);
+    dishName_->setFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!exitAsked_) {
-        exitAsked_ = true;
-        ExitQuestion();
-    }
+    files_->maybeSave();
     event->accept();
     // The editor ends with its main window: no list or Option window keeps running alone.
     endProgram();
+}
+
+void MainWindow::endProgram()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible())
+            w->close();
+    }
+    QApplication::quit();
 }

@@ -4,9 +4,32 @@
 #include "messagebox.h"
 #include "messages.h"
 
+#include <QApplication>
 #include <QDir>
 
 using zelmora::RecipeFile;
+
+namespace
+{
+
+// The wait cursor over all of the program's windows while it lives.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { release(); }
+    void release()
+    {
+        if (active_)
+            QApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+
+private:
+    bool active_ = true;
+};
+
+} // namespace
 
 RecipeStore::RecipeStore(QWidget* window, platform::CommonDialog* dialog, std::function<void(const QString&)> showPath)
     : window_(window), dialog_(dialog), showPath_(std::move(showPath))
@@ -17,8 +40,13 @@ bool RecipeStore::ReadRecord(int n, zelmora::RecipeRecord& rec)
 {
     if (file_.readRecord(n, rec))
         return true;
-    platform::messageBox(msg::ReadFailed, platform::OkOnly, msg::Title, window_);
+    ReportReadFailure();
     return false;
+}
+
+void RecipeStore::ReportReadFailure()
+{
+    platform::messageBox(msg::ReadFailed, platform::OkOnly, msg::Title, window_);
 }
 
 void RecipeStore::reportWriteFailure()
@@ -42,11 +70,29 @@ bool RecipeStore::WriteRecord(int n, const zelmora::RecipeRecord& rec)
     return true;
 }
 
+bool RecipeStore::DeleteRecord(int n)
+{
+    WaitCursor wait;
+    if (file_.deleteRecord(n))
+        return true;
+    wait.release();
+    reportWriteFailure();
+    return false;
+}
+
 bool RecipeStore::AppendRecord(const zelmora::RecipeRecord& rec)
 {
     if (file_.writeRecord(file_.recordCount() + 1, rec))
         return true;
     reportWriteFailure();
+    return false;
+}
+
+bool RecipeStore::ReadDishNames(const std::function<void(int, const QString&)>& each)
+{
+    if (file_.forEachDishName(1, file_.recordCount(), each))
+        return true;
+    ReportReadFailure();
     return false;
 }
 

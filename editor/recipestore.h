@@ -7,12 +7,14 @@
 #include <optional>
 
 class QWidget;
-namespace platform {
+namespace platform
+{
 class CommonDialog;
 }
 
 // The editor's recipe file store: the open file, the path last opened and the count,
-// with the dialogs and messages that go with them. The file work is RecipeFile's.
+// with the dialogs that go with them. The file work is RecipeFile's; every failure of it
+// is worded here, and nowhere else.
 class RecipeStore
 {
 public:
@@ -23,12 +25,19 @@ public:
     int RecordCount() const { return file_.recordCount(); }
     bool isOpen() const { return file_.isOpen(); }
     QString RecipeFilePath() const { return path_; }
+    // The file recipes are stored into: the one opened, or the one chosen by Save As.
+    QString OpenFilePath() const { return file_.path(); }
 
     // Reads recipe n (clamped). A failure is reported; rec is then left as it was.
     bool ReadRecord(int n, zelmora::RecipeRecord& rec);
     // Writes or appends recipe n; failures and replaced characters are reported. A failure
     // leaves the file as it was, or closes it (isOpen() then false) where that could not be done.
     bool WriteRecord(int n, const zelmora::RecipeRecord& rec);
+    // Deletes recipe n under the wait cursor. A failure is reported; nothing was removed.
+    bool DeleteRecord(int n);
+    // Gives each recipe's number and dish name, reading only the name fields. A failure is
+    // reported; the names read before it have been given.
+    bool ReadDishNames(const std::function<void(int, const QString&)>& each);
     // Appends rec after the last recipe. A failure is reported; what the texts lost is left
     // to the caller (several recipes are summed up in one message).
     bool AppendRecord(const zelmora::RecipeRecord& rec);
@@ -49,10 +58,11 @@ public:
     // Closes without writing the header (the exit question's "no").
     void CloseWithoutHeader();
 
+    // Says that reading the open file failed (for a reader of the file outside the store).
+    void ReportReadFailure();
+
     // The record number picked in the record list.
     std::optional<qint32> SelectedRecord;
-
-    zelmora::RecipeFile& file() { return file_; }
 
 private:
     bool openChosen(const QString& path);

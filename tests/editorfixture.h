@@ -3,6 +3,7 @@
 // The main window on a temporary folder, with message boxes and file dialogs answered by
 // script, and the few steps the window tests take again and again.
 #include "mainwindow.h"
+#include "objectnames.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -44,13 +45,13 @@ protected:
     }
     void trigger(const char* action) { child<QAction>(action)->trigger(); }
     void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
-    QString page() const { return child<QLabel>("lblPage")->text(); }
-    QString name() const { return child<QLineEdit>("Text1")->text(); }
+    QString page() const { return child<QLabel>(objname::editor::Page)->text(); }
+    QString name() const { return child<QLineEdit>(objname::editor::DishName)->text(); }
     // Open (F5) with path chosen in the dialog.
     void open(const QString& path)
     {
         dialogs_->replies << path;
-        trigger("sab6");
+        trigger(objname::editor::Open);
     }
     QString fixture(int count, const char* file = "recipes.zlr")
     {

@@ -222,3 +222,29 @@ void typeText(QWidget* w, const QString& text)
 }
 
 } // namespace testsupport
+
+#include <sys/resource.h>
+
+namespace testsupport
+{
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    struct rlimit limit;
+    if (bytes <= 0 || ::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    savedCurrent_ = quint64(limit.rlim_cur);
+    limit.rlim_cur = rlim_t(bytes);
+    set_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    struct rlimit limit;
+    if (!set_ || ::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    limit.rlim_cur = rlim_t(savedCurrent_);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+} // namespace testsupport

@@ -111,3 +111,63 @@ namespace testsupport
 // Types text into w one character at a time, as a keyboard or input method would.
 void typeText(QWidget* w, const QString& text);
 } // namespace testsupport
+
+namespace testsupport
+{
+
+// Lowers the process's file-size limit (RLIMIT_FSIZE) to bytes while alive, so writes past
+// it fail as on a full device; the old limit comes back on destruction. 0 changes nothing.
+// Writes past the limit fail with EFBIG only after zelmora::ignoreFileSizeSignal().
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    // False when the limit could not be set (nor was asked for).
+    bool isSet() const { return set_; }
+
+private:
+    bool set_ = false;
+    quint64 savedCurrent_ = 0;
+};
+
+} // namespace testsupport
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+namespace testsupport
+{
+
+// Answers the next modal window as its user would: once a modal window of type T (and, when
+// name is given, of that object name) is active, act runs on it from inside its exec loop.
+// Whatever act leaves open is closed afterwards, so a failed check ends the test instead of
+// hanging it. *done turns true once act has returned.
+template <typename T = QWidget>
+void whenModal(std::function<void(T*)> act, bool* done = nullptr, const QString& name = {})
+{
+    QTimer::singleShot(0, qApp, [act = std::move(act), done, name] {
+        QTRY_VERIFY(qobject_cast<T*>(QApplication::activeModalWidget()));
+        QPointer<T> modal = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (name.isEmpty() || modal->objectName() == name) {
+            act(modal);
+            if (done)
+                *done = true;
+        }
+        if (modal && modal->isVisible())
+            modal->close();
+    });
+}
+
+// The same for a modal window known by its object name.
+inline void whenModal(const QString& name, std::function<void(QWidget*)> act, bool* done = nullptr)
+{
+    whenModal<QWidget>(std::move(act), done, name);
+}
+
+} // namespace testsupport

@@ -1,7 +1,7 @@
 // The about box and the Option window (the program launcher).
+#include "aboutbox.h"
 #include "commondialog.h"
-#include "form3.h"
-#include "form4.h"
+#include "optionwindow.h"
 #include "process.h"
 #include "testsupport.h"
 
@@ -44,7 +44,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<MessageRecorder> messages_;
     std::unique_ptr<platform::CommonDialog> dialog_;
-    QPointer<Form4> option_;
+    QPointer<OptionWindow> option_;
 };
 
 void TestAboutOption::init()
@@ -52,7 +52,7 @@ void TestAboutOption::init()
     dir_ = std::make_unique<QTemporaryDir>();
     messages_ = std::make_unique<MessageRecorder>();
     dialog_ = std::make_unique<platform::CommonDialog>();
-    option_ = new Form4(dialog_.get(), QIcon());
+    option_ = new OptionWindow(dialog_.get(), QIcon());
 }
 
 void TestAboutOption::cleanup()
@@ -87,7 +87,7 @@ void TestAboutOption::aboutBoxThroughRealDisplay()
     QFETCH(bool, byCloseBox);
     QWidget owner;
     owner.show();
-    Form3 about(QIcon(), &owner);
+    AboutBox about(QIcon(), &owner);
     bool checked = false;
     auto check = [&] {
         QTRY_COMPARE(QApplication::activeModalWidget(), &about);
@@ -137,7 +137,7 @@ void TestAboutOption::aboutBoxThroughRealDisplay()
 
 void TestAboutOption::aboutFontsAreSubstituted()
 {
-    Form3 about{QIcon()};
+    AboutBox about{QIcon()};
     const QFont name = about.findChild<QLabel*>(QStringLiteral("Label1"))->font();
     const QFont version = about.findChild<QLabel*>(QStringLiteral("Label2"))->font();
     QCOMPARE(name.family(), QStringLiteral("ＭＳ Ｐゴシック"));
@@ -250,9 +250,7 @@ void TestAboutOption::optionThroughRealDialog()
     option_->show();
     QStringList filters;
     QStringList listed;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    whenModal<QFileDialog>([&](QFileDialog* dialog) {
         filters = dialog->nameFilters();
         dialog->setDirectory(dir_->path());
         // What the dialog's list shows in that folder.

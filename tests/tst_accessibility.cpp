@@ -1,11 +1,12 @@
 // What a screen reader gets from each window through Qt's accessibility interfaces: a name
 // for every control Tab reaches, the right role, quiet clock panels and transient dialogs.
+#include "aboutbox.h"
 #include "backupwindow.h"
 #include "deletedialog.h"
 #include "editorfixture.h"
-#include "form3.h"
-#include "form4.h"
 #include "gotodialog.h"
+#include "objectnames.h"
+#include "optionwindow.h"
 #include "recordlistwindow.h"
 #include "restorewindow.h"
 
@@ -30,14 +31,7 @@ void withWindow(const QString& id, MainWindow* main, const std::function<void(QW
 {
     auto modal = [&](const std::function<void()>& open) {
         bool seen = false;
-        QTimer::singleShot(0, qApp, [&] {
-            QTRY_VERIFY(QApplication::activeModalWidget());
-            QPointer<QWidget> w = QApplication::activeModalWidget();
-            body(w);
-            seen = true;
-            if (w && w->isVisible())
-                w->close();
-        });
+        testsupport::whenModal<QWidget>(body, &seen);
         open();
         QVERIFY(seen);
     };
@@ -50,7 +44,7 @@ void withWindow(const QString& id, MainWindow* main, const std::function<void(QW
         std::optional<double> number;
         modal([&] { GoToDialog::GetNumber(number, main); });
     } else if (id == QLatin1String("about")) {
-        Form3 about(main->windowIcon(), main);
+        AboutBox about(main->windowIcon(), main);
         modal([&] { about.Display(); });
     } else {
         std::unique_ptr<QWidget> w;
@@ -61,7 +55,7 @@ void withWindow(const QString& id, MainWindow* main, const std::function<void(QW
             list->addLines({QStringLiteral("1:ハンバーグ"), QStringLiteral("2:肉じゃが")});
             w.reset(list);
         } else if (id == QLatin1String("option")) {
-            w = std::make_unique<Form4>(main->CommonDialog1(), main->windowIcon());
+            w = std::make_unique<OptionWindow>(main->CommonDialog1(), main->windowIcon());
             w->setAttribute(Qt::WA_DeleteOnClose, false);
         } else if (id == QLatin1String("backup")) {
             w = std::make_unique<BackupWindow>();
@@ -201,16 +195,16 @@ void TestAccessibility::controlNames_data()
         QTest::addRow("%s %s", window, control)
             << QString::fromLatin1(window) << QString::fromLatin1(control) << QString::fromUtf16(name);
     };
-    row("main", "Text1", u"料理名");
-    row("main", "Combo1", u"料理の種類");
-    row("main", "Text2", u"備考１");
-    row("main", "Text3", u"備考２");
-    row("main", "Text4", u"材料・分量");
-    row("main", "Text5", u"作り方");
-    row("main", "Text6", u"栄養素");
-    row("main", "Command1", u"前のレシピ");
-    row("main", "Command2", u"次のレシピ");
-    row("main", "Command3", u"登録・変更");
+    row("main", objname::editor::DishName, u"料理名");
+    row("main", objname::editor::DishKind, u"料理の種類");
+    row("main", objname::editor::Note1, u"備考１");
+    row("main", objname::editor::Note2, u"備考２");
+    row("main", objname::editor::Ingredients, u"材料・分量");
+    row("main", objname::editor::Method, u"作り方");
+    row("main", objname::editor::Nutrients, u"栄養素");
+    row("main", objname::editor::PreviousButton, u"前のレシピ");
+    row("main", objname::editor::NextButton, u"次のレシピ");
+    row("main", objname::editor::StoreButton, u"登録・変更");
     row("jump", "Text1", u"レコード番号：");
     row("list", "List1", u"レコード番号 料理名");
     row("backup", "Text1", u"もとになるファイルのパス");
@@ -235,15 +229,16 @@ void TestAccessibility::controlNames()
 
 void TestAccessibility::valueLabelsReadWithCaption()
 {
-    trigger("sab23"); // 次
+    trigger(objname::editor::Next); // 次
     auto nameOf = [this](const char* label) {
         return QAccessible::queryAccessibleInterface(child<QLabel>(label))->text(QAccessible::Name);
     };
-    QCOMPARE(nameOf("lblPage"), QStringLiteral("レコード番号 2/3"));
-    const QString created = child<QLabel>("lblCreated")->text();
+    QCOMPARE(nameOf(objname::editor::Page), QStringLiteral("レコード番号 2/3"));
+    const QString created = child<QLabel>(objname::editor::Created)->text();
     QVERIFY(!created.isEmpty());
-    QCOMPARE(nameOf("lblCreated"), QStringLiteral("作成日 ") + created);
-    QCOMPARE(nameOf("lblModified"), QStringLiteral("最終更新日 ") + child<QLabel>("lblModified")->text());
+    QCOMPARE(nameOf(objname::editor::Created), QStringLiteral("作成日 ") + created);
+    QCOMPARE(nameOf(objname::editor::Updated),
+             QStringLiteral("最終更新日 ") + child<QLabel>(objname::editor::Updated)->text());
 }
 
 namespace
@@ -256,13 +251,14 @@ QObject* watchedObject = nullptr;
 // would announce.
 void TestAccessibility::clockChangesQuietly()
 {
-    QLabel* time = child<QLabel>("Panel2");
-    QLabel* date = child<QLabel>("Panel1");
+    QLabel* time = child<QLabel>(objname::editor::TimePanel);
+    QLabel* date = child<QLabel>(objname::editor::DatePanel);
     time->setText(QString());
     recordedNameChanges.clear();
     const auto previous = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
         if (event->type() == QAccessible::NameChanged &&
-            (event->object() == watchedObject || event->object()->objectName() == QLatin1String("Panel1")))
+            (event->object() == watchedObject ||
+             event->object()->objectName() == QLatin1String(objname::editor::DatePanel)))
             recordedNameChanges << event->type();
     });
     watchedObject = time;

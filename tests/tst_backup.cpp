@@ -465,9 +465,7 @@ void TestBackup::realDialogs()
     messages_.reset();
     const QString missing = path("missing.zlr");
     bool dialogAnswered = false;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    whenModal<QFileDialog>([&](QFileDialog* dialog) {
         QCOMPARE(dialog->objectName(), QStringLiteral("CommonDialog1"));
         QCOMPARE(dialog->nameFilters(), QStringList(QStringLiteral("ゼルモラデータファイル(*.zlr)")));
         dialog->selectFile(missing);
@@ -479,9 +477,7 @@ void TestBackup::realDialogs()
     QCOMPARE(text(window_.get(), "Text1"), missing); // an open dialog takes a missing name
 
     QString shown;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    whenModal<QMessageBox>([&](QMessageBox* box) {
         shown = box->windowTitle() + QLatin1Char('|') + box->text();
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->buttons().size(), 1);

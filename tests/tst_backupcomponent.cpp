@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace testsupport;
@@ -265,13 +264,12 @@ void TestBackupComponent::fullDeviceKeepsOldTarget()
     const QByteArray oldBytes = fileBytes(target);
     const QStringList before = entries();
 
-    struct rlimit saved;
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit limited = saved;
-    limited.rlim_cur = 5 * zelmora::RECORD_LENGTH;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool done = run(backupapi::MakeBackup, source, target);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    bool done = false;
+    {
+        FileSizeLimit limit(5 * zelmora::RECORD_LENGTH);
+        QVERIFY(limit.isSet());
+        done = run(backupapi::MakeBackup, source, target);
+    }
 
     QVERIFY(!done);
     QCOMPARE(copy_->property(backupapi::Failure).toInt(), int(backupapi::DiskFull));

@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "messages.h"
 #include "recipe_file.h"
+#include "objectnames.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -72,7 +73,7 @@ private:
     void open(const QString& file)
     {
         dialogs_->replies << file;
-        trigger("sab6");
+        trigger(objname::editor::Open);
     }
 
     std::unique_ptr<QTemporaryDir> dir_;
@@ -224,9 +225,7 @@ void TestBadInput::hugeJumpNumber()
     open(writeRecipeFile(path("r.zlr"), 5));
     window_->GetRecord(3);
     bool answered = false;
-    QTimer::singleShot(0, this, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal && modal->objectName() == QLatin1String("GoToDialog"));
+    whenModal(objname::GoToDialog, [&](QWidget* modal) {
         auto* box = modal->findChild<QLineEdit*>(QStringLiteral("Text1"));
         if (pasted)
             box->insert(typed);
@@ -235,7 +234,7 @@ void TestBadInput::hugeJumpNumber()
         modal->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         answered = true;
     });
-    trigger("sab15");
+    trigger(objname::editor::Jump);
     QVERIFY(answered);
     QCOMPARE(messages_->texts(), QStringList());
     QCOMPARE(page(), expectedPage);
@@ -263,7 +262,7 @@ void TestBadInput::pathsAsTyped()
     open(recipes);
     QCOMPARE(messages_->texts(), QStringList());
     QCOMPARE(window_->store().RecipeFilePath(), recipes);
-    trigger("sab20");
+    trigger(objname::editor::NewData);
     setText("Text1", name);
     click("Command3");
     window_->store().CommitRecipeFile();

@@ -2,7 +2,9 @@
 // errors with status 2, and a file named to the editor opened exactly as the Open command
 // opens a chosen one.
 #include "editorfixture.h"
+#include "filecommands.h"
 #include "messages.h"
+#include "objectnames.h"
 #include "recipe_file.h"
 
 #include <QProcess>
@@ -43,7 +45,7 @@ private:
     }
     Seen seen() const
     {
-        return {page(), name(), child<QLabel>("Panel3")->text(), window_->CommonDialog1()->fileName(),
+        return {page(), name(), child<QLabel>(objname::editor::PathPanel)->text(), window_->CommonDialog1()->fileName(),
                 messages_->texts()};
     }
 };
@@ -156,7 +158,7 @@ void TestCommandLine::namedFileOpensAsOpenDoes()
     window_->store().CloseRecipeFile();
     QFile::remove(dir_->filePath(QStringLiteral("new.zlr")));
     freshWindow();
-    window_->openFileNamed(path);
+    window_->files().openNamed(path);
     QCOMPARE(seen(), byOpen);
     if (file.startsWith(QLatin1String("recipes.")))
         QCOMPARE(window_->CurrentRecord(), 1);

@@ -3,6 +3,7 @@
 #include "gotodialog.h"
 #include "placeovermain.h"
 #include "recordlistwindow.h"
+#include "objectnames.h"
 #include "testsupport.h"
 #include "twips.h"
 
@@ -24,22 +25,6 @@ using namespace testsupport;
 
 namespace
 {
-
-// Runs act on the modal window named name once it is shown (from inside its exec loop).
-// A failed check inside act leaves the window open; it is then closed so the test ends.
-void whenModal(const QString& name, std::function<void(QWidget*)> act, bool* done)
-{
-    QTimer::singleShot(0, qApp, [name, act = std::move(act), done] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        if (modal->objectName() == name) {
-            act(modal);
-            *done = true;
-        }
-        if (modal && modal->isVisible())
-            modal->close();
-    });
-}
 
 template <typename T> T* childOf(QWidget* w, const char* name)
 {
@@ -148,7 +133,7 @@ void TestDialogs::deleteQuestion()
     QFETCH(bool, confirmed);
     bool done = false;
     whenModal(
-        QStringLiteral("DeleteDialog"),
+        objname::DeleteDialog,
         [&](QWidget* dialog) {
             auto* lbl = childOf<QLabel>(dialog, "lblAddress");
             QCOMPARE(lbl->text(), address);
@@ -167,7 +152,7 @@ void TestDialogs::deleteQuestion()
 
     // Nothing carries over: a close box after an earlier "削除" still answers false.
     whenModal(
-        QStringLiteral("DeleteDialog"), [](QWidget* dialog) { dialog->close(); }, &done);
+        objname::DeleteDialog, [](QWidget* dialog) { dialog->close(); }, &done);
     DeleteDialog::DeleteOK(address, answer, main_.get());
     QVERIFY(!answer);
 }
@@ -176,7 +161,7 @@ void TestDialogs::deleteLayout()
 {
     bool done = false;
     whenModal(
-        QStringLiteral("DeleteDialog"),
+        objname::DeleteDialog,
         [&](QWidget* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Form2"));
             QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -299,7 +284,7 @@ void TestDialogs::jumpAnswer()
     QFETCH(double, number);
     bool done = false;
     whenModal(
-        QStringLiteral("GoToDialog"),
+        objname::GoToDialog,
         [&](QWidget* dialog) {
             auto* box = childOf<QLineEdit>(dialog, "Text1");
             box->setFocus();
@@ -339,7 +324,7 @@ void TestDialogs::jumpLayout()
 {
     bool done = false;
     whenModal(
-        QStringLiteral("GoToDialog"),
+        objname::GoToDialog,
         [&](QWidget* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("ジャンプ"));
             QCOMPARE(dialog->size(), platform::twipsRect(0, 0, 3756, 2028, dialog).size());

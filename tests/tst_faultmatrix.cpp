@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "recipe_file.h"
 #include "restorewindow.h"
+#include "objectnames.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -20,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace testsupport;
@@ -29,20 +29,6 @@ namespace
 {
 
 enum class Fault { ReadOnlyFile, FileSizeLimit, FolderNotWritable };
-
-// Runs fn with the file-size limit at limit bytes (0: no change).
-void withSizeLimit(rlim_t limit, const std::function<void()>& fn)
-{
-    struct rlimit saved;
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    if (limit) {
-        struct rlimit small = saved;
-        small.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    fn();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-}
 
 void chmodPath(const QString& path, mode_t mode)
 {
@@ -113,10 +99,12 @@ bool TestFaultMatrix::underFault(Fault fault, const QString& file, const std::fu
         if (QFile::exists(file))
             chmodPath(file, 0444);
         return asUnprivileged(fn);
-    case Fault::FileSizeLimit:
+    case Fault::FileSizeLimit: {
         // Room for what is there and part of one more slot: a growing write runs out half-way.
-        withSizeLimit(rlim_t(QFileInfo(file).size() + zelmora::RECORD_LENGTH / 2), fn);
-        return true;
+        FileSizeLimit limit(QFileInfo(file).size() + zelmora::RECORD_LENGTH / 2);
+        fn();
+        return limit.isSet();
+    }
     case Fault::FolderNotWritable:
         if (QFile::exists(file))
             chmodPath(file, 0666);
@@ -169,32 +157,35 @@ void TestFaultMatrix::editorWrites()
     int countAfter = 5;
     QVERIFY(underFault(fault, file, [&] {
         dialogs_->replies << file;
-        trigger("sab6");
+        trigger(objname::editor::Open);
         if (operation == QLatin1String("store")) {
             window.GetRecord(2);
             setName(QStringLiteral("変更"));
             click("Command3");
         } else if (operation == QLatin1String("append")) {
-            trigger("sab20");
+            trigger(objname::editor::NewData);
             setName(QStringLiteral("追加"));
             click("Command3");
             countAfter = 6;
         } else if (operation == QLatin1String("delete")) {
             window.GetRecord(2);
-            QTimer::singleShot(0, &window, [] {
-                if (QWidget* modal = QApplication::activeModalWidget())
-                    modal->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+            whenModal(objname::DeleteDialog, [](QWidget* modal) {
+                modal->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
             });
-            trigger("sab21");
+            trigger(objname::editor::Delete);
             countAfter = 4;
         } else if (operation == QLatin1String("commit")) {
-            window.store().file().deleteRecord(5); // a count for the header to take
+            // A count for the header to take. Under a read-only file the delete fails and says
+            // so; only what the exit reports is checked below.
+            const qsizetype before = messages_->shown.size();
+            window.store().DeleteRecord(5);
+            messages_->shown.resize(before);
             messages_->defaultAnswer = platform::AnswerYes;
-            trigger("sab5");
+            trigger(objname::editor::Exit);
             countAfter = 4;
         } else if (operation == QLatin1String("new")) {
             dialogs_->replies << created;
-            trigger("sab100");
+            trigger(objname::editor::NewFile);
         }
     }));
 

@@ -1,10 +1,11 @@
 // The ファイル, 編集 and ヘルプ commands and the exit question of the main window.
 #include "cp932.h"
 #include "editorfixture.h"
-#include "form4.h"
 #include "help.h"
 #include "mainwindow.h"
 #include "messages.h"
+#include "objectnames.h"
+#include "optionwindow.h"
 #include "recipe_file.h"
 #include "testsupport.h"
 
@@ -56,9 +57,9 @@ private:
     // Appends a recipe through the screen: New data, a name, 登録・変更.
     void appendRecipe(const QString& dish)
     {
-        trigger("sab20");
-        child<QLineEdit>("Text1")->setText(dish);
-        click("Command3");
+        trigger(objname::editor::NewData);
+        child<QLineEdit>(objname::editor::DishName)->setText(dish);
+        click(objname::editor::StoreButton);
     }
 };
 
@@ -89,11 +90,11 @@ void TestFileCommands::newCancelChangesNothing()
     QFETCH(bool, cancelQuestion);
     const QString path = fixture(3);
     open(path);
-    click("Command2");
-    child<QLineEdit>("Text1")->setText(QStringLiteral("編集中"));
+    click(objname::editor::NextButton);
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("編集中"));
     messages_->answers << (cancelQuestion ? platform::AnswerCancel : platform::AnswerOk);
     dialogs_->replies << std::nullopt;
-    trigger("sab100");
+    trigger(objname::editor::NewFile);
     QCOMPARE(messages_->shown.size(), 1);
     QCOMPARE(messages_->shown[0].text, QStringLiteral("ファイルがすでに開かれていますが、閉じますか？"));
     QCOMPARE(messages_->shown[0].title, QStringLiteral("新規作成"));
@@ -103,7 +104,7 @@ void TestFileCommands::newCancelChangesNothing()
     QCOMPARE(name(), QStringLiteral("編集中"));
     QVERIFY(window_->Modified());
     // Still open: the edit can be stored into the same file.
-    click("Command3");
+    click(objname::editor::StoreButton);
     QCOMPARE(zelmora::trimTrailingSpaces(zelmora::decodeDishName(slotBytes(path, 3).constData(), 40)),
              QStringLiteral("編集中"));
 }
@@ -129,10 +130,10 @@ void TestFileCommands::newStartsBlankRecipe()
     if (fileOpen) {
         open(old);
         appendRecipe(QStringLiteral("追加")); // 3 recipes, header still says 2
-        child<QLineEdit>("Text1")->setText(QStringLiteral("捨てる"));
+        child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("捨てる"));
     }
     dialogs_->replies << chosen;
-    trigger("sab100");
+    trigger(objname::editor::NewFile);
     QCOMPARE(messages_->shown.size(), fileOpen ? 1 : 0);
     const FileDialogScript::Call call = dialogs_->calls.last();
     QVERIFY(call.save);
@@ -141,16 +142,16 @@ void TestFileCommands::newStartsBlankRecipe()
     QCOMPARE(page(), expected);
     QVERIFY(name().isEmpty());
     QVERIFY(!window_->Modified());
-    QCOMPARE(child<QLabel>("lblCreated")->text(),
+    QCOMPARE(child<QLabel>(objname::editor::Created)->text(),
              QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
-    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>("Text1"));
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(objname::editor::DishName));
     if (fileOpen) {
         QCOMPARE(headerCount(old), 3); // counted when it was closed; the edit was dropped
         QVERIFY(!fileBytes(old).contains(zelmora::cp932::encode(QStringLiteral("捨てる"))));
     }
     // The chosen file keeps its recipes and takes the new one after them.
-    child<QLineEdit>("Text1")->setText(QStringLiteral("新しい"));
-    click("Command3");
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("新しい"));
+    click(objname::editor::StoreButton);
     const int count = qMax(existing, 0) + 1;
     QCOMPARE(page(), QStringLiteral("%1/%1").arg(count));
     QCOMPARE(QFile(chosen).size(), (count + 1) * zelmora::RECORD_LENGTH);
@@ -168,11 +169,11 @@ void TestFileCommands::save()
     QFETCH(bool, edited);
     const QString path = fixture(3);
     open(path);
-    click("Command2");
+    click(objname::editor::NextButton);
     const QByteArray before = fileBytes(path);
     if (edited)
-        child<QPlainTextEdit>("Text5")->setPlainText(QStringLiteral("蒸す。"));
-    trigger("sab3");
+        child<QPlainTextEdit>(objname::editor::Method)->setPlainText(QStringLiteral("蒸す。"));
+    trigger(objname::editor::Save);
     QVERIFY(messages_->shown.isEmpty());
     QVERIFY(!window_->Modified());
     const QByteArray after = fileBytes(path);
@@ -182,9 +183,9 @@ void TestFileCommands::save()
         QVERIFY(slotBytes(path, 3).contains(zelmora::cp932::encode(QStringLiteral("蒸す。"))));
 
     // A new recipe is appended, but neither the header nor the labels follow yet.
-    trigger("sab20");
-    child<QLineEdit>("Text1")->setText(QStringLiteral("四つ目"));
-    trigger("sab3");
+    trigger(objname::editor::NewData);
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("四つ目"));
+    trigger(objname::editor::Save);
     QCOMPARE(page(), QStringLiteral("4/3"));
     QCOMPARE(headerCount(path), 3);
     QCOMPARE(QFile(path).size(), 5 * zelmora::RECORD_LENGTH);
@@ -192,7 +193,7 @@ void TestFileCommands::save()
 
 void TestFileCommands::saveWithoutFile()
 {
-    trigger("sab3");
+    trigger(objname::editor::Save);
     QCOMPARE(messages_->shown.size(), 1);
     QCOMPARE(messages_->shown[0].text, msg::NoFile);
     QCOMPARE(messages_->shown[0].style, 48);
@@ -204,23 +205,23 @@ void TestFileCommands::saveAsThenStore()
     const QString path = fixture(3);
     const QString target = dir_->filePath(QStringLiteral("copy.zlr"));
     open(path);
-    click("Command2");
-    click("Command2"); // recipe 3
+    click(objname::editor::NextButton);
+    click(objname::editor::NextButton); // recipe 3
     // A cancel switches nothing.
     dialogs_->replies << std::nullopt;
-    trigger("sab4");
+    trigger(objname::editor::SaveAs);
     QVERIFY(window_->store().isOpen());
-    QCOMPARE(window_->store().file().path(), path);
+    QCOMPARE(window_->store().OpenFilePath(), path);
 
     dialogs_->replies << target;
-    trigger("sab4");
+    trigger(objname::editor::SaveAs);
     QVERIFY(messages_->shown.isEmpty());     // no question, whatever is on screen
     QCOMPARE(page(), QStringLiteral("3/3")); // the screen stays as it was
     QCOMPARE(name(), QStringLiteral("料理3"));
-    QCOMPARE(child<QLabel>("Panel3")->text(), path); // the status bar keeps the opened path
+    QCOMPARE(child<QLabel>(objname::editor::PathPanel)->text(), path); // the status bar keeps the opened path
     QCOMPARE(window_->store().RecordCount(), 0);
-    child<QLineEdit>("Text1")->setText(QStringLiteral("移した料理"));
-    click("Command3");
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("移した料理"));
+    click(objname::editor::StoreButton);
     QCOMPARE(page(), QStringLiteral("1/1"));
     QCOMPARE(name(), QStringLiteral("移した料理"));
     QCOMPARE(QFile(target).size(), 2 * zelmora::RECORD_LENGTH);
@@ -231,19 +232,19 @@ void TestFileCommands::closeKeepsScreen()
 {
     const QString path = fixture(3);
     open(path);
-    click("Command2");
+    click(objname::editor::NextButton);
     const QByteArray before = fileBytes(path);
-    trigger("sab7");
+    trigger(objname::editor::CloseFile);
     QCOMPARE(window_->CurrentRecord(), 0);
     QVERIFY(!window_->store().isOpen());
     QCOMPARE(page(), QStringLiteral("2/3"));
     QCOMPARE(name(), QStringLiteral("料理2"));
-    click("Command2");
+    click(objname::editor::NextButton);
     QCOMPARE(messages_->texts(), QStringList{msg::NoFile});
     QCOMPARE(name(), QStringLiteral("料理2"));
     QCOMPARE(fileBytes(path), before);
     // Closing again does nothing, silently.
-    trigger("sab7");
+    trigger(objname::editor::CloseFile);
     QCOMPARE(messages_->shown.size(), 1);
 }
 
@@ -270,17 +271,17 @@ void TestFileCommands::exitQuestion()
     open(path);
     if (deleteAll) {
         for (int i = 0; i < 5; ++i)
-            QVERIFY(window_->store().file().deleteRecord(1));
+            QVERIFY(window_->store().DeleteRecord(1));
         window_->GetRecord(1);
         QCOMPARE(window_->CurrentRecord(), 0);
     } else {
         appendRecipe(QStringLiteral("六"));
         appendRecipe(QStringLiteral("七"));
-        child<QPlainTextEdit>("Text5")->setPlainText(QStringLiteral("八"));
+        child<QPlainTextEdit>(objname::editor::Method)->setPlainText(QStringLiteral("八"));
     }
     messages_->defaultAnswer = answer;
     if (how == QLatin1String("終了"))
-        trigger("sab5");
+        trigger(objname::editor::Exit);
     else
         window_->close();
     QCOMPARE(messages_->shown.size(), 1);
@@ -303,24 +304,22 @@ void TestFileCommands::exitQuestionThroughRealBox()
     // Nothing changed and no file open: the question is still asked, answered in the real box.
     messages_.reset();
     QString text;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    whenModal<QMessageBox>([&](QMessageBox* box) {
         text = box->windowTitle() + QLatin1Char('|') + box->text();
         for (QAbstractButton* b : box->buttons()) {
             if (b->text() == QStringLiteral("はい(&Y)"))
                 b->click();
         }
     });
-    trigger("sab5");
+    trigger(objname::editor::Exit);
     QCOMPARE(text, QStringLiteral("終了|データが更新されています。保存しますか？"));
     QVERIFY(!window_->isVisible());
 }
 
 void TestFileCommands::closingMainWindowEndsEditor()
 {
-    trigger("mnu500");
-    auto* option = window_->findChild<Form4*>();
+    trigger(objname::editor::Option);
+    auto* option = window_->findChild<OptionWindow*>();
     QVERIFY(!option); // a window of its own, not a child
     QWidget* form4 = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -349,10 +348,10 @@ void TestFileCommands::editItemsActOnce_data()
         const char* text;
         const char* clipboard;
     } ops[] = {
-        {"sab10", Qt::Key_U, "abc", "Q"}, // undo: once takes back the paste, twice the typing
-        {"sab11", Qt::Key_T, "", "X"},
-        {"sab12", Qt::Key_C, "X", "X"},
-        {"sab13", Qt::Key_P, "Q", "Q"}, // twice would give "QQ"; without the selection "XQ"
+        {objname::editor::Undo, Qt::Key_U, "abc", "Q"}, // undo: once takes back the paste, twice the typing
+        {objname::editor::Cut, Qt::Key_T, "", "X"},
+        {objname::editor::Copy, Qt::Key_C, "X", "X"},
+        {objname::editor::Paste, Qt::Key_P, "Q", "Q"}, // twice would give "QQ"; without the selection "XQ"
     };
     // The item triggered (as a mouse click does), its own chord, and the menu opened by keys:
     // Alt+E, or Alt alone and then E, followed by the item's access key.
@@ -426,7 +425,7 @@ void TestFileCommands::editItemsActOnce()
 void TestFileCommands::helpOpensAtContents_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addRow("目次") << "mokuzi";
+    QTest::addRow("目次") << objname::editor::Contents;
     QTest::addRow("F1 in a text box") << "Text5";
     QTest::addRow("F1 on a button") << "Command3";
 }
@@ -436,8 +435,8 @@ void TestFileCommands::helpOpensAtContents()
     QFETCH(QString, how);
     QCOMPARE(platform::helpFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/Zelmora.hlp"));
     QVERIFY(QFile::exists(platform::helpFile()));
-    if (how == QLatin1String("mokuzi")) {
-        trigger("mokuzi");
+    if (how == QLatin1String(objname::editor::Contents)) {
+        trigger(objname::editor::Contents);
     } else {
         QWidget* w = child<QWidget>(how.toLatin1().constData());
         w->setFocus();

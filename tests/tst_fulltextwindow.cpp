@@ -3,6 +3,7 @@
 #include "editorfixture.h"
 #include "fulltextwindow.h"
 #include "messages.h"
+#include "objectnames.h"
 
 #include <QListView>
 #include <QMenu>
@@ -28,7 +29,7 @@ private Q_SLOTS:
 private:
     FullTextWindow* openSearch()
     {
-        trigger("sab27");
+        trigger(objname::editor::FullTextSearch);
         return window_->findChild<FullTextWindow*>(QStringLiteral("FullTextSearch"));
     }
     // Types text into the query box and waits for the whole result.
@@ -52,7 +53,7 @@ private:
 
 void TestFullTextWindow::menuItem()
 {
-    auto* item = child<QAction>("sab27");
+    auto* item = child<QAction>(objname::editor::FullTextSearch);
     QCOMPARE(item->text(), QStringLiteral("全文検索(&F)…"));
     QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     // The last item of the データ menu.

@@ -4,6 +4,7 @@
 #include "backupwindow.h"
 #include "editorfixture.h"
 #include "icons.h"
+#include "objectnames.h"
 #include "restorewindow.h"
 #include "titlewindow.h"
 
@@ -63,7 +64,7 @@ int dump(int argc, char** argv)
         main.setWindowState(Qt::WindowNoState);
         main.resize(720, 540);
         dialogs.replies << path;
-        main.findChild<QAction*>(QStringLiteral("sab6"))->trigger();
+        main.findChild<QAction*>(QString::fromLatin1(objname::editor::Open))->trigger();
         dumpWindow(&main, QStringLiteral("main"), out);
     }
     {

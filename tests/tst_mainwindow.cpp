@@ -3,6 +3,7 @@
 #include "editorfixture.h"
 #include "mainwindow.h"
 #include "messages.h"
+#include "objectnames.h"
 #include "oledate.h"
 #include "recipe_file.h"
 #include "testsupport.h"
@@ -83,26 +84,27 @@ void TestMainWindow::startUpState()
     QVERIFY(window_->windowState() & Qt::WindowMaximized);
     QCOMPARE(window_->CurrentRecord(), 0);
     QVERIFY(window_->Modified()); // choosing the first kind at start-up counts as an edit
-    auto* combo = child<QComboBox>("Combo1");
+    auto* combo = child<QComboBox>(objname::editor::DishKind);
     QCOMPARE(combo->count(), 26);
     QCOMPARE(combo->itemText(0), QStringLiteral("(なし)"));
     QCOMPARE(combo->itemText(25), QStringLiteral("その他"));
     QCOMPARE(combo->currentIndex(), 0);
     QVERIFY(page().isEmpty());
-    QVERIFY(!child<QLabel>("Panel1")->text().isEmpty());
-    QVERIFY(child<QLabel>("Panel2")->text().contains(QLatin1Char(':')));
-    QVERIFY(child<QLabel>("Panel3")->text().isEmpty());
+    QVERIFY(!child<QLabel>(objname::editor::DatePanel)->text().isEmpty());
+    QVERIFY(child<QLabel>(objname::editor::TimePanel)->text().contains(QLatin1Char(':')));
+    QVERIFY(child<QLabel>(objname::editor::PathPanel)->text().isEmpty());
 }
 
 void TestMainWindow::layoutAndMenus()
 {
     // Twips map to pixels at the screen's logical DPI.
     const double dpi = window_->logicalDpiX();
-    const QRect text5 = child<QPlainTextEdit>("Text5")->geometry();
+    const QRect text5 = child<QPlainTextEdit>(objname::editor::Method)->geometry();
     QCOMPARE(text5.x(), qRound(3960 * dpi / 1440));
     QCOMPARE(text5.width(), qRound(3852 * dpi / 1440));
-    QCOMPARE(child<QPlainTextEdit>("Text5")->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(child<QPlainTextEdit>(objname::editor::Method)->lineWrapMode(), QPlainTextEdit::NoWrap);
 
+    // Every menu item by its name spelled out, so a wrong constant in objectnames.h fails here.
     const struct {
         const char* name;
         const char16_t* caption;
@@ -134,8 +136,9 @@ void TestMainWindow::layoutAndMenus()
         QCOMPARE(action->shortcut(), item.key);
     }
     // 次 stands above 前 in the データ menu.
-    const QList<QAction*> data = child<QMenu>("mnu3")->actions();
-    QVERIFY(data.indexOf(child<QAction>("sab23")) < data.indexOf(child<QAction>("sab25")));
+    const QList<QAction*> data = child<QMenu>(objname::editor::DataMenu)->actions();
+    QVERIFY(data.indexOf(child<QAction>(objname::editor::Next)) <
+            data.indexOf(child<QAction>(objname::editor::Previous)));
 
     // Tab order: 備考２ right after 備考１, the buttons last.
     const char* order[] = {"Text1", "Combo1", "Text2",    "Text3",    "Text4",
@@ -163,10 +166,12 @@ void TestMainWindow::openShowsFirstRecipe()
     QCOMPARE(window_->CurrentRecord(), 1);
     QCOMPARE(page(), QStringLiteral("1/3"));
     QCOMPARE(name(), QStringLiteral("料理1"));
-    QCOMPARE(child<QComboBox>("Combo1")->currentIndex(), 1);
-    QCOMPARE(child<QPlainTextEdit>("Text4")->toPlainText(), QStringLiteral("卵 1個\n砂糖 大さじ1"));
-    QCOMPARE(child<QLabel>("lblCreated")->text(), QLocale::system().toString(QDate(1997, 2, 23), QLocale::ShortFormat));
-    QCOMPARE(child<QLabel>("Panel3")->text(), path);
+    QCOMPARE(child<QComboBox>(objname::editor::DishKind)->currentIndex(), 1);
+    QCOMPARE(child<QPlainTextEdit>(objname::editor::Ingredients)->toPlainText(),
+             QStringLiteral("卵 1個\n砂糖 大さじ1"));
+    QCOMPARE(child<QLabel>(objname::editor::Created)->text(),
+             QLocale::system().toString(QDate(1997, 2, 23), QLocale::ShortFormat));
+    QCOMPARE(child<QLabel>(objname::editor::PathPanel)->text(), path);
     QVERIFY(!window_->Modified());
 }
 
@@ -176,7 +181,7 @@ void TestMainWindow::paging_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow(">> from 3 wraps to 1") << QStringList{"Command2", "Command2", "Command2"} << "1/3";
     QTest::newRow("<< from 1 wraps to 3") << QStringList{"Command1"} << "3/3";
-    QTest::newRow("F7 then F6") << QStringList{"sab23", "sab25"} << "1/3";
+    QTest::newRow("F7 then F6") << QStringList{objname::editor::Next, objname::editor::Previous} << "1/3";
     QTest::newRow("store keeps the recipe") << QStringList{"Command2", "Command3"} << "2/3";
 }
 
@@ -227,8 +232,8 @@ void TestMainWindow::noFileMessages_data()
     QTest::newRow("<<") << "Command1" << msg::NoFileShort;
     QTest::newRow(">>") << "Command2" << msg::NoFile;
     QTest::newRow("登録・変更") << "Command3" << msg::NoFile;
-    QTest::newRow("前") << "sab25" << msg::NoFileShort;
-    QTest::newRow("次") << "sab23" << msg::NoFile;
+    QTest::newRow("前") << objname::editor::Previous << msg::NoFileShort;
+    QTest::newRow("次") << objname::editor::Next << msg::NoFile;
 }
 
 void TestMainWindow::noFileMessages()
@@ -251,12 +256,12 @@ void TestMainWindow::editThenNextStores()
 {
     const QString path = fixture(3);
     open(path);
-    click("Command2");
+    click(objname::editor::NextButton);
     const QByteArray before = slotBytes(path, 3);
-    child<QPlainTextEdit>("Text5")->setPlainText(QStringLiteral("煮る。\n蒸らす。"));
+    child<QPlainTextEdit>(objname::editor::Method)->setPlainText(QStringLiteral("煮る。\n蒸らす。"));
     QVERIFY(window_->Modified());
     const double start = zelmora::oleNow();
-    click("Command2");
+    click(objname::editor::NextButton);
     QCOMPARE(page(), QStringLiteral("3/3"));
     QVERIFY(!window_->Modified());
     const QByteArray after = slotBytes(path, 3);
@@ -274,10 +279,10 @@ void TestMainWindow::unchangedMoveWritesNothing()
     const QString path = fixture(3);
     open(path);
     const QByteArray before = fileBytes(path);
-    click("Command2");
-    click("Command2");
-    click("Command3");
-    click("Command1");
+    click(objname::editor::NextButton);
+    click(objname::editor::NextButton);
+    click(objname::editor::StoreButton);
+    click(objname::editor::PreviousButton);
     QCOMPARE(fileBytes(path), before);
 }
 
@@ -286,19 +291,19 @@ void TestMainWindow::newRecipeStore()
     // "4/3": typing a name and storing appends it as "4/4"; without an edit it wraps to "1/3".
     const QString path = fixture(3);
     open(path);
-    trigger("sab20");
+    trigger(objname::editor::NewData);
     QCOMPARE(page(), QStringLiteral("4/3"));
     QVERIFY(name().isEmpty());
-    QCOMPARE(child<QLabel>("lblCreated")->text(),
+    QCOMPARE(child<QLabel>(objname::editor::Created)->text(),
              QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
-    click("Command3");
+    click(objname::editor::StoreButton);
     QCOMPARE(page(), QStringLiteral("1/3"));
-    trigger("sab20");
-    typeText(child<QLineEdit>("Text1"), QStringLiteral("新しい料理"));
-    click("Command3");
+    trigger(objname::editor::NewData);
+    typeText(child<QLineEdit>(objname::editor::DishName), QStringLiteral("新しい料理"));
+    click(objname::editor::StoreButton);
     QCOMPARE(page(), QStringLiteral("4/4"));
     QCOMPARE(name(), QStringLiteral("新しい料理"));
-    QCOMPARE(child<QComboBox>("Combo1")->currentIndex(), 0);
+    QCOMPARE(child<QComboBox>(objname::editor::DishKind)->currentIndex(), 0);
     QCOMPARE(QFile(path).size(), 5 * zelmora::RECORD_LENGTH);
 }
 
@@ -306,7 +311,7 @@ void TestMainWindow::kindBoxTracking()
 {
     const QString path = fixture(3);
     open(path);
-    auto* combo = child<QComboBox>("Combo1");
+    auto* combo = child<QComboBox>(objname::editor::DishKind);
     // Typing into the box is no edit and chooses no entry.
     typeText(combo->lineEdit(), QStringLiteral("和"));
     QVERIFY(!window_->Modified());
@@ -317,8 +322,8 @@ void TestMainWindow::kindBoxTracking()
     QVERIFY(!window_->Modified());
     // Typed text is stored as no kind (-1) and reads back as an empty box.
     typeText(combo->lineEdit(), QStringLiteral("和食"));
-    typeText(child<QLineEdit>("Text1"), QStringLiteral("!"));
-    click("Command3");
+    typeText(child<QLineEdit>(objname::editor::DishName), QStringLiteral("!"));
+    click(objname::editor::StoreButton);
     QCOMPARE(zelmora::decodeRecord(slotBytes(path, 3).constData(), zelmora::RECORD_LENGTH).DishKind, qint16(-1));
     QCOMPARE(combo->currentIndex(), -1);
     QVERIFY(combo->currentText().isEmpty());
@@ -407,13 +412,13 @@ void TestMainWindow::trailingSpacesAndLineBreaks()
 {
     const QString path = fixture(1);
     open(path);
-    child<QLineEdit>("Text1")->setText(QStringLiteral("  スープ  "));
-    child<QPlainTextEdit>("Text3")->setPlainText(QStringLiteral("一行目\n 二行目  "));
-    click("Command3");
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("  スープ  "));
+    child<QPlainTextEdit>(objname::editor::Note2)->setPlainText(QStringLiteral("一行目\n 二行目  "));
+    click(objname::editor::StoreButton);
     const QByteArray slot = slotBytes(path, 2);
     QCOMPARE(slot.left(40), zelmora::cp932::encode(QStringLiteral("  スープ")) + QByteArray(32, ' '));
     QCOMPARE(name(), QStringLiteral("  スープ"));
-    QCOMPARE(child<QPlainTextEdit>("Text3")->toPlainText(), QStringLiteral("一行目\n 二行目"));
+    QCOMPARE(child<QPlainTextEdit>(objname::editor::Note2)->toPlainText(), QStringLiteral("一行目\n 二行目"));
     QVERIFY(slot.mid(14542, 500).startsWith(zelmora::cp932::encode(QStringLiteral("一行目\r\n 二行目"))));
 }
 
@@ -422,9 +427,9 @@ void TestMainWindow::longNameIsCut()
     const QString path = fixture(1);
     open(path);
     const QString longName = QString(30, QChar(0x30AB)); // カ × 30: 60 bytes
-    child<QLineEdit>("Text1")->setText(longName);
+    child<QLineEdit>(objname::editor::DishName)->setText(longName);
     QCOMPARE(name(), longName); // the box takes any length
-    click("Command3");
+    click(objname::editor::StoreButton);
     QCOMPARE(name(), QString(20, QChar(0x30AB)));
 }
 
@@ -432,8 +437,8 @@ void TestMainWindow::unencodableCharacterReported()
 {
     const QString path = fixture(1);
     open(path);
-    child<QLineEdit>("Text1")->setText(QStringLiteral("ケーキ\U0001F382"));
-    click("Command3");
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("ケーキ\U0001F382"));
+    click(objname::editor::StoreButton);
     QCOMPARE(messages_->texts(), QStringList{msg::Replaced});
     QCOMPARE(messages_->shown[0].style, 48);
     QCOMPARE(name(), QStringLiteral("ケーキ?"));
@@ -447,8 +452,8 @@ void TestMainWindow::writeFailureKeepsEdit()
     const QByteArray before = fileBytes(path);
     QVERIFY(asUnprivileged([&] { open(path); }));
     QCOMPARE(page(), QStringLiteral("1/2"));
-    child<QLineEdit>("Text1")->setText(QStringLiteral("変更"));
-    click("Command2");
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("変更"));
+    click(objname::editor::NextButton);
     QCOMPARE(messages_->texts(), QStringList{msg::WriteFailed});
     QCOMPARE(messages_->shown[0].style, 48);
     // Still on the edited recipe, edit intact.
@@ -462,16 +467,16 @@ void TestMainWindow::cancelledOpenChangesNothing()
 {
     const QString path = fixture(3);
     open(path);
-    click("Command2");
-    child<QLineEdit>("Text1")->setText(QStringLiteral("編集中"));
+    click(objname::editor::NextButton);
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("編集中"));
     dialogs_->replies << std::nullopt;
-    trigger("sab6");
+    trigger(objname::editor::Open);
     QCOMPARE(page(), QStringLiteral("2/3"));
     QCOMPARE(name(), QStringLiteral("編集中"));
     QVERIFY(window_->Modified());
-    QCOMPARE(child<QLabel>("Panel3")->text(), path);
+    QCOMPARE(child<QLabel>(objname::editor::PathPanel)->text(), path);
     // The file is still open: the edit can be stored.
-    click("Command3");
+    click(objname::editor::StoreButton);
     QCOMPARE(zelmora::trimTrailingSpaces(zelmora::decodeDishName(slotBytes(path, 3).constData(), 40)),
              QStringLiteral("編集中"));
 }
@@ -481,10 +486,10 @@ void TestMainWindow::openSwitchDropsEditAndCountsHeader()
     const QString first = fixture(3);
     const QString second = writeRecipeFile(dir_->filePath(QStringLiteral("other.zlr")), 2);
     open(first);
-    trigger("sab20");
-    child<QLineEdit>("Text1")->setText(QStringLiteral("追加"));
-    click("Command3"); // appended: 4 recipes
-    child<QLineEdit>("Text1")->setText(QStringLiteral("捨てる編集"));
+    trigger(objname::editor::NewData);
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("追加"));
+    click(objname::editor::StoreButton); // appended: 4 recipes
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("捨てる編集"));
     open(second);
     QCOMPARE(page(), QStringLiteral("1/2"));
     QCOMPARE(name(), QStringLiteral("料理1"));
@@ -517,7 +522,7 @@ void TestMainWindow::failedOpen()
     QCOMPARE(messages_->shown[0].style, 48);
     QCOMPARE(window_->CurrentRecord(), 0);
     QVERIFY(!window_->store().isOpen());
-    click("Command2");
+    click(objname::editor::NextButton);
     QCOMPARE(messages_->shown.last().text, msg::NoFile);
 }
 
@@ -527,16 +532,14 @@ void TestMainWindow::openThroughRealDialog()
     dialogs_.reset();
     const QString path = fixture(3);
     bool answered = false;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    whenModal<QFileDialog>([&](QFileDialog* dialog) {
         QCOMPARE(dialog->objectName(), QStringLiteral("CommonDialog1"));
         QCOMPARE(dialog->nameFilters().size(), 2);
         dialog->selectFile(path);
         QMetaObject::invokeMethod(dialog, "accept");
         answered = true;
     });
-    trigger("sab6");
+    trigger(objname::editor::Open);
     QVERIFY(answered);
     QCOMPARE(page(), QStringLiteral("1/3"));
     QCOMPARE(window_->CommonDialog1()->fileName(), path);
@@ -546,14 +549,14 @@ void TestMainWindow::newDataAfterSwitchKeepsRecipeOne()
 {
     // An edit left on screen after Close belongs to no recipe of the next file.
     open(fixture(3));
-    trigger("sab7");
+    trigger(objname::editor::CloseFile);
     QCOMPARE(window_->CurrentRecord(), 0);
-    child<QLineEdit>("Text1")->setText(QStringLiteral("閉じた後の編集"));
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("閉じた後の編集"));
     const QString other = writeRecipeFile(dir_->filePath(QStringLiteral("other.zlr")), 5);
     const QByteArray before = slotBytes(other, 2);
     dialogs_->replies << other;
-    trigger("sab4");
-    trigger("sab20");
+    trigger(objname::editor::SaveAs);
+    trigger(objname::editor::NewData);
     QCOMPARE(page(), QStringLiteral("6/5"));
     QCOMPARE(slotBytes(other, 2), before);
     QVERIFY(messages_->shown.isEmpty());
@@ -562,8 +565,8 @@ void TestMainWindow::newDataAfterSwitchKeepsRecipeOne()
 void TestMainWindow::fullFileTakesNoNewRecipe_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("new data") << "sab20";
-    QTest::newRow("new") << "sab100";
+    QTest::newRow("new data") << objname::editor::NewData;
+    QTest::newRow("new") << objname::editor::NewFile;
 }
 
 void TestMainWindow::fullFileTakesNoNewRecipe()
@@ -577,7 +580,7 @@ void TestMainWindow::fullFileTakesNoNewRecipe()
     }
     open(path);
     QCOMPARE(page(), QStringLiteral("1/32766"));
-    if (command == QLatin1String("sab100")) {
+    if (command == QLatin1String(objname::editor::NewFile)) {
         dialogs_->replies << path;
         messages_->answers << platform::AnswerOk; // close the open file
     }

@@ -3,6 +3,7 @@
 #include "cp932.h"
 #include "editorfixture.h"
 #include "messages.h"
+#include "objectnames.h"
 #include "oledate.h"
 #include "printdialog.h"
 #include "recipe_file.h"
@@ -210,7 +211,7 @@ void TestPrint::pageShowsTheRecipeInOrder()
 {
     open(writeRecipes(dir_->filePath(QStringLiteral("r.zlr")), {cookRecipe()}));
     PrintScript script(pdfPath());
-    trigger("sabPrint");
+    trigger(objname::editor::Print);
     QCOMPARE(script.shown, 1);
     QVERIFY(messages_->shown.isEmpty());
 
@@ -271,7 +272,7 @@ void TestPrint::longRecipeFlowsOntoPages()
     QFETCH(QPageLayout::Orientation, orientation);
     open(writeRecipes(dir_->filePath(QStringLiteral("r.zlr")), {longRecipe()}));
     PrintScript script(pdfPath(), QPageSize(paper), orientation);
-    trigger("sabPrint");
+    trigger(objname::editor::Print);
     QVERIFY(messages_->shown.isEmpty());
 
     const QStringList pages = pageTexts(pdfPath());
@@ -295,11 +296,11 @@ void TestPrint::longRecipeFlowsOntoPages()
 void TestPrint::printNeedsARecipe()
 {
     PrintScript script(pdfPath());
-    trigger("sabPrint"); // nothing opened yet
+    trigger(objname::editor::Print); // nothing opened yet
     open(writeRecipes(dir_->filePath(QStringLiteral("empty.zlr")), {}));
     QCOMPARE(page(), QStringLiteral("0/0"));
-    trigger("sabPrint");
-    trigger("sabPrintPreview");
+    trigger(objname::editor::Print);
+    trigger(objname::editor::PrintPreview);
     QCOMPARE(messages_->texts(), QStringList({msg::NoFile, msg::NoFile, msg::NoFile}));
     QCOMPARE(messages_->shown[0].style, int(platform::Exclamation));
     QCOMPARE(script.shown, 0);
@@ -310,11 +311,11 @@ void TestPrint::editIsStoredFirstAndBlankRecipePrintsAForm()
 {
     const QString path = writeRecipes(dir_->filePath(QStringLiteral("r.zlr")), {cookRecipe(), cookRecipe()});
     open(path);
-    child<QLineEdit>("Text1")->setText(QStringLiteral("すき焼き"));
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("すき焼き"));
     {
         PrintScript script(pdfPath());
         script.answer = false; // cancelled: the edit is stored all the same, as paging stores it
-        trigger("sabPrint");
+        trigger(objname::editor::Print);
         QVERIFY(!QFile::exists(pdfPath()));
     }
     RecipeFile file;
@@ -323,10 +324,10 @@ void TestPrint::editIsStoredFirstAndBlankRecipePrintsAForm()
     QVERIFY(file.readRecord(1, stored));
     QCOMPARE(trimTrailingSpaces(stored.DishName), QStringLiteral("すき焼き"));
 
-    trigger("sab20"); // a blank new recipe: printed as a form to fill in by hand, not stored
+    trigger(objname::editor::NewData); // a blank new recipe: printed as a form to fill in by hand, not stored
     QCOMPARE(page(), QStringLiteral("3/2"));
     PrintScript script(pdfPath());
-    trigger("sabPrint");
+    trigger(objname::editor::Print);
     const QStringList pages = pageTexts(pdfPath());
     QCOMPARE(pages.size(), 1);
     for (const char16_t* caption : {u"材料・分量", u"作り方", u"栄養素", u"備考１", u"備考２"})
@@ -354,7 +355,7 @@ void TestPrint::failedPrintLeavesFilesAlone()
     const QByteArray before = fileBytes(path);
     open(path);
     PrintScript script(dir_->filePath(target));
-    trigger("sabPrint");
+    trigger(objname::editor::Print);
     QCOMPARE(messages_->texts(), QStringList{message});
     QCOMPARE(fileBytes(path), before);
     QVERIFY(QFileInfo(dir_->filePath(QStringLiteral("folder"))).isDir());
@@ -366,7 +367,7 @@ void TestPrint::previewShowsThePages()
     open(writeRecipes(dir_->filePath(QStringLiteral("r.zlr")), {longRecipe()}));
     {
         PrintScript script(pdfPath()); // A4, the paper of a printer that says nothing else
-        trigger("sabPrint");
+        trigger(objname::editor::Print);
     }
     const qsizetype printed = pageTexts(pdfPath()).size();
     int previewed = -1;
@@ -378,7 +379,7 @@ void TestPrint::previewShowsThePages()
         previewed = pages->pageCount();
         title = preview.windowTitle();
     });
-    trigger("sabPrintPreview");
+    trigger(objname::editor::PrintPreview);
     platform::setPrintPreviewHook({});
     QCOMPARE(title, QStringLiteral("印刷プレビュー"));
     QCOMPARE(previewed, int(printed));

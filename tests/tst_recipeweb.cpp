@@ -2,6 +2,7 @@
 // library: the fixtures in tests/recipeweb/ are small hand-made pages.
 #include "editorfixture.h"
 #include "kind_table.h"
+#include "objectnames.h"
 #include "oledate.h"
 #include "recipe_file.h"
 #include "schema_import.h"
@@ -428,29 +429,29 @@ print(json.dumps(result))
 void TestRecipeWeb::editorImportsAndShowsFirst()
 {
     open(fixture(2));
-    child<QLineEdit>("Text1")->setText(QStringLiteral("書きかけ"));
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("書きかけ"));
     dialogs_->replies << fixturePath("two.html");
-    trigger("mnuImportWeb");
+    trigger(objname::editor::ImportWeb);
     // The edit is stored first, then both recipes are appended and the first is shown.
     QCOMPARE(shown(readAll(dir_->filePath("recipes.zlr")).first().DishName), QStringLiteral("書きかけ"));
     QCOMPARE(page(), QStringLiteral("3/4"));
     QCOMPARE(name(), QStringLiteral("白玉だんご"));
-    QCOMPARE(child<QPlainTextEdit>("Text5")->toPlainText(), QStringLiteral("1. こねる。\n2. ゆでる。"));
+    QCOMPARE(child<QPlainTextEdit>(objname::editor::Method)->toPlainText(), QStringLiteral("1. こねる。\n2. ゆでる。"));
     QCOMPARE(messages_->texts().last(), QStringLiteral("two.html から 2 件のレシピを取り込みました（3 番～4 番）。"));
     QCOMPARE(dialogs_->calls.last().save, false);
 
     // A page without a recipe says so by its name and changes nothing.
     dialogs_->replies << fixturePath("none.html");
-    trigger("mnuImportWeb");
+    trigger(objname::editor::ImportWeb);
     QCOMPARE(messages_->texts().last(),
              QStringLiteral("none.html からは取り込めませんでした。\nレシピが見つかりませんでした。"));
     QCOMPARE(page(), QStringLiteral("3/4"));
 
     // The item sits before the separator above 終了.
-    const QList<QAction*> items = child<QMenu>("mnu1")->actions();
-    const qsizetype at = items.indexOf(child<QAction>("mnuImportWeb"));
+    const QList<QAction*> items = child<QMenu>(objname::editor::FileMenu)->actions();
+    const qsizetype at = items.indexOf(child<QAction>(objname::editor::ImportWeb));
     QCOMPARE(items.at(at + 1)->objectName(), QStringLiteral("senx"));
-    QCOMPARE(child<QAction>("mnuImportWeb")->text(), QStringLiteral("レシピの取り込み(&I)…"));
+    QCOMPARE(child<QAction>(objname::editor::ImportWeb)->text(), QStringLiteral("レシピの取り込み(&I)…"));
 }
 
 QTEST_MAIN(TestRecipeWeb)

@@ -3,7 +3,9 @@
 #include "editorfixture.h"
 #include "mainwindow.h"
 #include "messages.h"
+#include "objectnames.h"
 #include "recipe_file.h"
+#include "recordcommands.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -50,8 +52,8 @@ private Q_SLOTS:
     void jumpFromList();
 
 private:
-    void setName(const QString& text) { child<QLineEdit>("Text1")->setText(text); }
-    QWidget* recordList() const { return window_->findChild<QWidget*>(QStringLiteral("Form2")); }
+    void setName(const QString& text) { child<QLineEdit>(objname::editor::DishName)->setText(text); }
+    QWidget* recordList() const { return window_->findChild<QWidget*>(QString::fromLatin1(objname::RecordList)); }
     // Answers the next modal dialog named dialog: clicks button, or the close box for "close".
     void answerDialog(const QString& dialog, const QString& button, const QString& pasted = {});
 
@@ -74,21 +76,17 @@ void TestRecordCommands::cleanup()
 void TestRecordCommands::answerDialog(const QString& dialog, const QString& button, const QString& pasted)
 {
     answered_ = false;
-    QTimer::singleShot(0, this, [this, dialog, button, pasted] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal->objectName() != dialog) {
-            modal->close(); // the wrong dialog: leave it so the test can fail instead of hanging
-            return;
-        }
-        if (!pasted.isEmpty())
-            modal->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(pasted);
-        if (button == QLatin1String("close"))
-            modal->close();
-        else
-            QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
-        answered_ = true;
-    });
+    whenModal(
+        dialog,
+        [button, pasted](QWidget* modal) {
+            if (!pasted.isEmpty())
+                modal->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(pasted);
+            if (button == QLatin1String("close"))
+                modal->close();
+            else
+                QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
+        },
+        &answered_);
 }
 
 void TestRecordCommands::newData_data()
@@ -118,15 +116,15 @@ void TestRecordCommands::newData()
     const QByteArray before = fileBytes(path);
     if (edit)
         setName(QStringLiteral("新しい名前"));
-    trigger("sab20");
+    trigger(objname::editor::NewData);
     QVERIFY(messages_->shown.isEmpty());
     QCOMPARE(page(), expectedPage);
     QCOMPARE(window_->store().RecordCount(), expectedCount);
     QVERIFY(name().isEmpty());
     QVERIFY(!window_->Modified());
-    QCOMPARE(child<QLabel>("lblCreated")->text(),
+    QCOMPARE(child<QLabel>(objname::editor::Created)->text(),
              QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
-    QCOMPARE(window_->focusWidget(), child<QLineEdit>("Text1"));
+    QCOMPARE(window_->focusWidget(), child<QLineEdit>(objname::editor::DishName));
     if (edit) {
         const int stored = shown ? shown : 1;
         QCOMPARE(zelmora::trimTrailingSpaces(zelmora::decodeDishName(slotBytes(path, stored + 1).constData(), 40)),
@@ -135,7 +133,7 @@ void TestRecordCommands::newData()
         QCOMPARE(fileBytes(path), before);
     }
     // Twice without an edit: the blank recipe is dropped and the number stays.
-    trigger("sab20");
+    trigger(objname::editor::NewData);
     QCOMPARE(page(), expectedPage);
 }
 
@@ -164,12 +162,15 @@ void TestRecordCommands::deleteRecipe()
     // An edit on screen is not stored first; the question shows the edited, untrimmed name.
     setName(QStringLiteral("編集した名前  "));
     QString asked;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        asked = QApplication::activeModalWidget()->findChild<QLabel*>(QStringLiteral("lblAddress"))->text();
-    });
-    answerDialog(QStringLiteral("DeleteDialog"), QStringLiteral("Command1"));
-    trigger("sab21");
+    answered_ = false;
+    whenModal(
+        objname::DeleteDialog,
+        [&asked](QWidget* modal) {
+            asked = modal->findChild<QLabel*>(QStringLiteral("lblAddress"))->text();
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        },
+        &answered_);
+    trigger(objname::editor::Delete);
     QVERIFY(answered_);
     QCOMPARE(asked, QStringLiteral("編集した名前  "));
     QCOMPARE(page(), expectedPage);
@@ -187,7 +188,7 @@ void TestRecordCommands::deleteRecipe()
 
     if (count == 1) {
         // From the blank "0/0" screen New data starts recipe 1.
-        trigger("sab20");
+        trigger(objname::editor::NewData);
         QCOMPARE(page(), QStringLiteral("1/0"));
     }
 }
@@ -197,10 +198,10 @@ void TestRecordCommands::deleteNewRecipeAsksNothing()
     for (const int count : {3, 0}) {
         const QString path = fixture(count);
         open(path);
-        trigger("sab20");
+        trigger(objname::editor::NewData);
         setName(QStringLiteral("まだ保存していない"));
         const QByteArray before = fileBytes(path);
-        trigger("sab21"); // no dialog is answered: a question would fail the test at cleanup
+        trigger(objname::editor::Delete); // no dialog is answered: a question would fail the test at cleanup
         QCOMPARE(page(), count ? QStringLiteral("3/3") : QStringLiteral("0/0"));
         QCOMPARE(fileBytes(path), before);
         QCOMPARE(window_->store().RecordCount(), count);
@@ -217,8 +218,8 @@ void TestRecordCommands::cancelledDeleteKeepsEdit()
         window_->GetRecord(2);
         setName(QStringLiteral("途中"));
         const QByteArray before = fileBytes(path);
-        answerDialog(QStringLiteral("DeleteDialog"), button);
-        trigger("sab21");
+        answerDialog(objname::DeleteDialog, button);
+        trigger(objname::editor::Delete);
         QVERIFY(answered_);
         QCOMPARE(page(), QStringLiteral("2/3"));
         QCOMPARE(name(), QStringLiteral("途中"));
@@ -236,8 +237,8 @@ void TestRecordCommands::failedDeleteKeepsRecipe()
     QVERIFY(asUnprivileged([&] { open(path); }));
     window_->GetRecord(2);
     setName(QStringLiteral("編集"));
-    answerDialog(QStringLiteral("DeleteDialog"), QStringLiteral("Command1"));
-    trigger("sab21");
+    answerDialog(objname::DeleteDialog, QStringLiteral("Command1"));
+    trigger(objname::editor::Delete);
     QVERIFY(answered_);
     QCOMPARE(messages_->texts(), QStringList{msg::WriteFailed});
     QCOMPARE(messages_->shown[0].style, 48);
@@ -356,8 +357,8 @@ void TestRecordCommands::jump()
     window_->GetRecord(7);
     setName(QStringLiteral("未保存の編集"));
     const QByteArray before = fileBytes(path);
-    answerDialog(QStringLiteral("GoToDialog"), button, entered);
-    trigger("sab15");
+    answerDialog(objname::GoToDialog, button, entered);
+    trigger(objname::editor::Jump);
     QVERIFY(answered_);
     QCOMPARE(page(), expectedPage);
     // A jump drops the edit unstored; no jump keeps it.
@@ -376,11 +377,11 @@ void TestRecordCommands::noFileRefusals_data()
     QTest::addColumn<int>("style");
     for (const bool opened : {false, true}) {
         const char* when = opened ? "after close" : "before open";
-        QTest::addRow("jump %s", when) << opened << "sab15" << msg::NoFile << 48;
+        QTest::addRow("jump %s", when) << opened << objname::editor::Jump << msg::NoFile << 48;
         // Before any file, there are no recipes: Search's own message, without an icon.
-        QTest::addRow("search %s", when) << opened << "sab26" << (opened ? msg::NoFile : msg::NoFileShort)
-                                         << (opened ? 48 : 0);
-        QTest::addRow("new data %s", when) << opened << "sab20" << msg::NoFile << 48;
+        QTest::addRow("search %s", when) << opened << objname::editor::Search
+                                         << (opened ? msg::NoFile : msg::NoFileShort) << (opened ? 48 : 0);
+        QTest::addRow("new data %s", when) << opened << objname::editor::NewData << msg::NoFile << 48;
         QTest::addRow("pick %s", when) << opened << "pick" << msg::NoFile << 48;
     }
 }
@@ -403,7 +404,7 @@ void TestRecordCommands::noFileRefusals()
     const QString pageBefore = page();
     if (command == QLatin1String("pick")) {
         window_->store().SelectedRecord = 1;
-        window_->ShowSelectedRecord();
+        window_->records().ShowSelectedRecord();
     } else {
         trigger(command.toLatin1().constData()); // no dialog is answered: it must not open
     }
@@ -419,7 +420,7 @@ void TestRecordCommands::noFileRefusals()
 void TestRecordCommands::searchListsAndAppends()
 {
     open(fixture(3));
-    trigger("sab26");
+    trigger(objname::editor::Search);
     QPointer<QWidget> list = recordList();
     QVERIFY(list);
     QVERIFY(list->isVisible());
@@ -432,7 +433,7 @@ void TestRecordCommands::searchListsAndAppends()
     QVERIFY(list1->model()->index(2, 0).data().toString().startsWith(QStringLiteral("3:料理3 ")));
     // An edit not yet stored does not show; a second Search appends the same lines.
     setName(QStringLiteral("未保存"));
-    trigger("sab26");
+    trigger(objname::editor::Search);
     QCOMPARE(recordList(), list.data());
     QCOMPARE(list1->model()->rowCount(), 6);
     QCOMPARE(list1->model()->index(3, 0).data().toString(), first);
@@ -442,7 +443,7 @@ void TestRecordCommands::searchListsAndAppends()
 void TestRecordCommands::searchEmptyFile()
 {
     open(fixture(0));
-    trigger("sab26");
+    trigger(objname::editor::Search);
     QCOMPARE(messages_->texts(), QStringList{msg::NoFileShort});
     QCOMPARE(messages_->shown[0].style, 0);
     QVERIFY(!recordList());
@@ -469,11 +470,11 @@ void TestRecordCommands::pickFromList()
     const QString path = fixture(3);
     open(path);
     for (int i = 0; i < searches; ++i)
-        trigger("sab26");
+        trigger(objname::editor::Search);
     if (deleteFirst) {
         window_->GetRecord(deleteFirst);
-        answerDialog(QStringLiteral("DeleteDialog"), QStringLiteral("Command1"));
-        trigger("sab21");
+        answerDialog(objname::DeleteDialog, QStringLiteral("Command1"));
+        trigger(objname::editor::Delete);
         QVERIFY(answered_);
     }
     window_->GetRecord(2);
@@ -497,7 +498,7 @@ void TestRecordCommands::pickFromList()
 
     // A pick beyond the 16-bit range (many repeated Searches) shows the last recipe.
     window_->store().SelectedRecord = 40000;
-    window_->ShowSelectedRecord();
+    window_->records().ShowSelectedRecord();
     QCOMPARE(page(), QStringLiteral("%1/%1").arg(window_->store().RecordCount()));
 }
 
@@ -517,9 +518,9 @@ void TestRecordCommands::jumpFromList()
     QFETCH(QString, expectedPage);
     open(fixture(3));
     window_->GetRecord(2);
-    trigger("sab26");
+    trigger(objname::editor::Search);
     QPointer<QWidget> list = recordList();
-    answerDialog(QStringLiteral("GoToDialog"), button, QStringLiteral("3"));
+    answerDialog(objname::GoToDialog, button, QStringLiteral("3"));
     QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
     QVERIFY(answered_);
     QCOMPARE(page(), expectedPage);

@@ -428,15 +428,16 @@ void TestStore::fileSizeLimit()
     const QByteArray before = fileBytes(p);
     RecipeFile file;
     QVERIFY(file.open(p));
-    struct rlimit old;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit small = old;
-    small.rlim_cur = rlim_t(3 * RECORD_LENGTH + 500);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool appended = file.writeRecord(3, sampleRecipe(3));
-    const RecipeFile::Error appendError = file.error();
-    const bool overwritten = file.writeRecord(1, sampleRecipe(11));
-    setrlimit(RLIMIT_FSIZE, &old);
+    bool appended = false;
+    RecipeFile::Error appendError = RecipeFile::Error::None;
+    bool overwritten = false;
+    {
+        FileSizeLimit limit(3 * RECORD_LENGTH + 500);
+        QVERIFY(limit.isSet());
+        appended = file.writeRecord(3, sampleRecipe(3));
+        appendError = file.error();
+        overwritten = file.writeRecord(1, sampleRecipe(11));
+    }
     QVERIFY(!appended);
     QCOMPARE(appendError, RecipeFile::Error::WriteFailed);
     QVERIFY(overwritten); // writing in place needs no room

@@ -318,9 +318,7 @@ void TestTitle::noMatchThroughRealMessageBox()
     playUntilFrame(5);
     image(1)->setPicture(std::make_shared<const QPixmap>(*holders_[4]));
     QString text;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    whenModal<QMessageBox>([&](QMessageBox* box) {
         text = box->text();
         QCOMPARE(box->windowTitle(), QStringLiteral("Zelmora"));
         QCOMPARE(box->icon(), QMessageBox::Warning);

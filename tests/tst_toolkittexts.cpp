@@ -2,6 +2,7 @@
 // real file dialog with its overwrite question, and the right-click menu of the text boxes.
 #include "commondialog.h"
 #include "editorfixture.h"
+#include "objectnames.h"
 #include "startup.h"
 
 #include <QAbstractItemView>
@@ -79,10 +80,7 @@ void TestToolkitTexts::fileDialog()
     // The dialog opens on a folder with a folder in it.
     QDir(dir_->path()).mkdir(QStringLiteral("レシピ"));
     dialog.setFileName(dir_->filePath(QStringLiteral("a.zlr")));
-    QTimer::singleShot(0, this, [&] {
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
+    whenModal<QFileDialog>([&](QFileDialog* d) {
         auto* list = d->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
         QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0);
         QTRY_VERIFY(!list->model()->index(0, 2, list->rootIndex()).data().toString().isEmpty());
@@ -115,19 +113,13 @@ void TestToolkitTexts::overwriteQuestion()
     dialog.setFileName(existing);
     QString question;
     QStringList answers;
-    QTimer::singleShot(0, this, [&] {
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        // The question is modal over the dialog: answer it "no", then leave the dialog.
-        QTimer::singleShot(0, this, [&, d] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                question = box->text();
-                for (QAbstractButton* b : box->buttons())
-                    answers << b->text();
-                box->button(QMessageBox::No)->click();
-            }
-            QTimer::singleShot(0, d, &QFileDialog::reject);
+    whenModal<QFileDialog>([&](QFileDialog* d) {
+        // The question is modal over the dialog: answer it "no"; the dialog is left after it.
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            question = box->text();
+            for (QAbstractButton* b : box->buttons())
+                answers << b->text();
+            box->button(QMessageBox::No)->click();
         });
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
     });
@@ -140,8 +132,8 @@ void TestToolkitTexts::overwriteQuestion()
 void TestToolkitTexts::textBoxMenu_data()
 {
     QTest::addColumn<QString>("box");
-    QTest::newRow("dish name (one line)") << QStringLiteral("Text1");
-    QTest::newRow("method (many lines)") << QStringLiteral("Text5");
+    QTest::newRow("dish name (one line)") << QString::fromLatin1(objname::editor::DishName);
+    QTest::newRow("method (many lines)") << QString::fromLatin1(objname::editor::Method);
 }
 
 void TestToolkitTexts::textBoxMenu()

@@ -1,6 +1,7 @@
 // The editor as a native Wayland client: run by wayland/run.sh under a headless compositor.
 #include "deletedialog.h"
 #include "editorfixture.h"
+#include "objectnames.h"
 #include "titlewindow.h"
 
 #include <QGuiApplication>
@@ -44,11 +45,11 @@ void TestWayland::storesRecipe()
     const QString path = fixture(3);
     open(path);
     QCOMPARE(page(), QStringLiteral("1/3"));
-    auto* dishName = child<QLineEdit>("Text1");
+    auto* dishName = child<QLineEdit>(objname::editor::DishName);
     dishName->clear();
     testsupport::typeText(dishName, QStringLiteral("ぶり大根"));
-    testsupport::typeText(child<QPlainTextEdit>("Text4"), QStringLiteral("ぶり 2切れ"));
-    click("Command3");
+    testsupport::typeText(child<QPlainTextEdit>(objname::editor::Ingredients), QStringLiteral("ぶり 2切れ"));
+    click(objname::editor::StoreButton);
     const QByteArray slot = testsupport::slotBytes(path, 2);
     QCOMPARE(zelmora::shownText(zelmora::decodeRecordTrimmed(slot.constData(), slot.size()).DishName),
              QStringLiteral("ぶり大根"));

@@ -3,12 +3,12 @@
 #include <QDialog>
 
 // The about box: the product name over a stepped rule, the version and an OK button.
-class Form3 : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 public:
     // icon is the program's icon; parent is the window the box blocks while it is shown.
-    explicit Form3(const QIcon& icon, QWidget* parent = nullptr);
+    explicit AboutBox(const QIcon& icon, QWidget* parent = nullptr);
 
     // Shows the box modally and returns once it has been closed.
     void Display();
@@ -23,5 +23,4 @@ protected:
 
 private:
     void createControls(const QIcon& icon);
-    void centreOnScreen();
 };

@@ -1,15 +1,12 @@
-// The データ menu and Jump: new data, delete, jump and the record list.
-#include "mainwindow.h"
+#include "recordcommands.h"
 
 #include "deletedialog.h"
 #include "gotodialog.h"
+#include "mainwindow.h"
 #include "messagebox.h"
 #include "messages.h"
 #include "recordlistwindow.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QStringBuilder>
 #include <cmath>
 #include <limits>
@@ -29,34 +26,43 @@ int recordNumberFrom(double value)
     return int(whole < low ? low : whole > high ? high : whole);
 }
 
-// The wait cursor over all of the program's windows while it lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { release(); }
-    void release()
-    {
-        if (active_)
-            QApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-
-private:
-    bool active_ = true;
-};
-
 } // namespace
 
-bool MainWindow::refuseWithoutFile()
+RecordCommands::RecordCommands(MainWindow& window) : QObject(&window), window_(window), store_(window.store()) {}
+
+bool RecordCommands::refuseWithoutFile()
 {
     if (store_.isOpen())
         return false;
-    platform::messageBox(msg::NoFile, platform::Exclamation, msg::Title, this);
+    platform::messageBox(msg::NoFile, platform::Exclamation, msg::Title, &window_);
     return true;
 }
 
-void MainWindow::newData()
+void RecordCommands::previous()
+{
+    if (window_.refuseWithoutRecipe(msg::NoFileShort))
+        return;
+    window_.MoveBy(-1);
+    window_.FocusDishName();
+}
+
+void RecordCommands::next()
+{
+    if (window_.refuseWithoutRecipe(msg::NoFile))
+        return;
+    window_.MoveBy(+1);
+    window_.FocusDishName();
+}
+
+void RecordCommands::storeAndRefresh()
+{
+    if (window_.refuseWithoutRecipe(msg::NoFile))
+        return;
+    window_.MoveBy(0);
+    window_.RefreshLabels();
+}
+
+void RecordCommands::newData()
 {
     // Works on an open file that holds no recipes ("0/0"); a closed file, or none opened yet,
     // could never take the new recipe.
@@ -65,65 +71,53 @@ void MainWindow::newData()
     // With no recipe current, only the blank screen of an empty file ("0/0") is a recipe to
     // keep; anything else on screen belongs to no recipe of this file and must not land on
     // recipe 1.
-    if ((currentRecord_ != 0 || store_.RecordCount() == 0) && !StoreCurrent())
+    if ((window_.CurrentRecord() != 0 || store_.RecordCount() == 0) && !window_.StoreCurrent())
         return;
-    if (refuseAtLimit())
+    if (window_.refuseAtLimit())
         return;
-    currentRecord_ = store_.RecordCount() + 1;
-    ClearFields();
-    RefreshLabels();
-    text1_->setFocus();
+    window_.ShowNewRecipe();
 }
 
-void MainWindow::deleteRecipe()
+void RecordCommands::deleteRecipe()
 {
-    if (refuseWithoutRecipe(msg::NoFile))
+    if (window_.refuseWithoutRecipe(msg::NoFile))
         return;
-    if (currentRecord_ > store_.RecordCount()) {
+    const int current = window_.CurrentRecord();
+    if (current > store_.RecordCount()) {
         // A new recipe not stored yet is simply dropped.
-        modified_ = false;
-        GetRecord(currentRecord_);
+        window_.GetRecord(current);
         return;
     }
     bool confirmed = false;
-    DeleteDialog::DeleteOK(text1_->text(), confirmed, this);
+    DeleteDialog::DeleteOK(window_.DishName(), confirmed, &window_);
     if (!confirmed)
         return;
-
-    WaitCursor wait;
-    if (!store_.file().deleteRecord(currentRecord_)) {
-        wait.release();
-        if (store_.isOpen()) {
-            // Nothing was removed: keep the recipe and its edits on screen.
-            platform::messageBox(msg::WriteFailed, platform::Exclamation, msg::Title, this);
-        } else {
-            // The file was closed against further writes: the screen can no longer be stored.
-            platform::messageBox(msg::Closed, platform::Exclamation, msg::Title, this);
-            currentRecord_ = 0;
-        }
-        return;
-    }
-    GetRecord(currentRecord_);
+    // A failed delete removed nothing: the recipe and its edits stay on screen. A file closed
+    // against further writes takes nothing more from this screen.
+    if (store_.DeleteRecord(window_.CurrentRecord()))
+        window_.GetRecord(window_.CurrentRecord());
+    else if (!store_.isOpen())
+        window_.ForgetCurrentRecord();
 }
 
-void MainWindow::Janp()
+void RecordCommands::Janp()
 {
     if (refuseWithoutFile())
         return;
     std::optional<double> number;
-    GoToDialog::GetNumber(number, this);
+    GoToDialog::GetNumber(number, &window_);
     if (!number)
         return;
-    GetRecord(recordNumberFrom(*number));
+    window_.GetRecord(recordNumberFrom(*number));
 }
 
-void MainWindow::search()
+void RecordCommands::search()
 {
     // No recipes (also before any file was opened): the short message without an icon. A
     // closed file whose count is kept is refused as well, since it can no longer be read.
     const int count = store_.RecordCount();
     if (count == 0) {
-        platform::messageBox(msg::NoFileShort, platform::OkOnly, msg::Title, this);
+        platform::messageBox(msg::NoFileShort, platform::OkOnly, msg::Title, &window_);
         return;
     }
     if (refuseWithoutFile())
@@ -131,16 +125,14 @@ void MainWindow::search()
     // Only the name field of each slot is read; the list takes all lines in one batch.
     QStringList lines;
     lines.reserve(count);
-    const bool ok = store_.file().forEachDishName(
-        1, count, [&lines](int n, const QString& name) { lines << (QString::number(n) % QLatin1Char(':') % name); });
-    if (!ok)
-        platform::messageBox(msg::ReadFailed, platform::OkOnly, msg::Title, this);
+    store_.ReadDishNames(
+        [&lines](int n, const QString& name) { lines << (QString::number(n) % QLatin1Char(':') % name); });
     if (lines.isEmpty())
         return;
 
     if (!recordList_) {
         recordList_ = new RecordListWindow(
-            this,
+            &window_,
             [this](int picked) {
                 store_.SelectedRecord = picked;
                 ShowSelectedRecord();
@@ -153,9 +145,9 @@ void MainWindow::search()
     recordList_->activateWindow();
 }
 
-void MainWindow::ShowSelectedRecord()
+void RecordCommands::ShowSelectedRecord()
 {
     if (refuseWithoutFile())
         return;
-    GetRecord(recordNumberFrom(store_.SelectedRecord.value_or(0)));
+    window_.GetRecord(recordNumberFrom(store_.SelectedRecord.value_or(0)));
 }

@@ -1,20 +1,22 @@
-#include "form4.h"
+#include "optionwindow.h"
 
 #include "commondialog.h"
 #include "process.h"
+#include "formkit.h"
+#include "objectnames.h"
 #include "twips.h"
+#include "windowstyle.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
-Form4::Form4(platform::CommonDialog* dialog, const QIcon& icon)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+OptionWindow::OptionWindow(platform::CommonDialog* dialog, const QIcon& icon)
+    : QWidget(nullptr, platform::kSizableNoMaximize),
       dialog_(dialog)
 {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(QString::fromLatin1(objname::OptionWindow));
     setWindowTitle(QStringLiteral("Option"));
     setAccessibleName(QStringLiteral("オプション"));
     setWindowIcon(icon);
@@ -25,32 +27,25 @@ Form4::Form4(platform::CommonDialog* dialog, const QIcon& icon)
     placeOnScreen();
 }
 
-void Form4::createControls()
+void OptionWindow::createControls()
 {
-    auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
-        w->setObjectName(QString::fromLatin1(name));
-        w->setGeometry(platform::twipsRect(l, t, wd, h, this));
-    };
-    place(new QLabel(QStringLiteral("バックアップをとりますか？"), this), "Label1", 120, 120, 3132, 372);
-    auto* yes = new QPushButton(QStringLiteral("はい"), this);
-    auto* no = new QPushButton(QStringLiteral("いいえ"), this);
-    for (QPushButton* b : {yes, no})
-        b->setAutoDefault(false);
-    place(yes, "Command1", 0, 600, 3252, 492);
-    place(no, "Command2", 0, 1560, 3252, 492);
+    platform::label(this, "Label1", QStringLiteral("バックアップをとりますか？"), 120, 120, 3132, 372,
+                    Qt::AlignLeft | Qt::AlignVCenter);
+    auto* yes = platform::button(this, "Command1", QStringLiteral("はい"), 0, 600, 3252, 492);
+    auto* no = platform::button(this, "Command2", QStringLiteral("いいえ"), 0, 1560, 3252, 492);
     setTabOrder(yes, no);
-    connect(yes, &QPushButton::clicked, this, &Form4::startProgram);
+    connect(yes, &QPushButton::clicked, this, &OptionWindow::startProgram);
     connect(no, &QPushButton::clicked, this, &QWidget::close);
     yes->setFocus();
 }
 
-void Form4::placeOnScreen()
+void OptionWindow::placeOnScreen()
 {
     const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
     move(origin + QPoint(platform::twipsToPixelsX(2844, this), platform::twipsToPixelsY(1404, this)));
 }
 
-void Form4::startProgram()
+void OptionWindow::startProgram()
 {
     // Every failure is silent and the window stays open: no dialog (the main window is
     // gone), a cancel (starts nothing), or a file that cannot be run.

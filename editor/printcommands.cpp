@@ -1,4 +1,5 @@
-// The print commands: the recipe on screen on paper, in a PDF file or in the preview window.
+#include "printcommands.h"
+
 #include "mainwindow.h"
 
 #include "messagebox.h"
@@ -31,19 +32,21 @@ void setUpPrinter(QPrinter& printer, const RecipeRecord& rec)
 
 } // namespace
 
-bool MainWindow::recipeToPrint(RecipeRecord* rec)
+PrintCommands::PrintCommands(MainWindow& window) : QObject(&window), window_(window), store_(window.store()) {}
+
+bool PrintCommands::recipeToPrint(RecipeRecord* rec)
 {
-    if (refuseWithoutRecipe(msg::NoFile))
+    if (window_.refuseWithoutRecipe(msg::NoFile))
         return false;
     // As paging does: an edit is stored first, and a failed store ends the command.
-    if (!StoreCurrent())
+    if (!window_.StoreCurrent())
         return false;
     // What is on screen; a blank new recipe prints as a blank form to write on.
-    *rec = recordFromScreen();
+    *rec = window_.recordFromScreen();
     return true;
 }
 
-void MainWindow::printOn(QPrinter* printer, const RecipeRecord& rec)
+void PrintCommands::printOn(QPrinter* printer, const RecipeRecord& rec)
 {
     namespace print = zelmora::print;
     const QString pdf = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
@@ -51,8 +54,8 @@ void MainWindow::printOn(QPrinter* printer, const RecipeRecord& rec)
     if (!pdf.isEmpty()) {
         // A PDF file is written whole or not at all, and never over the open recipe file.
         const QString target = QFileInfo(pdf).canonicalFilePath();
-        if (store_.isOpen() && !target.isEmpty() && target == QFileInfo(store_.file().path()).canonicalFilePath()) {
-            platform::messageBox(msg::PrintOverRecipes, platform::Exclamation, msg::Title, this);
+        if (store_.isOpen() && !target.isEmpty() && target == QFileInfo(store_.OpenFilePath()).canonicalFilePath()) {
+            platform::messageBox(msg::PrintOverRecipes, platform::Exclamation, msg::Title, &window_);
             return;
         }
         QString error;
@@ -70,21 +73,21 @@ void MainWindow::printOn(QPrinter* printer, const RecipeRecord& rec)
         printed = pages.finish();
     }
     if (!printed)
-        platform::messageBox(msg::PrintFailed, platform::Exclamation, msg::Title, this);
+        platform::messageBox(msg::PrintFailed, platform::Exclamation, msg::Title, &window_);
 }
 
-void MainWindow::printRecipe()
+void PrintCommands::print()
 {
     RecipeRecord rec;
     if (!recipeToPrint(&rec))
         return;
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, rec);
-    if (platform::printDialog(&printer, this))
+    if (platform::printDialog(&printer, &window_))
         printOn(&printer, rec);
 }
 
-void MainWindow::previewRecipe()
+void PrintCommands::preview()
 {
     RecipeRecord rec;
     if (!recipeToPrint(&rec))
@@ -92,5 +95,5 @@ void MainWindow::previewRecipe()
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, rec);
     platform::printPreview(
-        &printer, [this, &rec](QPrinter* target) { printOn(target, rec); }, this);
+        &printer, [this, &rec](QPrinter* target) { printOn(target, rec); }, &window_);
 }

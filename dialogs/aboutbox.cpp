@@ -1,7 +1,9 @@
-#include "form3.h"
+#include "aboutbox.h"
 
-#include "screencentre.h"
+#include "formkit.h"
+#include "objectnames.h"
 #include "twips.h"
+#include "windowstyle.h"
 
 #include <QFont>
 #include <QKeyEvent>
@@ -14,7 +16,7 @@ const QString GothicFamily = QStringLiteral("ＭＳ Ｐゴシック");
 const QString RoundFamily = QStringLiteral("Comic Sans MS");
 } // namespace
 
-void Form3::substituteFonts()
+void AboutBox::substituteFonts()
 {
     // Tried in order; fonts that are not installed are skipped by the font matcher.
     QFont::insertSubstitutions(GothicFamily, {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
@@ -26,25 +28,20 @@ void Form3::substituteFonts()
                                              QStringLiteral("URW Gothic"), QStringLiteral("DejaVu Sans")});
 }
 
-Form3::Form3(const QIcon& icon, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint)
+AboutBox::AboutBox(const QIcon& icon, QWidget* parent) : QDialog(parent, platform::kCloseBoxOnly)
 {
-    setObjectName(QStringLiteral("Form3"));
+    setObjectName(QString::fromLatin1(objname::AboutBox));
     setWindowTitle(QStringLiteral("バージョン情報"));
     setWindowIcon(icon);
     setFixedSize(platform::twipsToPixelsX(4560, this), platform::twipsToPixelsY(2016, this));
     substituteFonts();
     createControls(icon);
-    centreOnScreen();
+    platform::centreOnScreen(this);
 }
 
-void Form3::createControls(const QIcon& icon)
+void AboutBox::createControls(const QIcon& icon)
 {
-    auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
-        w->setObjectName(QString::fromLatin1(name));
-        w->setGeometry(platform::twipsRect(l, t, wd, h, this));
-    };
+    using platform::place;
     const QColor darkGrey(64, 64, 64);
     auto label = [&](const QString& text, const QString& family, double points) {
         auto* lbl = new QLabel(text, this);
@@ -68,7 +65,7 @@ void Form3::createControls(const QIcon& icon)
     place(label(QStringLiteral("Zelmora "), GothicFamily, 16.2), "Label1", 720, 120, 2772, 372);
     place(label(QStringLiteral("ver1.26"), RoundFamily, 12), "Label2", 3240, 360, 1692, 492);
 
-    // The stepped rule: 3 pixels wide lines, each centred on its design line.
+    // The stepped rule: lines 3 pixels wide, each centred on the line between its two points.
     auto line = [this](const char* name, int x1, int y1, int x2, int y2) {
         auto* w = new QWidget(this);
         w->setObjectName(QString::fromLatin1(name));
@@ -84,34 +81,26 @@ void Form3::createControls(const QIcon& icon)
     line("Line3", 3000, 720, 3000, 840);
     line("Line2", 3000, 840, 4560, 840);
 
-    auto* ok = new QPushButton(QStringLiteral("ＯＫ"), this);
-    ok->setAutoDefault(false);
-    ok->setDefault(false);
-    place(ok, "Command1", 1560, 1560, 1812, 372);
+    auto* ok = platform::button(this, "Command1", QStringLiteral("ＯＫ"), 1560, 1560, 1812, 372);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     ok->setFocus();
 }
 
-void Form3::centreOnScreen()
-{
-    ::centreOnScreen(this);
-}
-
-void Form3::Display()
+void AboutBox::Display()
 {
     exec();
 }
 
-void Form3::showEvent(QShowEvent* event)
+void AboutBox::showEvent(QShowEvent* event)
 {
     // Again now that the window has its frame, so the whole window is centred.
-    centreOnScreen();
+    platform::centreOnScreen(this);
     QDialog::showEvent(event);
 }
 
-void Form3::keyPressEvent(QKeyEvent* event)
+void AboutBox::keyPressEvent(QKeyEvent* event)
 {
-    // The box has no cancel button: Esc closes nothing (the close box and ＯＫ do).
+    // Esc closes nothing: only ＯＫ and the close box do.
     if (event->key() == Qt::Key_Escape && !event->modifiers()) {
         event->accept();
         return;

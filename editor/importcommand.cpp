@@ -1,5 +1,8 @@
-// レシピの取り込み: recipes from a saved web page or a JSON-LD file, appended to the open file.
+#include "importcommand.h"
+
 #include "mainwindow.h"
+#include "objectnames.h"
+#include "recordcommands.h"
 
 #include "commondialog.h"
 #include "field_report.h"
@@ -61,27 +64,27 @@ QStringList issueLines(int n, const zelmora::RecipeRecord& rec)
 
 } // namespace
 
-void MainWindow::importRecipes()
+ImportCommand::ImportCommand(MainWindow& window) : QObject(&window), window_(window), store_(window.store()) {}
+
+void ImportCommand::importRecipes()
 {
-    if (refuseWithoutFile())
+    if (window_.records().refuseWithoutFile())
         return;
     // The recipe on screen is stored first, as paging does; a failed store keeps it on screen.
-    if ((currentRecord_ != 0 || store_.RecordCount() == 0) && !StoreCurrent())
+    if ((window_.CurrentRecord() != 0 || store_.RecordCount() == 0) && !window_.StoreCurrent())
         return;
 
-    // A dialog of its own, so the Open command's remembered name stays the recipe file.
-    auto* dialog = findChild<platform::CommonDialog*>(QStringLiteral("importDialog"));
-    if (!dialog) {
-        dialog = new platform::CommonDialog(this);
-        dialog->setObjectName(QStringLiteral("importDialog"));
-        dialog->setFilter(
+    if (!dialog_) {
+        dialog_ = new platform::CommonDialog(&window_);
+        dialog_->setObjectName(QString::fromLatin1(objname::ImportDialog));
+        dialog_->setFilter(
             QStringLiteral("Web ページと JSON (*.html;*.htm;*.json;*.jsonld)|*.html;*.htm;*.json;*.jsonld|"
                            "すべてのファイル (*)|*"));
-        dialog->setFilterIndex(1);
+        dialog_->setFilterIndex(1);
     }
-    if (!dialog->showOpen(this))
+    if (!dialog_->showOpen(&window_))
         return;
-    const QString path = dialog->fileName();
+    const QString path = dialog_->fileName();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const zelmora::web::FileRecipes found = zelmora::web::recipesFromFile(path, zelmora::oleNow());
@@ -89,11 +92,11 @@ void MainWindow::importRecipes()
     const QString fileName = QFileInfo(path).fileName();
     if (found.recipes.isEmpty()) {
         platform::messageBox(QStringLiteral("%1 からは取り込めませんでした。\n%2").arg(fileName, problemText(found)),
-                             platform::Exclamation, kTitle, this);
+                             platform::Exclamation, kTitle, &window_);
         return;
     }
     if (store_.RecordCount() + found.recipes.size() > zelmora::MAX_RECORDS) {
-        platform::messageBox(msg::Full, platform::Exclamation, msg::Title, this);
+        platform::messageBox(msg::Full, platform::Exclamation, msg::Title, &window_);
         return;
     }
 
@@ -107,7 +110,7 @@ void MainWindow::importRecipes()
         issues << issueLines(store_.RecordCount(), rec);
     }
     if (added > 0)
-        GetRecord(first);
+        window_.GetRecord(first);
     else
         return;
 
@@ -117,5 +120,5 @@ void MainWindow::importRecipes()
         text += QStringLiteral("\n%1 件は取り込めませんでした。").arg(found.recipes.size() - added);
     if (!issues.isEmpty())
         text += QStringLiteral("\n\n") + issues.join(QLatin1Char('\n'));
-    platform::messageBox(text, issues.isEmpty() ? platform::OkOnly : platform::Exclamation, kTitle, this);
+    platform::messageBox(text, issues.isEmpty() ? platform::OkOnly : platform::Exclamation, kTitle, &window_);
 }

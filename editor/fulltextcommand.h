@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class FullTextWindow;
+class MainWindow;
+class RecipeStore;
+
+// The データ menu's full-text search: the search window and what a pick in it does.
+class FullTextCommand : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FullTextCommand(MainWindow& window);
+
+public Q_SLOTS:
+    // Shows the search window (made on first use) with the cursor in its query.
+    void open();
+
+private:
+    MainWindow& window_;
+    RecipeStore& store_;
+    // The search window, while it is open.
+    QPointer<FullTextWindow> searchWindow_;
+};

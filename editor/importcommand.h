@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class MainWindow;
+class RecipeStore;
+namespace platform
+{
+class CommonDialog;
+}
+
+// レシピの取り込み: recipes from a saved web page or a JSON-LD file, appended to the open file.
+class ImportCommand : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ImportCommand(MainWindow& window);
+
+public Q_SLOTS:
+    // Appends the recipes of a saved web page or JSON-LD file and shows the first.
+    void importRecipes();
+
+private:
+    MainWindow& window_;
+    RecipeStore& store_;
+    // A dialog of its own, so the Open command's remembered name stays the recipe file.
+    platform::CommonDialog* dialog_ = nullptr;
+};

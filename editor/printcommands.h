@@ -1,0 +1,31 @@
+#pragma once
+
+#include "recipe_record.h"
+
+#include <QObject>
+
+class MainWindow;
+class QPrinter;
+class RecipeStore;
+
+// The print commands: the recipe on screen on paper, in a PDF file or in the preview window,
+// stored first if edited.
+class PrintCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PrintCommands(MainWindow& window);
+
+public Q_SLOTS:
+    void print();
+    void preview();
+
+private:
+    // The recipe to print: stores an edit first; false (with the message shown) when there is none.
+    bool recipeToPrint(zelmora::RecipeRecord* rec);
+    // Prints rec with printer's settings; a failure is reported.
+    void printOn(QPrinter* printer, const zelmora::RecipeRecord& rec);
+
+    MainWindow& window_;
+    RecipeStore& store_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class MainWindow;
+class RecipeStore;
+class RecordListWindow;
+
+// The データ menu's commands, paging, storing, and Jump, which the record list also runs.
+// They work on the main window's recipe and store.
+class RecordCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RecordCommands(MainWindow& window);
+
+public Q_SLOTS:
+    void previous();
+    void next();
+    void storeAndRefresh();
+    void newData();
+    void deleteRecipe();
+    // The Jump command, also run by the record list's jump button.
+    void Janp();
+    void search();
+    // Shows the recipe picked in the record list (the store's SelectedRecord).
+    void ShowSelectedRecord();
+
+public:
+    // Refuses a command that would work through a closed file.
+    bool refuseWithoutFile();
+
+private:
+    MainWindow& window_;
+    RecipeStore& store_;
+    // The record list, while it is open.
+    QPointer<RecordListWindow> recordList_;
+};
