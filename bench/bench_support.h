@@ -9,7 +9,8 @@
 #include <functional>
 #include <vector>
 
-namespace bench {
+namespace bench
+{
 
 inline double millisecondsOf(const std::function<void()>& fn)
 {
@@ -25,8 +26,7 @@ inline double median(std::vector<double> v)
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-struct Row
-{
+struct Row {
     QString operation;
     double ours;
     double baseline;
@@ -57,9 +57,11 @@ public:
         Row row{operation, median(a), median(b), informational_ ? QStringLiteral("-") : target, false};
         row.met = informational_ || meets(row.ours, row.baseline);
         rows_.push_back(row);
-        std::printf("  %-58s %10.3f ms  %10.3f ms  %6.2fx  %-28s %s\n", qPrintable(operation), row.ours,
-                    row.baseline, row.baseline > 0 ? row.ours / row.baseline : 0.0, qPrintable(row.target),
-                    informational_ ? "" : row.met ? "met" : "MISSED");
+        std::printf("  %-58s %10.3f ms  %10.3f ms  %6.2fx  %-28s %s\n", qPrintable(operation), row.ours, row.baseline,
+                    row.baseline > 0 ? row.ours / row.baseline : 0.0, qPrintable(row.target),
+                    informational_ ? ""
+                    : row.met      ? "met"
+                                   : "MISSED");
         std::fflush(stdout);
         return row;
     }
@@ -75,8 +77,8 @@ public:
 
     static void header()
     {
-        std::printf("  %-58s %13s  %13s  %7s  %-28s %s\n", "operation (median)", "ours", "baseline", "ratio",
-                    "target", "");
+        std::printf("  %-58s %13s  %13s  %7s  %-28s %s\n", "operation (median)", "ours", "baseline", "ratio", "target",
+                    "");
     }
 
     bool allMet() const

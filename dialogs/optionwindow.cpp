@@ -1,9 +1,9 @@
 #include "optionwindow.h"
 
 #include "commondialog.h"
-#include "process.h"
 #include "formkit.h"
 #include "objectnames.h"
+#include "process.h"
 #include "twips.h"
 #include "windowstyle.h"
 
@@ -13,8 +13,7 @@
 #include <QScreen>
 
 OptionWindow::OptionWindow(platform::CommonDialog* dialog, const QIcon& icon)
-    : QWidget(nullptr, platform::kSizableNoMaximize),
-      dialog_(dialog)
+    : QWidget(nullptr, platform::kSizableNoMaximize), dialog_(dialog)
 {
     setObjectName(QString::fromLatin1(objname::OptionWindow));
     setWindowTitle(QStringLiteral("Option"));

@@ -1,8 +1,8 @@
 #include "titlewindow.h"
 
 #include "icons.h"
-#include "objectnames.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "twips.h"
 
 #include <QCloseEvent>

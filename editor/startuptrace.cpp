@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace {
+namespace
+{
 long long monotonicNs()
 {
     timespec ts;

@@ -7,7 +7,8 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform
+{
 
 // A file dialog object that keeps its settings between uses: a filter of
 // "description|pattern" pairs, a filter index, option flags and the last file name.

@@ -4,8 +4,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace platform {
-namespace {
+namespace platform
+{
+namespace
+{
 MessageHook& hook()
 {
     static MessageHook h;
@@ -41,8 +43,7 @@ int messageBox(const QString& text, int style, const QString& title, QWidget* pa
 
     QMessageBox box(iconFor(style), title, text, QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
     box.setObjectName(QStringLiteral("MessageBox"));
-    struct Choice
-    {
+    struct Choice {
         const char16_t* caption;
         QMessageBox::ButtonRole role;
         int answer;

@@ -5,7 +5,8 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform
+{
 
 // Message box styles: buttons in the low bits, an icon added on top.
 enum MessageStyle : int {

@@ -3,7 +3,8 @@
 #include <QList>
 #include <QWidget>
 
-namespace platform {
+namespace platform
+{
 
 // Makes Tab visit widgets in the order given, as a form's tab indexes 0, 1, 2 … do.
 inline void setTabChain(const QList<QWidget*>& widgets)

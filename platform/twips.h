@@ -4,7 +4,8 @@
 #include <QRect>
 #include <QtMath>
 
-namespace platform {
+namespace platform
+{
 
 // Window places and sizes are given in twips (1/1440 inch): px = twips × logicalDpi / 1440.
 inline int twipsToPixelsX(double twips, const QPaintDevice* device)

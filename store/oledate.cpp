@@ -3,8 +3,10 @@
 #include <QTimeZone>
 #include <cmath>
 
-namespace zelmora {
-namespace {
+namespace zelmora
+{
+namespace
+{
 const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
 // Beyond these the value names no representable date; such stamps show as the epoch.

@@ -2,7 +2,8 @@
 
 #include <QDateTime>
 
-namespace zelmora {
+namespace zelmora
+{
 
 // Automation dates: days since 30 December 1899 (local time), the fraction the time of day.
 // For negative values the fraction still counts forward from midnight (-1.25 is 29 Dec 1899, 06:00).

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace zelmora {
+namespace zelmora
+{
 
 // One slot of a recipe file, in bytes. Slot 1 is the header; recipe n lies in slot n + 1.
 inline constexpr qint64 RECORD_LENGTH = 15074;
@@ -11,7 +12,8 @@ inline constexpr qint64 RECORD_LENGTH = 15074;
 inline constexpr int MAX_RECORDS = 32766;
 
 // Field layout of a recipe slot.
-namespace field {
+namespace field
+{
 inline constexpr int DishNameOffset = 0, DishNameWidth = 40;
 inline constexpr int DishKindOffset = 40;
 inline constexpr int Note1Offset = 42, Note1Width = 500;
@@ -28,8 +30,7 @@ inline constexpr quint16 DATE_TAG = 7;
 
 // One recipe. Texts hold what the field holds, padding included; stamps are
 // automation dates (days since 30 December 1899, the fraction the time of day).
-struct RecipeRecord
-{
+struct RecipeRecord {
     QString DishName;
     qint16 DishKind = 0;
     QString Note1;
@@ -44,8 +45,7 @@ struct RecipeRecord
 };
 
 // What happened to the texts when a record was encoded.
-struct EncodeReport
-{
+struct EncodeReport {
     bool replaced = false; // some character was stored as '?'
     bool cut = false;      // some text was longer than its field
 };

@@ -1,14 +1,15 @@
 // Works on a recipe file the way the editor does (deletes and appends, the count written
 // after each) and says on stdout when each step starts and ends, so that a test can kill
 // it at any moment and check what is left.
-#include "recipe_file.h"
 #include "crash_model.h"
+#include "recipe_file.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 void say(const char* what, int step)
 {
     char line[64];

@@ -8,10 +8,10 @@
 #include <QRandomGenerator>
 #include <vector>
 
-namespace CrashModel {
-
-struct Op
+namespace CrashModel
 {
+
+struct Op {
     bool append;
     int position; // recipe number to delete
     int id;       // recipe to append

@@ -14,7 +14,8 @@
 #include <QTest>
 #include <memory>
 
-namespace testsupport {
+namespace testsupport
+{
 
 class EditorFixture
 {

@@ -5,8 +5,8 @@
 #include "backupwindow.h"
 #include "mainwindow.h"
 #include "messages.h"
-#include "recipe_file.h"
 #include "objectnames.h"
+#include "recipe_file.h"
 #include "testsupport.h"
 
 #include <QAction>

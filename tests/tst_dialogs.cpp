@@ -1,16 +1,16 @@
 // The delete and jump dialogs, their placement over the main window, and the record list.
 #include "deletedialog.h"
 #include "gotodialog.h"
+#include "objectnames.h"
 #include "placeovermain.h"
 #include "recordlistwindow.h"
-#include "objectnames.h"
 #include "testsupport.h"
 #include "twips.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>

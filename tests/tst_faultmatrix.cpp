@@ -6,9 +6,9 @@
 #include "componentbinding.h"
 #include "mainwindow.h"
 #include "messages.h"
+#include "objectnames.h"
 #include "recipe_file.h"
 #include "restorewindow.h"
-#include "objectnames.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -169,9 +169,8 @@ void TestFaultMatrix::editorWrites()
             countAfter = 6;
         } else if (operation == QLatin1String("delete")) {
             window.GetRecord(2);
-            whenModal(objname::DeleteDialog, [](QWidget* modal) {
-                modal->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-            });
+            whenModal(objname::DeleteDialog,
+                      [](QWidget* modal) { modal->findChild<QPushButton*>(QStringLiteral("Command1"))->click(); });
             trigger(objname::editor::Delete);
             countAfter = 4;
         } else if (operation == QLatin1String("commit")) {

@@ -12,7 +12,8 @@
 
 using zelmora::RECORD_LENGTH;
 
-namespace {
+namespace
+{
 
 // The whole file, or only its first bytes: an append far past a short file leaves a large sparse one.
 QByteArray readAll(const QString& path, qint64 most = -1)
@@ -41,8 +42,9 @@ void require(bool ok, const char* what)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Memory-backed where possible: every commit flushes to disk, which would dominate the run.
-    static const QString path = QDir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath())
-                                    .filePath(QStringLiteral("fuzz-recipes-%1.zlr").arg(::getpid()));
+    static const QString path =
+        QDir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath())
+            .filePath(QStringLiteral("fuzz-recipes-%1.zlr").arg(::getpid()));
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
