@@ -80,7 +80,13 @@ MainWindow::MainWindow(QWidget* parent)
     modified_ = true;
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The kind box's line edit reports the end of editing when it loses the focus as the window's
+    // children are destroyed; by then this window is gone, so its handlers must not run.
+    if (dishKind_ && dishKind_->lineEdit())
+        dishKind_->lineEdit()->disconnect(this);
+}
 
 void MainWindow::createControls()
 {

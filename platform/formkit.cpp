@@ -90,7 +90,13 @@ void centreNow(QWidget* window)
 class FrameWatch : public QObject
 {
 public:
-    explicit FrameWatch(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+    static constexpr const char* kName = "zelmoraFrameWatch";
+
+    explicit FrameWatch(QWidget* window) : QObject(window), window_(window)
+    {
+        setObjectName(QLatin1String(kName));
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -123,7 +129,8 @@ private:
 void centreOnScreen(QWidget* window)
 {
     centreNow(window);
-    if (!window->findChild<FrameWatch*>(QString(), Qt::FindDirectChildrenOnly))
+    // FrameWatch has no meta-object of its own, so it is found by its name, not by its type.
+    if (!window->findChild<QObject*>(QLatin1String(FrameWatch::kName), Qt::FindDirectChildrenOnly))
         new FrameWatch(window);
 }
 
