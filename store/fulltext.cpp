@@ -437,8 +437,8 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
             if (block >= blocks)
                 return;
             const int first = block * kBlockSlots + 1;
-            const int slots = qMin(kBlockSlots, count - first + 1);
-            const qint64 want = qint64(slots) * RECORD_LENGTH;
+            const int slotCount = qMin(kBlockSlots, count - first + 1);
+            const qint64 want = qint64(slotCount) * RECORD_LENGTH;
             qint64 got = 0;
             while (got < want) {
                 const ssize_t r = ::pread(fd, buf.get() + got, size_t(want - got), off_t(first * RECORD_LENGTH + got));
@@ -453,7 +453,7 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
                 got += r;
             }
             std::vector<SearchHit> hits;
-            for (int i = 0; i < slots && qint64(i) * RECORD_LENGTH < got; ++i) {
+            for (int i = 0; i < slotCount && qint64(i) * RECORD_LENGTH < got; ++i) {
                 const qint64 len = qMin<qint64>(RECORD_LENGTH, got - qint64(i) * RECORD_LENGTH);
                 if (query.matches(buf.get() + qint64(i) * RECORD_LENGTH, qsizetype(len), &hit)) {
                     hit.number = first + i;
