@@ -52,7 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
 
+    // A count far past the end of the file makes an append fill hundreds of megabytes with blank
+    // recipes; the store's tests cover that, and here every input must run in well under a second.
+    if (size >= 2) {
+        const int header = qint16(data[0] | (data[1] << 8));
+        if ((qint64(header) + 1) * zelmora::RECORD_LENGTH > qint64(size) + 64 * zelmora::RECORD_LENGTH)
+            return 0;
+    }
+    // The journal and its flushes have their own power-cut test.
     zelmora::RecipeFile file;
+    file.setUnshared();
     if (!file.open(path))
         return 0;
     const int count = file.recordCount();
