@@ -19,8 +19,9 @@ def walk(node, depth=0):
         yield from walk(node.getChildAtIndex(i), depth + 1)
 
 
-def find_app(pid, deadline):
-    while time.monotonic() < deadline:
+def find_app(editor, deadline):
+    pid = editor.pid
+    while time.monotonic() < deadline and editor.poll() is None:
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
@@ -67,9 +68,12 @@ def main():
     failures = []
     try:
         deadline = time.monotonic() + 60
-        app = find_app(editor.pid, deadline)
+        app = find_app(editor, deadline)
         if app is None:
-            print("FAIL: the editor did not appear on the accessibility bus")
+            if editor.poll() is not None:
+                print("FAIL: the editor ended with code %d before it appeared on the accessibility bus" % editor.returncode)
+            else:
+                print("FAIL: the editor did not appear on the accessibility bus")
             return 1
         boxes, combos = main_window_controls(app, deadline)
         names = sorted(b.name for b in boxes)

@@ -5,9 +5,27 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # Debian's own Python, which python3-pyatspi installs into.
 python=/usr/bin/python3
-for tool in xvfb-run dbus-run-session "$python"; do
+for tool in Xvfb dbus-run-session "$python"; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/deps.sh)"; exit 77; }
 done
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed (tools/deps.sh)"; exit 77; }
 [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core is not installed (tools/deps.sh)"; exit 77; }
-exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$python" "$here/read_names.py" "$1"
+
+# The server picks a free display itself, so runs side by side never share one. Without
+# -noreset it starts over whenever its last client leaves (the bus launcher is one), and a
+# program connecting at that moment finds no display.
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkfifo "$work/display"
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+display=""
+read -r -t 30 display <"$work/display" || true
+[ -n "$display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$display"
+dbus-run-session -- "$python" "$here/read_names.py" "$1"
