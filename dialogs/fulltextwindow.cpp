@@ -9,18 +9,15 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <chrono>
-#include <cmath>
 #include <sys/resource.h>
 
 namespace
@@ -154,18 +151,11 @@ FullTextWindow::~FullTextWindow()
 
 void FullTextWindow::createControls()
 {
-    auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
-        w->setObjectName(QString::fromLatin1(name));
-        w->setGeometry(platform::twipsRect(l, t, wd, h, this));
-    };
-    auto* label = new QLabel(QStringLiteral("検索する言葉(&W):"), this);
-    place(label, "Label1", 120, 120, 3000, 252);
-    query_ = new QLineEdit(this);
-    place(query_, "txtQuery", 120, 400, 7300, 312);
+    const Qt::Alignment plain = Qt::AlignLeft | Qt::AlignVCenter;
+    QLabel* label = platform::label(this, "Label1", QStringLiteral("検索する言葉(&W):"), 120, 120, 3000, 252, plain);
+    query_ = platform::textBox(this, "txtQuery", 120, 400, 7300, 312);
     label->setBuddy(query_);
-    close_ = new QPushButton(QStringLiteral("閉じる"), this);
-    close_->setAutoDefault(false);
-    place(close_, "cmdClose", 7560, 370, 1332, 372);
+    close_ = platform::button(this, "cmdClose", QStringLiteral("閉じる"), 7560, 370, 1332, 372);
 
     model_ = new HitModel(this);
     list_ = new QListView(this);
@@ -174,9 +164,8 @@ void FullTextWindow::createControls()
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setUniformItemSizes(true);
-    place(list_, "lstHits", 120, 840, 8772, 3960);
-    count_ = new QLabel(this);
-    place(count_, "lblCount", 120, 4920, 3000, 252);
+    platform::place(list_, "lstHits", 120, 840, 8772, 3960);
+    count_ = platform::label(this, "lblCount", QString(), 120, 4920, 3000, 252, plain);
 
     setTabOrder(query_, list_);
     setTabOrder(list_, close_);
