@@ -1,5 +1,6 @@
 #include "fulltextwindow.h"
 
+#include "accessibility.h"
 #include "formkit.h"
 #include "fulltext.h"
 #include "icons.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +131,8 @@ constexpr size_t kBatchHits = 500;
 constexpr auto kBatchTime = std::chrono::milliseconds(40);
 // The search threads' scheduling priority (Linux sets it per thread).
 constexpr int kSearchNice = 5;
+// What a reader calls the list of hits and the count under it.
+const QString kResults = QStringLiteral("検索結果");
 
 } // namespace
 
@@ -165,7 +169,10 @@ void FullTextWindow::createControls()
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setUniformItemSizes(true);
     platform::place(list_, "lstHits", 120, 840, 8772, 3960);
+    // No heading stands over the list: it is named for a reader, with the count as its description.
+    list_->setAccessibleName(kResults);
     count_ = platform::label(this, "lblCount", QString(), 120, 4920, 3000, 252, plain);
+    platform::setCaptionedText(count_, kResults, QString());
 
     setTabOrder(query_, list_);
     setTabOrder(list_, close_);
@@ -174,6 +181,8 @@ void FullTextWindow::createControls()
     connect(query_, &QLineEdit::textChanged, this, &FullTextWindow::startSearch);
     // Enter in the box shows the selected hit (the first when none is selected).
     connect(query_, &QLineEdit::returnPressed, this, &FullTextWindow::pickCurrent);
+    // ↓ in the box moves into the list, onto its first hit.
+    query_->installEventFilter(this);
     connect(list_, &QListView::activated, this, &FullTextWindow::pickCurrent);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -192,6 +201,18 @@ void FullTextWindow::resizeEvent(QResizeEvent* event)
     const int gap = platform::twipsToPixelsY(120, this);
     list_->resize(qMax(margin, width() - 2 * margin), qMax(margin, height() - list_->y() - countHeight - 2 * gap));
     count_->move(count_->x(), list_->y() + list_->height() + gap);
+}
+
+bool FullTextWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == query_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && model_->rowCount() > 0) {
+        if (!list_->currentIndex().isValid())
+            list_->setCurrentIndex(model_->index(0));
+        list_->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FullTextWindow::focusQuery()
@@ -214,14 +235,14 @@ void FullTextWindow::startSearch()
     model_->clear();
     const zelmora::TextQuery query(query_->text());
     if (query.isEmpty()) {
-        count_->clear();
+        setCount(QString());
         Q_EMIT searchEnded();
         return;
     }
     const std::optional<FullTextSource> source = calls_.source ? calls_.source() : std::nullopt;
     if (!source) {
         // The file was closed: said once, and the window goes, as there is nothing to search.
-        count_->clear();
+        setCount(QString());
         if (calls_.noFile)
             calls_.noFile();
         Q_EMIT searchEnded();
@@ -274,7 +295,13 @@ void FullTextWindow::takeHits(int generation, const std::vector<zelmora::SearchH
 
 void FullTextWindow::showCount()
 {
-    count_->setText(QStringLiteral("%1 件").arg(model_->rowCount()) + (searching_ ? QStringLiteral(" …") : QString()));
+    setCount(QStringLiteral("%1 件").arg(model_->rowCount()) + (searching_ ? QStringLiteral(" …") : QString()));
+}
+
+void FullTextWindow::setCount(const QString& text)
+{
+    platform::setCaptionedText(count_, kResults, text);
+    list_->setAccessibleDescription(text);
 }
 
 void FullTextWindow::pickCurrent()

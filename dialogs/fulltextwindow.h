@@ -49,6 +49,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
@@ -56,6 +57,8 @@ private:
     void takeHits(int generation, const std::vector<zelmora::SearchHit>& hits, bool last, bool failed);
     void pickCurrent();
     void showCount();
+    // Shows the count under the list and gives it to a reader with the list.
+    void setCount(const QString& text);
     void stopSearch();
 
     FullTextCalls calls_;

@@ -1,8 +1,10 @@
 #include "commondialog.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QSortFilterProxyModel>
 
 namespace platform
@@ -31,6 +33,20 @@ CommonDialog::Hook& hook()
     static CommonDialog::Hook h;
     return h;
 }
+
+// Ties the dialog's two drop-down boxes to the labels beside them, which Qt leaves untied,
+// so that a screen reader names them "アドレス" and "ファイルの種類".
+void nameBoxesByLabels(QFileDialog& dialog)
+{
+    for (const auto& [label, box] :
+         {std::pair{"lookInLabel", "lookInCombo"}, std::pair{"fileTypeLabel", "fileTypeCombo"}}) {
+        auto* l = dialog.findChild<QLabel*>(QLatin1String(label));
+        auto* b = dialog.findChild<QComboBox*>(QLatin1String(box));
+        if (l && b && !l->buddy())
+            l->setBuddy(b);
+    }
+}
+
 } // namespace
 
 CommonDialog::CommonDialog(QObject* parent) : QObject(parent)
@@ -112,6 +128,7 @@ bool CommonDialog::show(QWidget* parent, bool save)
         // files only those that may be run are listed.
         if (listsPrograms(filter_))
             dialog.setProxyModel(new ProgramFilter(&dialog));
+        nameBoxesByLabels(dialog);
         if (!fileName_.isEmpty())
             dialog.selectFile(fileName_);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

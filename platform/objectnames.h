@@ -71,4 +71,12 @@ inline constexpr char Contents[] = "mokuzi";
 inline constexpr char About[] = "sena";
 } // namespace editor
 
+// Controls of Qt's print preview window, named where the window is made.
+namespace print
+{
+inline constexpr char PageNumber[] = "pageNumber";
+inline constexpr char ZoomFactor[] = "zoomFactor";
+inline constexpr char PageView[] = "pageView";
+} // namespace print
+
 } // namespace objname

@@ -1,5 +1,11 @@
 #include "printdialog.h"
 
+#include "objectnames.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGraphicsView>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -18,6 +24,28 @@ PrintPreviewHook& previewHook()
     static PrintPreviewHook h;
     return h;
 }
+
+// Names the preview's controls that Qt leaves without a name or label: the page number, the
+// zoom box (a combo box is read by its value, with this as its description) and the page view.
+void namePreviewControls(QPrintPreviewDialog& preview)
+{
+    for (QLineEdit* box : preview.findChildren<QLineEdit*>()) {
+        if (!qobject_cast<QComboBox*>(box->parentWidget())) {
+            box->setObjectName(QString::fromLatin1(objname::print::PageNumber));
+            box->setAccessibleName(QStringLiteral("ページ番号"));
+        }
+    }
+    for (QComboBox* zoom : preview.findChildren<QComboBox*>()) {
+        zoom->setObjectName(QString::fromLatin1(objname::print::ZoomFactor));
+        zoom->setAccessibleName(QStringLiteral("倍率"));
+        zoom->setAccessibleDescription(QStringLiteral("倍率"));
+    }
+    if (auto* view = preview.findChild<QGraphicsView*>()) {
+        view->setObjectName(QString::fromLatin1(objname::print::PageView));
+        view->setAccessibleName(QStringLiteral("印刷プレビュー"));
+    }
+}
+
 } // namespace
 
 void setPrintDialogHook(PrintDialogHook hook)
@@ -37,6 +65,9 @@ bool printDialog(QPrinter* printer, QWidget* parent)
     QPrintDialog dialog(printer, parent);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     dialog.setWindowTitle(QStringLiteral("印刷"));
+    // The button beside the output file box shows only "...".
+    if (auto* browse = dialog.findChild<QAbstractButton*>(QStringLiteral("fileBrowser")))
+        browse->setAccessibleName(QStringLiteral("出力ファイルの参照"));
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -46,6 +77,7 @@ void printPreview(QPrinter* printer, const std::function<void(QPrinter*)>& paint
     preview.setObjectName(QStringLiteral("PrintPreview"));
     preview.setWindowTitle(QStringLiteral("印刷プレビュー"));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, paint);
+    namePreviewControls(preview);
     if (previewHook())
         previewHook()(preview);
     else

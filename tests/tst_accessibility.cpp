@@ -2,23 +2,33 @@
 // for every control Tab reaches, the right role, quiet clock panels and transient dialogs.
 #include "aboutbox.h"
 #include "backupwindow.h"
+#include "commondialog.h"
 #include "deletedialog.h"
 #include "editorfixture.h"
+#include "fulltextwindow.h"
 #include "gotodialog.h"
 #include "objectnames.h"
 #include "optionwindow.h"
+#include "printdialog.h"
 #include "recordlistwindow.h"
 #include "restorewindow.h"
+#include "startup.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 
 using testsupport::EditorFixture;
@@ -46,6 +56,45 @@ void withWindow(const QString& id, MainWindow* main, const std::function<void(QW
     } else if (id == QLatin1String("about")) {
         AboutBox about(main->windowIcon(), main);
         modal([&] { about.Display(); });
+    } else if (id == QLatin1String("import")) {
+        platform::CommonDialog::setHook({}); // the real file dialog
+        modal([&] { main->findChild<QAction*>(QString::fromLatin1(objname::editor::ImportWeb))->trigger(); });
+    } else if (id.startsWith(QLatin1String("print"))) {
+        bool seen = false;
+        testsupport::whenModal<QWidget>(
+            [&](QWidget* dialog) {
+                // With its options shown, the dialog has its page range and copies as well.
+                if (id == QLatin1String("print options"))
+                    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                        if (b->text().startsWith(QStringLiteral("オプション")))
+                            b->click();
+                body(dialog);
+            },
+            &seen);
+        main->findChild<QAction*>(QString::fromLatin1(objname::editor::Print))->trigger();
+        QVERIFY(seen);
+    } else if (id == QLatin1String("preview")) {
+        bool seen = false;
+        platform::setPrintPreviewHook([&](QPrintPreviewDialog& preview) {
+            preview.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&preview));
+            body(&preview);
+            seen = true;
+        });
+        main->findChild<QAction*>(QString::fromLatin1(objname::editor::PrintPreview))->trigger();
+        platform::setPrintPreviewHook({});
+        QVERIFY(seen);
+    } else if (id == QLatin1String("fulltext")) {
+        // Found as the user finds it, with hits in its list.
+        main->findChild<QAction*>(QString::fromLatin1(objname::editor::FullTextSearch))->trigger();
+        QPointer<FullTextWindow> search = main->findChild<FullTextWindow*>();
+        QVERIFY(search);
+        QVERIFY(QTest::qWaitForWindowExposed(search.data()));
+        search->findChild<QLineEdit*>(QStringLiteral("txtQuery"))->setText(QStringLiteral("料理"));
+        QTRY_VERIFY(!search->isSearching());
+        body(search);
+        if (search)
+            search->close();
     } else {
         std::unique_ptr<QWidget> w;
         if (id == QLatin1String("list")) {
@@ -69,25 +118,35 @@ void withWindow(const QString& id, MainWindow* main, const std::function<void(QW
     }
 }
 
+// Tab enters a group of radio buttons at its checked one.
+bool passedOverInGroup(const QWidget* w)
+{
+    const auto* radio = qobject_cast<const QRadioButton*>(w);
+    if (!radio || radio->isChecked() || !radio->autoExclusive())
+        return false;
+    const auto siblings = radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(siblings.begin(), siblings.end(), [](const QRadioButton* r) { return r->isChecked(); });
+}
+
 // The controls Tab visits in the window, in order.
 QList<QWidget*> tabStops(QWidget* window)
 {
     QList<QWidget*> stops;
     for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
         if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
-            !w->focusProxy())
+            !w->focusProxy() && !passedOverInGroup(w))
             stops << w;
     }
     return stops;
 }
 
-// What a reader speaks for the control: its name, or for an editable combo box (which Qt
-// names by its value on Linux) the label it is tied to.
+// What a reader speaks for the control: its name, or for a combo box (which Qt names by its
+// value on Linux) the label it is tied to, else the description read after the value.
 QString spokenName(QAccessibleInterface* iface)
 {
     if (iface->role() == QAccessible::ComboBox) {
         const auto labels = iface->relations(QAccessible::Label);
-        return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+        return labels.isEmpty() ? iface->text(QAccessible::Description) : labels.first().first->text(QAccessible::Name);
     }
     return iface->text(QAccessible::Name);
 }
@@ -102,16 +161,30 @@ QAccessible::Role expectedRole(const QWidget* w)
 {
     if (qobject_cast<const QComboBox*>(w))
         return QAccessible::ComboBox;
+    if (qobject_cast<const QRadioButton*>(w))
+        return QAccessible::RadioButton;
+    if (qobject_cast<const QCheckBox*>(w))
+        return QAccessible::CheckBox;
     if (qobject_cast<const QAbstractButton*>(w))
         return QAccessible::Button;
     if (qobject_cast<const QListView*>(w))
         return QAccessible::List;
+    if (qobject_cast<const QTreeView*>(w))
+        return QAccessible::Tree;
+    if (qobject_cast<const QAbstractSpinBox*>(w))
+        return QAccessible::SpinBox;
+    if (qobject_cast<const QTabBar*>(w))
+        return QAccessible::PageTabList;
+    if (qobject_cast<const QGraphicsView*>(w))
+        return QAccessible::Client;
     return QAccessible::EditableText;
 }
 
-const QStringList windowIds = {QStringLiteral("main"),   QStringLiteral("delete"), QStringLiteral("jump"),
-                               QStringLiteral("list"),   QStringLiteral("about"),  QStringLiteral("option"),
-                               QStringLiteral("backup"), QStringLiteral("restore")};
+const QStringList windowIds = {QStringLiteral("main"),   QStringLiteral("delete"),  QStringLiteral("jump"),
+                               QStringLiteral("list"),   QStringLiteral("about"),   QStringLiteral("option"),
+                               QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("fulltext"),
+                               QStringLiteral("import"), QStringLiteral("print"),   QStringLiteral("print options"),
+                               QStringLiteral("preview")};
 
 } // namespace
 
@@ -119,6 +192,7 @@ class TestAccessibility : public QObject, public EditorFixture
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(zelmora::loadToolkitTranslation()); }
     void init()
     {
         setUpEditor();
@@ -144,7 +218,9 @@ void TestAccessibility::everyTabStopIsNamed_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("stops");
-    const QList<int> counts = {10, 2, 3, 3, 1, 2, 7, 6};
+    // The file and print dialogs are Qt's: their counts are Qt's (the file dialog's disabled
+    // back, forward and open buttons are no stops).
+    const QList<int> counts = {10, 2, 3, 3, 1, 2, 7, 6, 3, 10, 7, 12, 3};
     for (int i = 0; i < windowIds.size(); ++i)
         QTest::newRow(windowIds.at(i).toLatin1().constData()) << windowIds.at(i) << counts.at(i);
 }
@@ -181,6 +257,11 @@ void TestAccessibility::focusIsVisible()
             const QImage without = c->grab().toImage();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), c);
+            // Qt draws no focus on its file dialog's side bar (until an entry is current) nor
+            // on the preview's page view; neither is a control of ours.
+            if (c->objectName() == QLatin1String("sidebar") ||
+                c->objectName() == QLatin1String(objname::print::PageView))
+                continue;
             QVERIFY2(c->grab().toImage() != without, qPrintable(c->objectName()));
         }
     });
@@ -211,6 +292,15 @@ void TestAccessibility::controlNames_data()
     row("backup", "Text2", u"作成するバックアップファイルのファイル名、パス");
     row("restore", "Text1", u"もとになるファイルのパス");
     row("restore", "Text2", u"復元するファイルのファイル名");
+    row("fulltext", "txtQuery", u"検索する言葉(W):");
+    row("fulltext", "lstHits", u"検索結果");
+    row("fulltext", "lblCount", u"検索結果 3 件");
+    row("import", "lookInCombo", u"アドレス:");
+    row("import", "fileTypeCombo", u"ファイルの種類:");
+    row("print", "fileBrowser", u"出力ファイルの参照");
+    row("preview", objname::print::PageNumber, u"ページ番号");
+    row("preview", objname::print::ZoomFactor, u"倍率");
+    row("preview", objname::print::PageView, u"印刷プレビュー");
 }
 
 // Each box is named by the label beside it, not by its contents.
@@ -302,7 +392,7 @@ void TestAccessibility::messageTextReachable()
 void TestAccessibility::dialogsAreTransient_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char* id : {"delete", "jump", "about", "list"})
+    for (const char* id : {"delete", "jump", "about", "list", "fulltext", "import", "print", "preview"})
         QTest::newRow(id) << QString::fromLatin1(id);
 }
 
