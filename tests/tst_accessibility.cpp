@@ -212,6 +212,8 @@ private Q_SLOTS:
     void dialogsAreTransient_data();
     void dialogsAreTransient();
     void recordListPicksWithEnter();
+    void fullTextByKeyboard_data();
+    void fullTextByKeyboard();
 };
 
 void TestAccessibility::everyTabStopIsNamed_data()
@@ -423,6 +425,43 @@ void TestAccessibility::recordListPicksWithEnter()
     QTest::keyClick(view, Qt::Key_Return);
     QCOMPARE(picked, 2);
     QTRY_VERIFY(!list);
+}
+
+void TestAccessibility::fullTextByKeyboard_data()
+{
+    QTest::addColumn<int>("intoList"); // the key that leaves the query box, or 0 for none
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("Enter in the box") << 0 << 0 << QStringLiteral("1/3");
+    QTest::newRow("Tab, Enter") << int(Qt::Key_Tab) << 0 << QStringLiteral("1/3");
+    QTest::newRow("Tab, ↓ ↓, Enter") << int(Qt::Key_Tab) << 2 << QStringLiteral("3/3");
+    QTest::newRow("↓, ↓, Enter") << int(Qt::Key_Down) << 1 << QStringLiteral("2/3");
+}
+
+// Ctrl+F, typing, moving into the hits, Enter to show one and Esc to close, without a mouse.
+void TestAccessibility::fullTextByKeyboard()
+{
+    QFETCH(int, intoList);
+    QFETCH(int, downs);
+    QFETCH(QString, page);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_F, Qt::ControlModifier);
+    QPointer<FullTextWindow> search = window_->findChild<FullTextWindow*>();
+    QVERIFY(search);
+    QTRY_COMPARE(QApplication::focusWidget(), search->findChild<QWidget*>(QStringLiteral("txtQuery")));
+    testsupport::typeText(QApplication::focusWidget(), QStringLiteral("料理"));
+    QTRY_VERIFY(!search->isSearching());
+    if (intoList) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(intoList));
+        QCOMPARE(QApplication::focusWidget(), search->findChild<QWidget*>(QStringLiteral("lstHits")));
+    }
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(this->page(), page);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!search);
 }
 
 QTEST_MAIN(TestAccessibility)
