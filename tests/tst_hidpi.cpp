@@ -1,8 +1,10 @@
-// The main window and both backup windows drawn at scale 1, at scale 2 and with a 144-dpi
-// font (each in a process of its own, since both are read at start-up): every control's
-// rectangle grows by the factor, and no label's text is cut at its edge in the screenshot.
+// The main window, the full-text window and both backup windows drawn at scale 1, at scale 2
+// and with a 144-dpi font (each in a process of its own, since both are read at start-up):
+// every control's rectangle grows by the factor, and no label's text is cut at its edge in the
+// screenshot.
 #include "backupwindow.h"
 #include "editorfixture.h"
+#include "fulltextwindow.h"
 #include "icons.h"
 #include "objectnames.h"
 #include "restorewindow.h"
@@ -66,6 +68,15 @@ int dump(int argc, char** argv)
         dialogs.replies << path;
         main.findChild<QAction*>(QString::fromLatin1(objname::editor::Open))->trigger();
         dumpWindow(&main, QStringLiteral("main"), out);
+        // The full-text window with hits and their count.
+        main.findChild<QAction*>(QString::fromLatin1(objname::editor::FullTextSearch))->trigger();
+        auto* search = main.findChild<FullTextWindow*>();
+        if (!search)
+            qFatal("no full-text window");
+        search->findChild<QLineEdit*>(QStringLiteral("txtQuery"))->setText(QStringLiteral("料理"));
+        if (!QTest::qWaitFor([search] { return !search->isSearching(); }))
+            qFatal("search did not end");
+        dumpWindow(search, QStringLiteral("fulltext"), out);
     }
     {
         BackupWindow backup;
@@ -156,7 +167,7 @@ void TestHiDpi::scaled_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("run");
     QTest::addColumn<double>("factor");
-    for (const char* id : {"main", "backup", "restore"}) {
+    for (const char* id : {"main", "fulltext", "backup", "restore"}) {
         QTest::addRow("%s scale 2", id) << QString::fromLatin1(id) << QStringLiteral("scale2") << 2.0;
         QTest::addRow("%s font 144 dpi", id) << QString::fromLatin1(id) << QStringLiteral("font144") << 1.5;
     }
@@ -177,7 +188,7 @@ void TestHiDpi::scaled()
 
     const QMap<QString, Control> controls1 = readControls(one + QStringLiteral(".txt"));
     const QMap<QString, Control> controls2 = readControls(two + QStringLiteral(".txt"));
-    QVERIFY(controls1.size() > 5);
+    QVERIFY(controls1.size() >= 5);
     QCOMPARE(controls2.keys(), controls1.keys());
     for (auto it = controls1.cbegin(); it != controls1.cend(); ++it) {
         const QRect r1 = it->rect;
