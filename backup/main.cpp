@@ -1,3 +1,4 @@
+#include "accessibility.h"
 #include "backupwindow.h"
 #include "recipe_file.h"
 #include "startup.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Back Up"));
     QApplication::setApplicationVersion(zelmora::programVersion());
     zelmora::loadToolkitTranslation();
+    platform::installWindowRole();
     QString file;
     if (const auto status = zelmora::readCommandLine(app.arguments().mid(1), usage, &file))
         return *status;

@@ -1,3 +1,4 @@
+#include "accessibility.h"
 #include "filecommands.h"
 #include "mainwindow.h"
 #include "recipe_file.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Zelmora"));
     QApplication::setApplicationVersion(zelmora::programVersion());
     zelmora::loadToolkitTranslation();
+    platform::installWindowRole();
     QString file;
     if (const auto status = zelmora::readCommandLine(app.arguments().mid(1), usage, &file))
         return *status;

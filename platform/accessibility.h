@@ -21,4 +21,9 @@ void setQuietName(QLabel* label, const QString& name);
 // Shows text in a label named with setQuietName.
 void setQuietText(QLabel* label, const QString& text);
 
+// Gives the windows built straight on QWidget (the record list, the full-text and Option windows,
+// the backup tool's windows) the role of a window, which a reader announces by its title when it
+// becomes active; Qt gives such a widget the role of a filler. Once, after QApplication is made.
+void installWindowRole();
+
 } // namespace platform

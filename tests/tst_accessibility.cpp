@@ -1,6 +1,7 @@
 // What a screen reader gets from each window through Qt's accessibility interfaces: a name
 // for every control Tab reaches, the right role, quiet clock panels and transient dialogs.
 #include "aboutbox.h"
+#include "accessibility.h"
 #include "backupwindow.h"
 #include "commondialog.h"
 #include "deletedialog.h"
@@ -192,7 +193,12 @@ class TestAccessibility : public QObject, public EditorFixture
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(zelmora::loadToolkitTranslation()); }
+    // As the programs start.
+    void initTestCase()
+    {
+        QVERIFY(zelmora::loadToolkitTranslation());
+        platform::installWindowRole();
+    }
     void init()
     {
         setUpEditor();
@@ -202,6 +208,8 @@ private Q_SLOTS:
 
     void everyTabStopIsNamed_data();
     void everyTabStopIsNamed();
+    void windowReadAsWindow_data() { everyTabStopIsNamed_data(); }
+    void windowReadAsWindow();
     void focusIsVisible_data() { everyTabStopIsNamed_data(); }
     void focusIsVisible();
     void controlNames_data();
@@ -242,6 +250,20 @@ void TestAccessibility::everyTabStopIsNamed()
             QVERIFY2(isJapanese(name), qPrintable(c->objectName() + QLatin1String(": ") + name));
             QCOMPARE(iface->role(), expectedRole(c));
         }
+    });
+}
+
+// A reader announces each window, as it becomes active, by its role and its name.
+void TestAccessibility::windowReadAsWindow()
+{
+    QFETCH(QString, window);
+    withWindow(window, window_.get(), [&](QWidget* w) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(iface->role() == QAccessible::Window || iface->role() == QAccessible::Dialog);
+        // Windows captioned in English ("Back Up", "Option") carry a Japanese name of their own;
+        // the main window is named by the program's name, its caption.
+        const QString name = iface->text(QAccessible::Name);
+        QVERIFY2(isJapanese(name) || (!name.isEmpty() && name == w->windowTitle()), qPrintable(name));
     });
 }
 
