@@ -263,12 +263,21 @@ bool RecipeFile::writeRecord(int n, const RecipeRecord& rec, EncodeReport* repor
     QByteArray slot(RECORD_LENGTH, Qt::Uninitialized);
     encodeRecord(rec, slot.data(), report);
     std::vector<Change> writes;
-    const qint64 sizeBefore = fileSize(fd_);
     // A count that points past the end of the file: the slots in between become the blank
-    // recipes they read as, not runs of zero bytes.
-    if (sizeBefore >= 0 && sizeBefore < slotOffset(n + 1))
-        writes.push_back({sizeBefore, gapBytes(sizeBefore, slotOffset(n + 1))});
-    writes.push_back({slotOffset(n + 1), slot});
+    // recipes they read as, not runs of zero bytes. A long gap (up to half a gigabyte) goes
+    // in pieces of a few megabytes, each a change of its own, so memory stays small; after
+    // each piece the file reads as it did before it.
+    const qint64 slotStart = slotOffset(n + 1);
+    qint64 end = fileSize(fd_);
+    while (end >= 0 && slotStart - end > kMoveBlock) {
+        const qint64 to = end + kMoveBlock;
+        if (!change({{end, gapBytes(end, to)}}, -1))
+            return false;
+        end = to;
+    }
+    if (end >= 0 && end < slotStart)
+        writes.push_back({end, gapBytes(end, slotStart)});
+    writes.push_back({slotStart, slot});
     if (!change(writes, -1))
         return false;
     if (append)
