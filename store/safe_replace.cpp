@@ -124,7 +124,7 @@ bool SafeReplace::commit(AfterCommit after)
         if (::fchmod(fd_, mode_) != 0)
             return failAndDiscard(errno);
     }
-    if (fileIo().fsync(fd_) != 0)
+    if (!flushedByCaller_ && fileIo().fsync(fd_) != 0)
         return failAndDiscard(errno);
     if (after == AfterCommit::Close) {
         const int fd = fd_;
@@ -136,7 +136,8 @@ bool SafeReplace::commit(AfterCommit after)
         return failAndDiscard(errno);
     tempName_.clear();
     // Make the rename itself last; the new file is complete either way.
-    (void)fileIo().syncFolder(QFile::encodeName(folder()).constData());
+    if (!flushedByCaller_)
+        (void)fileIo().syncFolder(QFile::encodeName(folder()).constData());
     error_ = Error::None;
     errno_ = 0;
     return true;

@@ -44,6 +44,10 @@ public:
     // power cut left behind. Call before begin().
     void setTemporaryName(const QByteArray& path) { fixedTemp_ = path; }
 
+    // For a writer that replaces many files and then flushes the whole file system once
+    // (syncfs): commit() renames without flushing the file or the folder.
+    void setFlushedByCaller() { flushedByCaller_ = true; }
+
     // Checks the target and creates the temporary file, open for writing at offset 0.
     bool begin();
     int fd() const { return fd_; }
@@ -73,6 +77,7 @@ private:
     QByteArray tempName_;
     QByteArray fixedTemp_;
     bool exists_ = false;
+    bool flushedByCaller_ = false;
     unsigned ownerUid_ = 0;
     unsigned ownerGid_ = 0;
     unsigned mode_ = 0;
