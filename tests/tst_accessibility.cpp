@@ -158,26 +158,23 @@ bool isJapanese(const QString& s)
     return s.contains(japanese);
 }
 
+// The role of each kind of control, the more special kinds first; boxes of text otherwise.
 QAccessible::Role expectedRole(const QWidget* w)
 {
-    if (qobject_cast<const QComboBox*>(w))
-        return QAccessible::ComboBox;
-    if (qobject_cast<const QRadioButton*>(w))
-        return QAccessible::RadioButton;
-    if (qobject_cast<const QCheckBox*>(w))
-        return QAccessible::CheckBox;
-    if (qobject_cast<const QAbstractButton*>(w))
-        return QAccessible::Button;
-    if (qobject_cast<const QListView*>(w))
-        return QAccessible::List;
-    if (qobject_cast<const QTreeView*>(w))
-        return QAccessible::Tree;
-    if (qobject_cast<const QAbstractSpinBox*>(w))
-        return QAccessible::SpinBox;
-    if (qobject_cast<const QTabBar*>(w))
-        return QAccessible::PageTabList;
-    if (qobject_cast<const QGraphicsView*>(w))
-        return QAccessible::Client;
+    static const std::pair<const QMetaObject*, QAccessible::Role> roles[] = {
+        {&QComboBox::staticMetaObject, QAccessible::ComboBox},
+        {&QRadioButton::staticMetaObject, QAccessible::RadioButton},
+        {&QCheckBox::staticMetaObject, QAccessible::CheckBox},
+        {&QAbstractButton::staticMetaObject, QAccessible::Button},
+        {&QListView::staticMetaObject, QAccessible::List},
+        {&QTreeView::staticMetaObject, QAccessible::Tree},
+        {&QAbstractSpinBox::staticMetaObject, QAccessible::SpinBox},
+        {&QTabBar::staticMetaObject, QAccessible::PageTabList},
+        {&QGraphicsView::staticMetaObject, QAccessible::Client},
+    };
+    for (const auto& [type, role] : roles)
+        if (type->cast(w))
+            return role;
     return QAccessible::EditableText;
 }
 
