@@ -248,3 +248,49 @@ FileSizeLimit::~FileSizeLimit()
 }
 
 } // namespace testsupport
+
+#include "zlrtool.h"
+
+#include <QBuffer>
+#include <QProcess>
+
+namespace testsupport
+{
+
+ProgramResult runZlrtool(const QStringList& args, const QByteArray& input)
+{
+    QBuffer out, err, in;
+    in.setData(input);
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    in.open(QIODevice::ReadOnly);
+    const int status = zlrtool::run(args, out, err, &in);
+    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data()), out.data()};
+}
+
+ProgramResult runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                         const QString& folder, int ms)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
+    p.start(program, args);
+    const bool ended = p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit;
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    const QByteArray out = p.readAllStandardOutput();
+    return {ended ? p.exitCode() : -1, QString::fromUtf8(out), QString::fromUtf8(p.readAllStandardError()), out};
+}
+
+QProcessEnvironment environmentWithoutDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(var));
+    return env;
+}
+
+} // namespace testsupport

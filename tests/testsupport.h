@@ -136,6 +136,34 @@ private:
 
 } // namespace testsupport
 
+#include <QProcessEnvironment>
+
+namespace testsupport
+{
+
+// What a command-line program left: its exit status (-1 when it did not end by itself in time)
+// and what it wrote on standard output and standard error.
+struct ProgramResult {
+    int status = -1;
+    QString out;
+    QString err;
+    QByteArray outBytes;
+};
+
+// Runs zlrtool's command line in this process, as the program does, with input on its standard input.
+ProgramResult runZlrtool(const QStringList& args, const QByteArray& input = {});
+
+// Runs program as a process of its own in env and folder (the test's own when empty) and
+// waits up to ms for its end.
+ProgramResult runProgram(const QString& program, const QStringList& args,
+                         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                         const QString& folder = {}, int ms = 120000);
+
+// This process's environment without a window system to reach.
+QProcessEnvironment environmentWithoutDisplay();
+
+} // namespace testsupport
+
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
