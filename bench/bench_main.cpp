@@ -10,6 +10,7 @@
 #include "fulltext_bench.h"
 #include "mainwindow.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "recipe_file.h"
 #include "recordcommands.h"
 
@@ -242,7 +243,7 @@ void windowSection(bench::Table& table, const QString& path)
                 window.store().CloseRecipeFile();
                 ::sync();
             });
-        auto* name = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+        auto* name = window.findChild<QLineEdit*>(objname::editor::DishName);
         int i = 0;
         table.compare(
             QStringLiteral("StoreCurrent of an edited recipe, flushed"), 100, [&] { window.StoreCurrent(); },
@@ -263,7 +264,7 @@ void searchSection(bench::Table& table, const QString& path, int count)
     window.show();
     window.files().open();
     auto closeList = [&] {
-        if (QWidget* list = window.findChild<QWidget*>(QStringLiteral("Form2")))
+        if (QWidget* list = window.findChild<QWidget*>(objname::RecordList))
             delete list;
         QApplication::processEvents();
     };

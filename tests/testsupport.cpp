@@ -127,11 +127,19 @@ zelmora::RecipeRecord sampleRecipe(int i)
 QString writeRecipeFile(const QString& path, int count)
 {
     QFile::remove(path);
+    QList<zelmora::RecipeRecord> recipes;
+    for (int i = 1; i <= count; ++i)
+        recipes << sampleRecipe(i);
+    return writeRecipes(path, recipes);
+}
+
+QString writeRecipes(const QString& path, const QList<zelmora::RecipeRecord>& recipes)
+{
     zelmora::RecipeFile f;
     if (!f.open(path))
         return {};
-    for (int i = 1; i <= count; ++i)
-        f.writeRecord(i, sampleRecipe(i));
+    for (const zelmora::RecipeRecord& r : recipes)
+        f.writeRecord(f.recordCount() + 1, r);
     f.commit();
     return path;
 }

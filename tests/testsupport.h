@@ -82,6 +82,9 @@ zelmora::RecipeRecord sampleRecipe(int i);
 
 // Writes a recipe file of count sample recipes (header included) and returns its path.
 QString writeRecipeFile(const QString& path, int count);
+// Appends recipes, in order, to the recipe file at path (made when missing) and returns its
+// path, or nothing when the file cannot be opened.
+QString writeRecipes(const QString& path, const QList<zelmora::RecipeRecord>& recipes);
 
 // The bytes of slot k (1 = header) of a file, as far as the file reaches.
 QByteArray slotBytes(const QString& path, int slot);

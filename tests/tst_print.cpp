@@ -131,17 +131,6 @@ int methodLines()
     return int(longRecipe().Method.count(QStringLiteral("\r\n"))) + 1;
 }
 
-QString writeRecipes(const QString& path, const QList<RecipeRecord>& recipes)
-{
-    RecipeFile f;
-    if (!f.open(path))
-        return {};
-    for (const RecipeRecord& r : recipes)
-        f.writeRecord(f.recordCount() + 1, r);
-    f.commit();
-    return path;
-}
-
 // Answers the print dialog while alive: prints to a PDF file on the given paper, or cancels.
 class PrintScript
 {

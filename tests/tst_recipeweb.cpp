@@ -87,17 +87,6 @@ QList<RecipeRecord> canonicalRecipes()
     return {a, b, c};
 }
 
-QString writeRecipes(const QString& path, const QList<RecipeRecord>& recipes)
-{
-    RecipeFile f;
-    if (!f.open(path))
-        return {};
-    for (const RecipeRecord& r : recipes)
-        f.writeRecord(f.recordCount() + 1, r);
-    f.commit();
-    return path;
-}
-
 } // namespace
 
 class TestRecipeWeb : public QObject, private EditorFixture
@@ -427,7 +416,7 @@ void TestRecipeWeb::editorImportsAndShowsFirst()
     // The item sits before the separator above 終了.
     const QList<QAction*> items = child<QMenu>(objname::editor::FileMenu)->actions();
     const qsizetype at = items.indexOf(child<QAction>(objname::editor::ImportWeb));
-    QCOMPARE(items.at(at + 1)->objectName(), QStringLiteral("senx"));
+    QCOMPARE(items.at(at + 1)->objectName(), QString::fromLatin1(objname::editor::ExitSeparator));
     QCOMPARE(child<QAction>(objname::editor::ImportWeb)->text(), QStringLiteral("レシピの取り込み(&I)…"));
 }
 
