@@ -318,7 +318,8 @@ int emptyWindowChild()
                 QTimer::singleShot(0, this, [] {
                     timespec ts;
                     clock_gettime(CLOCK_MONOTONIC, &ts);
-                    std::printf("shown Form1 %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+                    std::printf("shown %s %lld\n", objname::MainWindow,
+                                (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
                     QApplication::quit();
                 });
             }
@@ -363,9 +364,9 @@ void startSection(bench::Table& table, const QString& self)
     for (int i = 0; i < 5; ++i) {
         const auto e = timeWindows(self, {QStringLiteral("--empty-window")}, env);
         const auto z = timeWindows(editor, {}, env);
-        empty.push_back(e.value(QStringLiteral("Form1"), -1));
-        title.push_back(z.value(QStringLiteral("Form5"), -1));
-        main.push_back(z.value(QStringLiteral("Form1"), -1));
+        empty.push_back(e.value(QString::fromLatin1(objname::MainWindow), -1));
+        title.push_back(z.value(QString::fromLatin1(objname::TitleWindow), -1));
+        main.push_back(z.value(QString::fromLatin1(objname::MainWindow), -1));
     }
     const double base = bench::median(empty);
     const double t = bench::median(title);

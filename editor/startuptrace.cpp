@@ -35,9 +35,9 @@ bool StartupTrace::eventFilter(QObject* watched, QEvent* event)
     const QLatin1String suffix(objname::NativeWindowSuffix);
     if (name == QLatin1String(objname::TitleWindow) + suffix && !titleSeen_) {
         titleSeen_ = true;
-        std::printf("shown Form5 %lld\n", monotonicNs());
+        std::printf("shown %s %lld\n", objname::TitleWindow, monotonicNs());
     } else if (name == QLatin1String(objname::MainWindow) + suffix) {
-        std::printf("shown Form1 %lld\n", monotonicNs());
+        std::printf("shown %s %lld\n", objname::MainWindow, monotonicNs());
         std::fflush(stdout);
         // Leave at once: an ordinary quit would close the main window and ask the exit question.
         std::_Exit(0);
