@@ -277,10 +277,11 @@ ProgramResult runZlrtool(const QStringList& args, const QByteArray& input)
 }
 
 ProgramResult runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
-                         const QString& folder, int ms)
+                         const QString& folder, int ms, QProcess::ProcessChannelMode channels)
 {
     QProcess p;
     p.setProcessEnvironment(env);
+    p.setProcessChannelMode(channels);
     if (!folder.isEmpty())
         p.setWorkingDirectory(folder);
     p.start(program, args);

@@ -139,7 +139,7 @@ private:
 
 } // namespace testsupport
 
-#include <QProcessEnvironment>
+#include <QProcess>
 
 namespace testsupport
 {
@@ -157,10 +157,11 @@ struct ProgramResult {
 ProgramResult runZlrtool(const QStringList& args, const QByteArray& input = {});
 
 // Runs program as a process of its own in env and folder (the test's own when empty) and
-// waits up to ms for its end.
+// waits up to ms for its end. With merged channels, out holds standard error too.
 ProgramResult runProgram(const QString& program, const QStringList& args,
                          const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-                         const QString& folder = {}, int ms = 120000);
+                         const QString& folder = {}, int ms = 120000,
+                         QProcess::ProcessChannelMode channels = QProcess::SeparateChannels);
 
 // This process's environment without a window system to reach.
 QProcessEnvironment environmentWithoutDisplay();
