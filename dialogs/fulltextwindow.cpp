@@ -156,10 +156,11 @@ FullTextWindow::~FullTextWindow()
 void FullTextWindow::createControls()
 {
     const Qt::Alignment plain = Qt::AlignLeft | Qt::AlignVCenter;
-    QLabel* label = platform::label(this, "Label1", QStringLiteral("検索する言葉(&W):"), 120, 120, 3000, 252, plain);
-    query_ = platform::textBox(this, "txtQuery", 120, 400, 7300, 312);
+    QLabel* label = platform::label(this, objname::fullText::QueryLabel, QStringLiteral("検索する言葉(&W):"), 120, 120,
+                                    3000, 252, plain);
+    query_ = platform::textBox(this, objname::fullText::Query, 120, 400, 7300, 312);
     label->setBuddy(query_);
-    close_ = platform::button(this, "cmdClose", QStringLiteral("閉じる"), 7560, 370, 1332, 372);
+    close_ = platform::button(this, objname::fullText::CloseButton, QStringLiteral("閉じる"), 7560, 370, 1332, 372);
 
     model_ = new HitModel(this);
     list_ = new QListView(this);
@@ -168,10 +169,10 @@ void FullTextWindow::createControls()
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setUniformItemSizes(true);
-    platform::place(list_, "lstHits", 120, 840, 8772, 3960);
+    platform::place(list_, objname::fullText::Hits, 120, 840, 8772, 3960);
     // No heading stands over the list: it is named for a reader, with the count as its description.
     list_->setAccessibleName(kResults);
-    count_ = platform::label(this, "lblCount", QString(), 120, 4920, 3000, 252, plain);
+    count_ = platform::label(this, objname::fullText::Count, QString(), 120, 4920, 3000, 252, plain);
     platform::setCaptionedText(count_, kResults, QString());
 
     setTabOrder(query_, list_);

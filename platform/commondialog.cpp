@@ -1,5 +1,7 @@
 #include "commondialog.h"
 
+#include "objectnames.h"
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -51,7 +53,7 @@ void nameBoxesByLabels(QFileDialog& dialog)
 
 CommonDialog::CommonDialog(QObject* parent) : QObject(parent)
 {
-    setObjectName(QStringLiteral("CommonDialog1"));
+    setObjectName(QString::fromLatin1(objname::FileDialog));
 }
 
 void CommonDialog::setHook(Hook h)

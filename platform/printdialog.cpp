@@ -63,7 +63,7 @@ bool printDialog(QPrinter* printer, QWidget* parent)
     if (dialogHook())
         return dialogHook()(*printer);
     QPrintDialog dialog(printer, parent);
-    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    dialog.setObjectName(QString::fromLatin1(objname::PrintDialog));
     dialog.setWindowTitle(QStringLiteral("印刷"));
     // The button beside the output file box shows only "...".
     if (auto* browse = dialog.findChild<QAbstractButton*>(QStringLiteral("fileBrowser")))
@@ -74,7 +74,7 @@ bool printDialog(QPrinter* printer, QWidget* parent)
 void printPreview(QPrinter* printer, const std::function<void(QPrinter*)>& paint, QWidget* parent)
 {
     QPrintPreviewDialog preview(printer, parent);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
+    preview.setObjectName(QString::fromLatin1(objname::PrintPreview));
     preview.setWindowTitle(QStringLiteral("印刷プレビュー"));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, paint);
     namePreviewControls(preview);

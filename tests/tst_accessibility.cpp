@@ -91,7 +91,7 @@ void withWindow(const QString& id, MainWindow* main, const std::function<void(QW
         QPointer<FullTextWindow> search = main->findChild<FullTextWindow*>();
         QVERIFY(search);
         QVERIFY(QTest::qWaitForWindowExposed(search.data()));
-        search->findChild<QLineEdit*>(QStringLiteral("txtQuery"))->setText(QStringLiteral("料理"));
+        search->findChild<QLineEdit*>(QString::fromLatin1(objname::fullText::Query))->setText(QStringLiteral("料理"));
         QTRY_VERIFY(!search->isSearching());
         body(search);
         if (search)
@@ -307,15 +307,16 @@ void TestAccessibility::controlNames_data()
     row("main", objname::editor::PreviousButton, u"前のレシピ");
     row("main", objname::editor::NextButton, u"次のレシピ");
     row("main", objname::editor::StoreButton, u"登録・変更");
-    row("jump", "Text1", u"レコード番号：");
-    row("list", "List1", u"レコード番号 料理名");
-    row("backup", "Text1", u"もとになるファイルのパス");
-    row("backup", "Text2", u"作成するバックアップファイルのファイル名、パス");
-    row("restore", "Text1", u"もとになるファイルのパス");
-    row("restore", "Text2", u"復元するファイルのファイル名");
-    row("fulltext", "txtQuery", u"検索する言葉(W):");
-    row("fulltext", "lstHits", u"検索結果");
-    row("fulltext", "lblCount", u"検索結果 3 件");
+    row("jump", objname::goToDialog::Number, u"レコード番号：");
+    row("list", objname::recordList::Lines, u"レコード番号 料理名");
+    row("backup", objname::backupTool::Source, u"もとになるファイルのパス");
+    row("backup", objname::backupTool::Target, u"作成するバックアップファイルのファイル名、パス");
+    row("restore", objname::backupTool::Source, u"もとになるファイルのパス");
+    row("restore", objname::backupTool::Target, u"復元するファイルのファイル名");
+    row("fulltext", objname::fullText::Query, u"検索する言葉(W):");
+    row("fulltext", objname::fullText::Hits, u"検索結果");
+    row("fulltext", objname::fullText::Count, u"検索結果 3 件");
+    // Qt's file and print dialogs name their controls themselves.
     row("import", "lookInCombo", u"アドレス:");
     row("import", "fileTypeCombo", u"ファイルの種類:");
     row("print", "fileBrowser", u"出力ファイルの参照");
@@ -437,7 +438,7 @@ void TestAccessibility::recordListPicksWithEnter()
     list->addLines({QStringLiteral("1:ハンバーグ"), QStringLiteral("2:肉じゃが"), QStringLiteral("3:カレー")});
     list->show();
     QVERIFY(QTest::qWaitForWindowExposed(list.data()));
-    auto* view = list->findChild<QListView*>(QStringLiteral("List1"));
+    auto* view = list->findChild<QListView*>(objname::recordList::Lines);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Home);
     QTest::keyClick(view, Qt::Key_Down);
@@ -468,12 +469,14 @@ void TestAccessibility::fullTextByKeyboard()
     QTest::keyClick(window_.get(), Qt::Key_F, Qt::ControlModifier);
     QPointer<FullTextWindow> search = window_->findChild<FullTextWindow*>();
     QVERIFY(search);
-    QTRY_COMPARE(QApplication::focusWidget(), search->findChild<QWidget*>(QStringLiteral("txtQuery")));
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 search->findChild<QWidget*>(QString::fromLatin1(objname::fullText::Query)));
     testsupport::typeText(QApplication::focusWidget(), QStringLiteral("料理"));
     QTRY_VERIFY(!search->isSearching());
     if (intoList) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(intoList));
-        QCOMPARE(QApplication::focusWidget(), search->findChild<QWidget*>(QStringLiteral("lstHits")));
+        QCOMPARE(QApplication::focusWidget(),
+                 search->findChild<QWidget*>(QString::fromLatin1(objname::fullText::Hits)));
     }
     for (int i = 0; i < downs; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);

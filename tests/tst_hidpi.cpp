@@ -73,7 +73,7 @@ int dump(int argc, char** argv)
         auto* search = main.findChild<FullTextWindow*>();
         if (!search)
             qFatal("no full-text window");
-        search->findChild<QLineEdit*>(QStringLiteral("txtQuery"))->setText(QStringLiteral("料理"));
+        search->findChild<QLineEdit*>(QString::fromLatin1(objname::fullText::Query))->setText(QStringLiteral("料理"));
         if (!QTest::qWaitFor([search] { return !search->isSearching(); }))
             qFatal("search did not end");
         dumpWindow(search, QStringLiteral("fulltext"), out);
