@@ -94,6 +94,7 @@ struct FoldTables {
     std::array<char16_t, 256> voiced{};            // a half-width kana followed by ﾞ (0 when it takes none)
     std::array<char16_t, 256> semiVoiced{};        // … followed by ﾟ
     std::array<char16_t, kLeadCount * 256> pair{}; // a double-byte character; 0 when the pair is none
+    std::array<bool, 256> endsChar{};              // a byte that never starts a two-byte character: one follows it
 
     FoldTables()
     {
@@ -112,6 +113,9 @@ struct FoldTables {
                     semiVoiced[size_t(b)] = foldWide(v);
             }
         }
+        for (int b = 0; b < 256; ++b)
+            endsChar[size_t(b)] = !cp932::isLeadByte(static_cast<unsigned char>(b)) && voiced[size_t(b)] == 0 &&
+                                  semiVoiced[size_t(b)] == 0;
         for (int lead = 0; lead < 256; ++lead) {
             if (!cp932::isLeadByte(static_cast<unsigned char>(lead)))
                 continue;
@@ -275,6 +279,11 @@ const unsigned char* findWord(const FoldTables& t, const unsigned char* text, co
         const qsizetype n = spelt(t, p, end, word);
         if (n == 0)
             return false;
+        // The walk may start after the last byte before p that ends a character.
+        const unsigned char* from = p;
+        while (from > boundary && !t.endsChar[from[-1]])
+            --from;
+        boundary = std::max(boundary, from);
         while (boundary < p)
             boundary += unitAt(t, boundary, end).length;
         if (boundary != p)

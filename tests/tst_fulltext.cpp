@@ -68,6 +68,10 @@ void TestFullText::matching_data()
     QTest::newRow("small kana folded by script") << none << sjis("キャベツ") << "きゃべつ" << true;
     QTest::newRow("wave dash as typed on Linux") << none << sjis("5〜6人分") << "5\u301C6" << true;
     QTest::newRow("kanji") << none << sjis("白だし 大さじ2") << "白ダシ" << true;
+    QTest::newRow("after a false start, past sixteen bytes")
+        << none << sjis("ふたをして弱火で煮る。\r\nタマゴを割る") << "たまご" << true;
+    QTest::newRow("voiced mark inside ｶﾞ is no character") << none << sjis("ｶﾞ") << "\u309B" << false;
+    QTest::newRow("voiced mark after a kana that takes none") << none << sjis("ｱﾞ") << "\u309B" << true;
 
     // "たま" fills the last four bytes of 備考１ and "ご" starts 材料・分量.
     const QByteArray noteEnd = QByteArray(496, 'x') + sjis("たま");
