@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 #if defined(__SSE2__)
@@ -559,9 +560,11 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
     // Each core reads and scans blocks of its own; the hits are handed on block by block, in
     // recipe order.
     constexpr int kBlockSlots = 32;
+    constexpr qint64 kReadAhead = qint64(32) << 20;
     const int blocks = query.isEmpty() ? 0 : (qMax(count, 0) + kBlockSlots - 1) / kBlockSlots;
     std::atomic<int> nextBlock{0};
     std::atomic<int> readError{0};
+    std::atomic<qint64> askedUpTo{0}; // the disk has been asked for the file up to here
     std::mutex handOver;
     std::map<int, std::vector<SearchHit>> waiting;
     int nextToHand = 0;
@@ -576,9 +579,22 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
             const int first = block * kBlockSlots + 1;
             const int slotCount = qMin(kBlockSlots, count - first + 1);
             const qint64 want = qint64(slotCount) * RECORD_LENGTH;
-            qint64 got = 0;
+            const qint64 offset = qint64(first) * RECORD_LENGTH;
+            // A block in the page cache comes at once. One that is not means the file is read
+            // from the disk: the blocks ahead are asked for too, so the disk keeps reading
+            // while this one is scanned.
+            struct iovec whole = {buf.get(), size_t(want)};
+            qint64 got = qMax<qint64>(0, ::preadv2(fd, &whole, 1, off_t(offset), RWF_NOWAIT));
+            if (got < want) {
+                qint64 asked = askedUpTo.load();
+                const qint64 ahead = offset + kReadAhead;
+                if (asked < offset + kReadAhead / 2 && askedUpTo.compare_exchange_strong(asked, ahead)) {
+                    const qint64 from = qMax(asked, offset);
+                    ::posix_fadvise(fd, off_t(from), off_t(ahead - from), POSIX_FADV_WILLNEED);
+                }
+            }
             while (got < want) {
-                const ssize_t r = ::pread(fd, buf.get() + got, size_t(want - got), off_t(first * RECORD_LENGTH + got));
+                const ssize_t r = ::pread(fd, buf.get() + got, size_t(want - got), off_t(offset + got));
                 if (r < 0 && errno == EINTR)
                     continue;
                 if (r < 0) {
