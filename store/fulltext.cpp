@@ -560,11 +560,38 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
     // Each core reads and scans blocks of its own; the hits are handed on block by block, in
     // recipe order.
     constexpr int kBlockSlots = 32;
-    constexpr qint64 kReadAhead = qint64(32) << 20;
     const int blocks = query.isEmpty() ? 0 : (qMax(count, 0) + kBlockSlots - 1) / kBlockSlots;
     std::atomic<int> nextBlock{0};
     std::atomic<int> readError{0};
-    std::atomic<qint64> askedUpTo{0}; // the disk has been asked for the file up to here
+    // A file read from the disk is read in order, in large pieces, by a thread of its own
+    // (through a descriptor of its own, so the kernel sees one sequential reader), ahead of
+    // the scan; the scan waits for it and then reads its blocks from the page cache.
+    std::once_flag fromDisk;
+    std::jthread reader;
+    const qint64 fileEnd = (qint64(qMax(count, 0)) + 1) * RECORD_LENGTH;
+    std::atomic<qint64> readUpTo{0};
+    const QByteArray encodedPath = QFile::encodeName(path);
+    auto readAhead = [&, fileEnd](qint64 from) {
+        const int own = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC);
+        if (own >= 0) {
+            ::posix_fadvise(own, 0, 0, POSIX_FADV_SEQUENTIAL);
+            constexpr size_t kPiece = size_t(4) << 20;
+            auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+            while (from < fileEnd && !stop.stop_requested()) {
+                const ssize_t r = ::pread(own, piece.get(), size_t(qMin<qint64>(kPiece, fileEnd - from)), off_t(from));
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r <= 0)
+                    break; // the scan's own reads meet the end or report the failure
+                from += r;
+                readUpTo.store(from);
+                readUpTo.notify_all();
+            }
+            ::close(own);
+        }
+        readUpTo.store(fileEnd);
+        readUpTo.notify_all();
+    };
     std::mutex handOver;
     std::map<int, std::vector<SearchHit>> waiting;
     int nextToHand = 0;
@@ -580,18 +607,13 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
             const int slotCount = qMin(kBlockSlots, count - first + 1);
             const qint64 want = qint64(slotCount) * RECORD_LENGTH;
             const qint64 offset = qint64(first) * RECORD_LENGTH;
-            // A block in the page cache comes at once. One that is not means the file is read
-            // from the disk: the blocks ahead are asked for too, so the disk keeps reading
-            // while this one is scanned.
+            // A block in the page cache comes at once; one that is not starts the reader.
             struct iovec whole = {buf.get(), size_t(want)};
             qint64 got = qMax<qint64>(0, ::preadv2(fd, &whole, 1, off_t(offset), RWF_NOWAIT));
             if (got < want) {
-                qint64 asked = askedUpTo.load();
-                const qint64 ahead = offset + kReadAhead;
-                if (asked < offset + kReadAhead / 2 && askedUpTo.compare_exchange_strong(asked, ahead)) {
-                    const qint64 from = qMax(asked, offset);
-                    ::posix_fadvise(fd, off_t(from), off_t(ahead - from), POSIX_FADV_WILLNEED);
-                }
+                std::call_once(fromDisk, [&] { reader = std::jthread(readAhead, offset); });
+                for (qint64 done = readUpTo.load(); done < offset + want; done = readUpTo.load())
+                    readUpTo.wait(done);
             }
             while (got < want) {
                 const ssize_t r = ::pread(fd, buf.get() + got, size_t(want - got), off_t(offset + got));
@@ -629,7 +651,8 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
     for (int i = 0; i < helpers; ++i)
         threads.emplace_back(work);
     work();
-    threads.clear(); // joins
+    threads.clear();         // joins
+    reader = std::jthread(); // joins
     ::close(fd);
     if (readError.load() != 0) {
         if (error)

@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace zelmora;
 
@@ -150,11 +152,21 @@ void TestFullText::fileSearchInOrderWithinCount()
         QVERIFY(f.seek(qint64(n) * RECORD_LENGTH));
         QCOMPARE(f.write(slot), RECORD_LENGTH);
     }
-    QList<int> numbers;
-    const SearchEnd end =
-        searchFile(path, 299, TextQuery(QStringLiteral("秘伝 たれ")), [&](const SearchHit& h) { numbers << h.number; });
-    QCOMPARE(end, SearchEnd::Done);
-    QCOMPARE(numbers, QList<int>({7, 250}));
+    // Once from the page cache, once with the file dropped from it (read from the disk).
+    for (const bool evicted : {false, true}) {
+        if (evicted) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            QVERIFY(fd >= 0);
+            ::fdatasync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+        QList<int> numbers;
+        const SearchEnd end = searchFile(path, 299, TextQuery(QStringLiteral("秘伝 たれ")),
+                                         [&](const SearchHit& h) { numbers << h.number; });
+        QCOMPARE(end, SearchEnd::Done);
+        QCOMPARE(numbers, QList<int>({7, 250}));
+    }
 }
 
 void TestFullText::stoppedSearchEnds()
