@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,42 +32,9 @@ ssize_t FileIo::pwrite(int fd, const void* buf, size_t len, off_t offset)
 
 ssize_t FileIo::copyRange(int in, off_t inOffset, int out, off_t outOffset, size_t len)
 {
-    size_t done = 0;
-    while (done < len) {
-        loff_t from = inOffset + off_t(done);
-        loff_t to = outOffset + off_t(done);
-        const ssize_t n = ::copy_file_range(in, &from, out, &to, len - done, 0);
-        if (n == 0)
-            break;
-        if (n > 0) {
-            done += size_t(n);
-            continue;
-        }
-        if (errno == EINTR)
-            continue;
-        if (done > 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP))
-            return -1;
-        // Not between these files: through a buffer.
-        char buf[1 << 16];
-        while (done < len) {
-            const size_t want = len - done < sizeof buf ? len - done : sizeof buf;
-            const ssize_t got = ::pread(in, buf, want, inOffset + off_t(done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return got < 0 ? -1 : ssize_t(done);
-            for (ssize_t put = 0; put < got;) {
-                const ssize_t w = this->pwrite(out, buf + put, size_t(got - put), outOffset + off_t(done) + put);
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w < 0)
-                    return -1;
-                put += w;
-            }
-            done += size_t(got);
-        }
-    }
-    return ssize_t(done);
+    loff_t from = inOffset;
+    loff_t to = outOffset;
+    return ::copy_file_range(in, &from, out, &to, len, 0);
 }
 
 int FileIo::ftruncate(int fd, off_t length)
@@ -118,6 +87,83 @@ FileId FileIo::fileId(int fd)
         }
     }
     return id;
+}
+
+bool readFully(int fd, char* buf, qint64 len, qint64 offset, qint64* got)
+{
+    qint64 done = 0;
+    while (done < len) {
+        const ssize_t r = ::pread(fd, buf + done, size_t(len - done), offset + done);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            *got = done;
+            return false;
+        }
+        if (r == 0)
+            break;
+        done += r;
+    }
+    *got = done;
+    return true;
+}
+
+bool writeFully(int fd, const char* buf, qint64 len, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < len) {
+        const ssize_t r = fileIo().pwrite(fd, buf + done, size_t(len - done), offset + done);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += r;
+    }
+    return true;
+}
+
+CopyFault copyBytes(int in, qint64 inOffset, int out, qint64 outOffset, qint64 len, qint64* copied)
+{
+    const qint64 want = len < 0 ? std::numeric_limits<qint64>::max() : len;
+    qint64 done = 0;
+    *copied = 0;
+    // Inside the kernel first: no copy through user space, and shared blocks where the file
+    // system can.
+    while (done < want) {
+        const ssize_t n = fileIo().copyRange(in, off_t(inOffset + done), out, off_t(outOffset + done),
+                                             size_t(qMin<qint64>(want - done, qint64(1) << 30)));
+        if (n > 0) {
+            done += n;
+            *copied = done;
+            continue;
+        }
+        if (n == 0)
+            return CopyFault::None;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM &&
+            errno != ETXTBSY)
+            return CopyFault::Write;
+        break;
+    }
+    // The kernel cannot copy between these files: through a buffer.
+    constexpr qint64 kChunk = qint64(1) << 20;
+    std::unique_ptr<char[]> buf;
+    while (done < want) {
+        if (!buf)
+            buf.reset(new char[kChunk]);
+        qint64 got = 0;
+        if (!readFully(in, buf.get(), qMin(kChunk, want - done), inOffset + done, &got))
+            return CopyFault::Read;
+        if (got == 0)
+            break;
+        if (!writeFully(out, buf.get(), got, outOffset + done))
+            return CopyFault::Write;
+        done += got;
+        *copied = done;
+    }
+    return CopyFault::None;
 }
 
 FileIo& fileIo()

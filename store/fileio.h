@@ -24,8 +24,9 @@ public:
     virtual int open(const char* path, int flags, mode_t mode);
     virtual int close(int fd);
     virtual ssize_t pwrite(int fd, const void* buf, size_t len, off_t offset);
-    // Copies len bytes between two open files inside the kernel where it can; returns the
-    // number of bytes copied (less at the end of in), or -1.
+    // Copies up to len bytes between two open files inside the kernel; returns the number of
+    // bytes copied (0 at the end of in), or -1 (EXDEV, EINVAL, ENOSYS, EOPNOTSUPP where the
+    // kernel cannot copy between these files: copyBytes() then goes through a buffer).
     virtual ssize_t copyRange(int in, off_t inOffset, int out, off_t outOffset, size_t len);
     virtual int ftruncate(int fd, off_t length);
     virtual int fsync(int fd);
@@ -36,6 +37,20 @@ public:
     virtual int syncFolder(const char* path);
     virtual FileId fileId(int fd);
 };
+
+// Reads len bytes at offset, going on after interrupted and short reads. *got is what was
+// read: less than len only where the file ends. False on a read error (errno says which).
+bool readFully(int fd, char* buf, qint64 len, qint64 offset, qint64* got);
+// Writes len bytes at offset through fileIo(), going on after interrupted and short writes.
+// False on an error (errno says which).
+bool writeFully(int fd, const char* buf, qint64 len, qint64 offset);
+
+// Which side of a copy failed.
+enum class CopyFault { None, Read, Write };
+// Copies len bytes (or, with len < 0, everything up to the end of in) from in at inOffset to
+// out at outOffset through fileIo(): inside the kernel where it can, through a buffer where
+// it cannot. *copied is the number of bytes copied. On failure errno says why.
+CopyFault copyBytes(int in, qint64 inOffset, int out, qint64 outOffset, qint64 len, qint64* copied);
 
 // The layer in use: the system's, unless a test set another.
 FileIo& fileIo();

@@ -50,32 +50,11 @@ quint64 checksum(const char* p, qint64 n)
     return h * 0xC4CEB9FE1A85EC53ull;
 }
 
+// A read of exactly len bytes: a journal cut short reads as no journal.
 bool readAt(int fd, char* buf, qint64 len, qint64 offset)
 {
-    qint64 done = 0;
-    while (done < len) {
-        const ssize_t r = ::pread(fd, buf + done, size_t(len - done), offset + done);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        done += r;
-    }
-    return true;
-}
-
-bool writeAt(int fd, const char* buf, qint64 len, qint64 offset)
-{
-    qint64 done = 0;
-    while (done < len) {
-        const ssize_t r = fileIo().pwrite(fd, buf + done, size_t(len - done), offset + done);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return false;
-        done += r;
-    }
-    return true;
+    qint64 got = 0;
+    return readFully(fd, buf, len, offset, &got) && got == len;
 }
 
 bool isSpaceError(int err)
@@ -169,7 +148,7 @@ Journal::Scan Journal::replay(const QByteArray& path, int fd, bool apply, int* e
         if (apply) {
             for (const Entry& e : batch) {
                 const bool ok = (e.flags & kTruncate) ? fileIo().ftruncate(fd, e.offset) == 0
-                                                      : writeAt(fd, e.data.constData(), e.data.size(), e.offset);
+                                                      : writeFully(fd, e.data.constData(), e.data.size(), e.offset);
                 if (!ok) {
                     *err = errno;
                     return Scan::Failed;
@@ -194,7 +173,7 @@ bool Journal::writeHeader(const Identity& id, int* err)
     qToLittleEndian<qint64>(id.bornSec, header + 24);
     qToLittleEndian<quint32>(id.bornNsec, header + 32);
     qToLittleEndian<quint64>(checksum(header, 40), header + 40);
-    if (!writeAt(fd_, header, kHeaderUsed, 0)) {
+    if (!writeFully(fd_, header, kHeaderUsed, 0)) {
         *err = errno;
         return false;
     }
@@ -217,9 +196,9 @@ bool Journal::create(const QByteArray& path, const Identity& id, mode_t mode, in
     // Room written out in full, so flushing an entry later does not change the file's size.
     // Where the disk has no room for it, the journal grows as it goes.
     QByteArray room(kRoom, '\0');
-    bool ok = writeAt(fd_, room.constData(), room.size(), 0);
+    bool ok = writeFully(fd_, room.constData(), room.size(), 0);
     if (!ok && isSpaceError(errno))
-        ok = fileIo().ftruncate(fd_, 0) == 0 && writeAt(fd_, room.constData(), kHeaderSize, 0);
+        ok = fileIo().ftruncate(fd_, 0) == 0 && writeFully(fd_, room.constData(), kHeaderSize, 0);
     ok = ok && writeHeader(id, err) && fileIo().fsync(fd_) == 0 && fileIo().syncFolder(folderOf(path).constData()) == 0;
     if (!ok) {
         *err = errno;
@@ -257,7 +236,7 @@ bool Journal::append(const std::vector<Write>& writes, qint64 truncateTo, int* e
     }
     lastPos_ = pos_;
     lastSeq_ = seq_;
-    if (!writeAt(fd_, buf.constData(), buf.size(), pos_) || fileIo().fdatasync(fd_) != 0) {
+    if (!writeFully(fd_, buf.constData(), buf.size(), pos_) || fileIo().fdatasync(fd_) != 0) {
         const int first = errno ? errno : EIO;
         // Whatever reached the journal must not be applied later.
         if (!revokeLast(err))
@@ -275,7 +254,7 @@ bool Journal::revokeLast(int* err)
     if (lastPos_ < 0)
         return true;
     const char zero[4] = {};
-    if (!writeAt(fd_, zero, sizeof zero, lastPos_) || fileIo().fdatasync(fd_) != 0) {
+    if (!writeFully(fd_, zero, sizeof zero, lastPos_) || fileIo().fdatasync(fd_) != 0) {
         *err = errno;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "cp932.h"
 #include "fileio.h"
+#include "safe_replace.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -33,39 +34,6 @@ constexpr int kReadSlots = 278;
 qint64 slotOffset(int slot)
 {
     return qint64(slot - 1) * RECORD_LENGTH;
-}
-
-bool preadAll(int fd, char* buf, qint64 len, qint64 offset, qint64* got)
-{
-    qint64 done = 0;
-    while (done < len) {
-        const ssize_t r = ::pread(fd, buf + done, size_t(len - done), offset + done);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (r == 0)
-            break; // end of file
-        done += r;
-    }
-    *got = done;
-    return true;
-}
-
-bool pwriteAll(int fd, const char* buf, qint64 len, qint64 offset)
-{
-    qint64 done = 0;
-    while (done < len) {
-        const ssize_t r = fileIo().pwrite(fd, buf + done, size_t(len - done), offset + done);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += r;
-    }
-    return true;
 }
 
 // Fills the bytes from..to of a file that ends at from with what a reader shows there: the
@@ -230,7 +198,7 @@ bool RecipeFile::loadHeader(qint64 fileSize)
     if (fileSize >= 2) {
         char header[2];
         qint64 got = 0;
-        if (!preadAll(fd_, header, 2, 0, &got) || got != 2) {
+        if (!readFully(fd_, header, 2, 0, &got) || got != 2) {
             const int err = errno;
             close();
             return fail(Error::ReadFailed, err);
@@ -254,7 +222,7 @@ bool RecipeFile::readSlot(int slot, char* buf, qsizetype* got)
     if (!isOpen())
         return fail(Error::NotOpen);
     qint64 n = 0;
-    if (!preadAll(fd_, buf, RECORD_LENGTH, slotOffset(slot), &n))
+    if (!readFully(fd_, buf, RECORD_LENGTH, slotOffset(slot), &n))
         return fail(Error::ReadFailed, errno);
     *got = qsizetype(n);
     return true;
@@ -295,12 +263,21 @@ bool RecipeFile::writeRecord(int n, const RecipeRecord& rec, EncodeReport* repor
     QByteArray slot(RECORD_LENGTH, Qt::Uninitialized);
     encodeRecord(rec, slot.data(), report);
     std::vector<Change> writes;
-    const qint64 sizeBefore = fileSize(fd_);
     // A count that points past the end of the file: the slots in between become the blank
-    // recipes they read as, not runs of zero bytes.
-    if (sizeBefore >= 0 && sizeBefore < slotOffset(n + 1))
-        writes.push_back({sizeBefore, gapBytes(sizeBefore, slotOffset(n + 1))});
-    writes.push_back({slotOffset(n + 1), slot});
+    // recipes they read as, not runs of zero bytes. A long gap (up to half a gigabyte) goes
+    // in pieces of a few megabytes, each a change of its own, so memory stays small; after
+    // each piece the file reads as it did before it.
+    const qint64 slotStart = slotOffset(n + 1);
+    qint64 end = fileSize(fd_);
+    while (end >= 0 && slotStart - end > kMoveBlock) {
+        const qint64 to = end + kMoveBlock;
+        if (!change({{end, gapBytes(end, to)}}, -1))
+            return false;
+        end = to;
+    }
+    if (end >= 0 && end < slotStart)
+        writes.push_back({end, gapBytes(end, slotStart)});
+    writes.push_back({slotStart, slot});
     if (!change(writes, -1))
         return false;
     if (append)
@@ -339,7 +316,7 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo)
     auto save = [&](qint64 offset, qint64 len) {
         QByteArray old(len, Qt::Uninitialized);
         qint64 got = 0;
-        if (!preadAll(fd_, old.data(), len, offset, &got))
+        if (!readFully(fd_, old.data(), len, offset, &got))
             return false;
         old.truncate(got);
         before.push_back({offset, old});
@@ -364,7 +341,7 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo)
 
     bool ok = true;
     for (const Change& w : writes)
-        if (!(ok = pwriteAll(fd_, w.bytes.constData(), w.bytes.size(), w.offset)))
+        if (!(ok = writeFully(fd_, w.bytes.constData(), w.bytes.size(), w.offset)))
             break;
     if (ok && truncateTo >= 0)
         ok = fileIo().ftruncate(fd_, truncateTo) == 0;
@@ -374,7 +351,7 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo)
         const int err = errno;
         bool undone = true;
         for (const Change& b : before)
-            undone = undone && pwriteAll(fd_, b.bytes.constData(), b.bytes.size(), b.offset);
+            undone = undone && writeFully(fd_, b.bytes.constData(), b.bytes.size(), b.offset);
         if (undone && fileSize(fd_) != sizeBefore)
             undone = fileIo().ftruncate(fd_, sizeBefore) == 0;
         int journalErr = 0;
@@ -440,7 +417,7 @@ bool RecipeFile::deleteRecord(int n)
             // Small enough for the journal (and a file with other names must stay that file).
             QByteArray bytes(moved, Qt::Uninitialized);
             qint64 got = 0;
-            if (!preadAll(fd_, bytes.data(), moved, from, &got) || got != moved)
+            if (!readFully(fd_, bytes.data(), moved, from, &got) || got != moved)
                 return fail(Error::ReadFailed, errno);
             ok = change({{from - RECORD_LENGTH, bytes}}, cutTo);
         } else {
@@ -460,7 +437,7 @@ bool RecipeFile::moveDownInPlace(qint64 from, qint64 end, qint64 cutTo)
     auto buf = std::make_unique<char[]>(size_t(block));
     QByteArray deleted(RECORD_LENGTH, Qt::Uninitialized);
     qint64 got = 0;
-    if (!preadAll(fd_, deleted.data(), RECORD_LENGTH, from - RECORD_LENGTH, &got) || got != RECORD_LENGTH)
+    if (!readFully(fd_, deleted.data(), RECORD_LENGTH, from - RECORD_LENGTH, &got) || got != RECORD_LENGTH)
         return fail(Error::ReadFailed, errno);
 
     qint64 pos = from;
@@ -469,10 +446,10 @@ bool RecipeFile::moveDownInPlace(qint64 from, qint64 end, qint64 cutTo)
     bool ok = true;
     for (; pos < end; pos += len) {
         len = qMin(block, end - pos);
-        if (!(ok = preadAll(fd_, buf.get(), len, pos, &got) && got == len))
+        if (!(ok = readFully(fd_, buf.get(), len, pos, &got) && got == len))
             break;
         inBlock = true;
-        if (!(ok = pwriteAll(fd_, buf.get(), len, pos - RECORD_LENGTH)))
+        if (!(ok = writeFully(fd_, buf.get(), len, pos - RECORD_LENGTH)))
             break;
         inBlock = false;
     }
@@ -486,14 +463,14 @@ bool RecipeFile::moveDownInPlace(qint64 from, qint64 end, qint64 cutTo)
     // Undo: the block being moved from its copy in memory, the blocks before it moved back
     // up (last first), then the deleted recipe into its slot.
     const int err = errno;
-    bool undone = !inBlock || pwriteAll(fd_, buf.get(), len - RECORD_LENGTH, pos);
+    bool undone = !inBlock || writeFully(fd_, buf.get(), len - RECORD_LENGTH, pos);
     for (qint64 top = qMin(pos, end) - RECORD_LENGTH; undone && top > from - RECORD_LENGTH;) {
         const qint64 start = qMax(from - RECORD_LENGTH, top - block);
-        undone = preadAll(fd_, buf.get(), top - start, start, &got) && got == top - start &&
-                 pwriteAll(fd_, buf.get(), top - start, start + RECORD_LENGTH);
+        undone = readFully(fd_, buf.get(), top - start, start, &got) && got == top - start &&
+                 writeFully(fd_, buf.get(), top - start, start + RECORD_LENGTH);
         top = start;
     }
-    undone = undone && pwriteAll(fd_, deleted.constData(), RECORD_LENGTH, from - RECORD_LENGTH) &&
+    undone = undone && writeFully(fd_, deleted.constData(), RECORD_LENGTH, from - RECORD_LENGTH) &&
              fileIo().fdatasync(fd_) == 0;
     return undone ? fail(Error::WriteFailed, err) : closeAfterFailure(err);
 }
@@ -508,13 +485,13 @@ bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo)
     };
     if (::fstat(fd_, &st) != 0)
         return fail(Error::ReadFailed, errno);
-    const QByteArray copyPath = Journal::siblingPath(target_, "-new");
-    const int out = fileIo().open(copyPath.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out < 0)
-        return fail(Error::WriteFailed, errno);
+    // The copy has a name of its own that opening removes when a power cut left it behind.
+    SafeReplace copy(QFile::decodeName(target_));
+    copy.setTemporaryName(Journal::siblingPath(target_, "-new"));
+    if (!copy.begin())
+        return fail(Error::WriteFailed, copy.systemError());
     auto discard = [&](int err) {
-        fileIo().close(out);
-        fileIo().unlink(copyPath.constData());
+        copy.discard();
         return fail(Error::WriteFailed, err ? err : EIO);
     };
     // The recipes before the deleted one, those after it, and (unless the file ends one slot
@@ -527,20 +504,17 @@ bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo)
         if (piece[1] <= 0)
             continue;
         errno = 0;
-        if (fileIo().copyRange(fd_, piece[0], out, outPos, size_t(piece[1])) != piece[1])
+        qint64 copied = 0;
+        if (copyBytes(fd_, piece[0], copy.fd(), outPos, piece[1], &copied) != CopyFault::None || copied != piece[1])
             return discard(errno);
         outPos += piece[1];
     }
-    // The same owner and permissions; locked before it takes the name, so no other editor
-    // can open it in between.
-    (void)::fchown(out, st.st_uid, st.st_gid);
-    if (::fchmod(out, st.st_mode & 07777) != 0 || fileIo().fsync(out) != 0)
+    // Locked before it takes the name, so no other editor can open it in between.
+    if (::flock(copy.fd(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return discard(errno);
-    if (::flock(out, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        return discard(errno);
-    if (fileIo().rename(copyPath.constData(), target_.constData()) != 0)
-        return discard(errno);
-    fileIo().syncFolder(Journal::folderOf(target_).constData());
+    if (!copy.commit(SafeReplace::AfterCommit::KeepOpen))
+        return fail(Error::WriteFailed, copy.systemError());
+    const int out = copy.takeFd();
     fileIo().close(fd_);
     fd_ = out;
     // The journal belongs to the old file; the next change starts one for this one.
@@ -579,12 +553,12 @@ bool RecipeFile::forEachDishName(int first, int last, const std::function<void(i
             } else if (r < 0 && errno == EAGAIN) {
                 if (!block)
                     block = std::make_unique<char[]>(size_t(kNameBlock));
-                if (!preadAll(fd_, block.get(), qMin(kNameBlock, end - at), at, &blockLen))
+                if (!readFully(fd_, block.get(), qMin(kNameBlock, end - at), at, &blockLen))
                     return fail(Error::ReadFailed, errno);
                 blockStart = at;
                 got = qMin<qint64>(blockLen, sizeof name);
                 std::memcpy(name, block.get(), size_t(got));
-            } else if (!preadAll(fd_, name, sizeof name, at, &got)) {
+            } else if (!readFully(fd_, name, sizeof name, at, &got)) {
                 return fail(Error::ReadFailed, errno);
             }
         }
@@ -618,7 +592,7 @@ bool RecipeFile::forEachSlot(int first, int last, const std::function<void(int, 
     for (int slot = first; slot <= last; slot += blockSlots) {
         const int n = qMin(blockSlots, last - slot + 1);
         qint64 got = 0;
-        if (!preadAll(fd_, buf.get(), qint64(n) * RECORD_LENGTH, slotOffset(slot), &got))
+        if (!readFully(fd_, buf.get(), qint64(n) * RECORD_LENGTH, slotOffset(slot), &got))
             return fail(Error::ReadFailed, errno);
         for (int i = 0; i < n && qint64(i) * RECORD_LENGTH < got; ++i) {
             const qint64 len = qMin<qint64>(RECORD_LENGTH, got - qint64(i) * RECORD_LENGTH);
@@ -645,13 +619,13 @@ bool RecipeFile::writeHeader()
         char old[2];
         qint64 got = 0;
         const qint64 sizeBefore = fileSize(fd_);
-        if (!preadAll(fd_, old, 2, 0, &got))
+        if (!readFully(fd_, old, 2, 0, &got))
             return fail(Error::ReadFailed, errno);
-        if (!pwriteAll(fd_, header, 2, 0) || fileIo().fsync(fd_) != 0) {
+        if (!writeFully(fd_, header, 2, 0) || fileIo().fsync(fd_) != 0) {
             const int err = errno;
             // Put the old count (or the old length) back.
             if (got == 2)
-                pwriteAll(fd_, old, 2, 0);
+                writeFully(fd_, old, 2, 0);
             else if (sizeBefore >= 0)
                 (void)fileIo().ftruncate(fd_, sizeBefore);
             return fail(Error::WriteFailed, err);

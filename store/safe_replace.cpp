@@ -1,5 +1,7 @@
 #include "safe_replace.h"
 
+#include "fileio.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -77,27 +79,40 @@ bool SafeReplace::begin()
         mode_ = old.st_mode & 07777;
     }
 
+    // A new file gets 0666 less the umask, as any new file. A replacement is readable by its
+    // owner only until commit() gives it the old target's mode, so a private file never
+    // shows its contents to others on the way.
+    const mode_t newMode = exists_ ? 0600 : 0666;
+    if (!fixedTemp_.isEmpty()) {
+        const int fd = fileIo().open(fixedTemp_.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, newMode);
+        if (fd < 0)
+            return fail(isFolderFault(errno) ? Error::FolderUnwritable : Error::WriteFailed, errno);
+        return opened(fd, fixedTemp_);
+    }
     // A fixed short prefix and a random part: fits beside a target of any name length.
     const QByteArray prefix = QFile::encodeName(folder()) + "/.zelmora-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name =
             prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36) + QByteArrayLiteral(".tmp");
-        // Mode 0666 less the umask, as any new file; commit() gives it the old target's mode.
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            fd_ = fd;
-            tempName_ = name;
-            error_ = Error::None;
-            errno_ = 0;
-            return true;
-        }
+        const int fd = fileIo().open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, newMode);
+        if (fd >= 0)
+            return opened(fd, name);
         if (errno != EEXIST)
             return fail(isFolderFault(errno) ? Error::FolderUnwritable : Error::WriteFailed, errno);
     }
     return fail(Error::WriteFailed, EEXIST);
 }
 
-bool SafeReplace::commit()
+bool SafeReplace::opened(int fd, const QByteArray& name)
+{
+    fd_ = fd;
+    tempName_ = name;
+    error_ = Error::None;
+    errno_ = 0;
+    return true;
+}
+
+bool SafeReplace::commit(AfterCommit after)
 {
     if (fd_ < 0)
         return fail(Error::WriteFailed, EBADF);
@@ -106,51 +121,49 @@ bool SafeReplace::commit()
         if (::fchown(fd_, ownerUid_, ownerGid_) != 0)
             (void)::fchown(fd_, uid_t(-1), ownerGid_);
         // After the owner: a change of owner clears the set-id bits.
-        if (::fchmod(fd_, mode_) != 0) {
-            const int err = errno;
-            discard();
-            return fail(Error::WriteFailed, err);
-        }
+        if (::fchmod(fd_, mode_) != 0)
+            return failAndDiscard(errno);
     }
-    if (::fsync(fd_) != 0) {
-        const int err = errno;
-        discard();
-        return fail(Error::WriteFailed, err);
+    if (!flushedByCaller_ && fileIo().fsync(fd_) != 0)
+        return failAndDiscard(errno);
+    if (after == AfterCommit::Close) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (fileIo().close(fd) != 0)
+            return failAndDiscard(errno);
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tempName_.constData());
-        tempName_.clear();
-        return fail(Error::WriteFailed, err);
-    }
-    if (::rename(tempName_.constData(), targetName_.constData()) != 0) {
-        const int err = errno;
-        ::unlink(tempName_.constData());
-        tempName_.clear();
-        return fail(Error::WriteFailed, err);
-    }
+    if (fileIo().rename(tempName_.constData(), targetName_.constData()) != 0)
+        return failAndDiscard(errno);
     tempName_.clear();
     // Make the rename itself last; the new file is complete either way.
-    const int dir = ::open(QFile::encodeName(folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    if (!flushedByCaller_)
+        (void)fileIo().syncFolder(QFile::encodeName(folder()).constData());
     error_ = Error::None;
     errno_ = 0;
     return true;
 }
 
+int SafeReplace::takeFd()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+bool SafeReplace::failAndDiscard(int errnum)
+{
+    discard();
+    return fail(Error::WriteFailed, errnum);
+}
+
 void SafeReplace::discard()
 {
     if (fd_ >= 0) {
-        ::close(fd_);
+        fileIo().close(fd_);
         fd_ = -1;
     }
     if (!tempName_.isEmpty()) {
-        ::unlink(tempName_.constData());
+        fileIo().unlink(tempName_.constData());
         tempName_.clear();
     }
 }

@@ -14,7 +14,7 @@ namespace zelmora
 //
 // The temporary name is short and not derived from the target's name, so any name the file
 // system accepts can be replaced. A link named as the target stays a link: the file it
-// points to is replaced.
+// points to is replaced. All changes go through fileIo(), so tests see each write and flush.
 class SafeReplace
 {
 public:
@@ -25,6 +25,8 @@ public:
         FolderUnwritable, // the folder cannot take a temporary file (no permission, read-only)
         WriteFailed,      // creating, flushing or renaming failed for another reason (systemError())
     };
+
+    enum class AfterCommit { Close, KeepOpen };
 
     explicit SafeReplace(const QString& target);
     ~SafeReplace();
@@ -37,14 +39,25 @@ public:
     // The folder that holds the target.
     QString folder() const;
 
+    // A temporary file of this fixed name in place of a random one, for a writer that holds
+    // the target's lock (no other writer can use the name meanwhile) and removes one that a
+    // power cut left behind. Call before begin().
+    void setTemporaryName(const QByteArray& path) { fixedTemp_ = path; }
+
+    // For a writer that replaces many files and then flushes the whole file system once
+    // (syncfs): commit() renames without flushing the file or the folder.
+    void setFlushedByCaller() { flushedByCaller_ = true; }
+
     // Checks the target and creates the temporary file, open for writing at offset 0.
     bool begin();
     int fd() const { return fd_; }
     QString temporaryPath() const;
 
     // Flushes the temporary file, gives it the old target's owner, group and mode, renames it
-    // over the target and flushes the folder. On failure the target is as it was.
-    bool commit();
+    // over the target and flushes the folder. On failure the target is as it was. With
+    // KeepOpen the new file stays open: takeFd() hands its descriptor over.
+    bool commit(AfterCommit after = AfterCommit::Close);
+    int takeFd();
     // Removes the temporary file; the target is untouched.
     void discard();
 
@@ -56,11 +69,15 @@ public:
 
 private:
     bool fail(Error e, int errnum);
+    bool failAndDiscard(int errnum);
+    bool opened(int fd, const QByteArray& name);
 
     QString target_;
     QByteArray targetName_;
     QByteArray tempName_;
+    QByteArray fixedTemp_;
     bool exists_ = false;
+    bool flushedByCaller_ = false;
     unsigned ownerUid_ = 0;
     unsigned ownerGid_ = 0;
     unsigned mode_ = 0;

@@ -3,6 +3,8 @@
 #include "backup_api.h"
 #include "backupwindow.h"
 #include "componentbinding.h"
+#include "file_copy.h"
+#include "fileio.h"
 #include "recipe_file.h"
 #include "testsupport.h"
 
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void copiesByteForByte_data();
     void copiesByteForByte();
     void replacedTargetKeepsOwner();
+    void privateTargetStaysPrivateWhileWritten();
     void minimalComponentIsDriven_data();
     void minimalComponentIsDriven();
     void unreadableSource_data();
@@ -151,6 +154,41 @@ void TestBackupComponent::replacedTargetKeepsOwner()
     QByteArray read;
     QVERIFY(asUnprivileged([&] { read = fileBytes(target); }));
     QCOMPARE(read, fileBytes(source));
+}
+
+void TestBackupComponent::privateTargetStaysPrivateWhileWritten()
+{
+    // Looks at the file each write goes to: the copy under its temporary name must be no
+    // more readable than the file it replaces.
+    struct Watch : zelmora::FileIo {
+        mode_t widest = 0;
+        void look(int fd)
+        {
+            struct stat st;
+            if (::fstat(fd, &st) == 0)
+                widest |= st.st_mode & 0777;
+        }
+        ssize_t pwrite(int fd, const void* buf, size_t len, off_t offset) override
+        {
+            look(fd);
+            return FileIo::pwrite(fd, buf, len, offset);
+        }
+        ssize_t copyRange(int in, off_t inOffset, int out, off_t outOffset, size_t len) override
+        {
+            look(out);
+            return FileIo::copyRange(in, inOffset, out, outOffset, len);
+        }
+    } watch;
+    const QString source = fixture(QStringLiteral("source.zlr"), 3);
+    const QString target = writeRecipeFile(path(QStringLiteral("private.zlb")), 1);
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+
+    zelmora::setFileIo(&watch);
+    const zelmora::FileCopyResult result = zelmora::copyRecipeFile(source, target);
+    zelmora::setFileIo(nullptr);
+    QCOMPARE(int(result.error), int(zelmora::FileCopyResult::Error::None));
+    QCOMPARE(fileBytes(target), fileBytes(source));
+    QCOMPARE(watch.widest, mode_t(0600));
 }
 
 void TestBackupComponent::minimalComponentIsDriven_data()

@@ -1,9 +1,10 @@
-// A power cut at any moment loses no recipe: every write and flush the store makes is
-// recorded, and for each point of an operation the disk images a cut could leave there are
-// built (the unflushed writes in page-sized pieces, any subset, in any order; the unflushed
-// changes of names in their order, any prefix) and opened with the real store. What it then
-// holds must be, byte for byte, the state before the operation or after it, as a model of
-// the file that knows nothing of the store's workings says.
+// A power cut at any moment loses no recipe: every write and flush the store makes (a backup
+// and a restore included) is recorded, and for each point of an operation the disk images a
+// cut could leave there are built (the unflushed writes in page-sized pieces, any subset, in
+// any order; the unflushed changes of names in their order, any prefix) and opened with the
+// real store. What it then holds must be, byte for byte, the state before the operation or
+// after it, as a model of the file that knows nothing of the store's workings says.
+#include "file_copy.h"
 #include "fileio.h"
 #include "recipe_file.h"
 #include "testsupport.h"
@@ -302,11 +303,31 @@ private:
     std::vector<const Event*> namePending_;
 };
 
-// What a reader must see: the header's count and every counted slot as the file holds it.
+// Pads bytes to the length to with what a reader shows where a file ends early: zeros in the
+// header slot, a blank recipe (texts of spaces) in a recipe slot.
+void padAsRead(QByteArray& bytes, qint64 to)
+{
+    static const QByteArray blank = [] {
+        QByteArray slot(RECORD_LENGTH, '\0');
+        zelmora::encodeRecord(zelmora::RecipeRecord{}, slot.data());
+        return slot;
+    }();
+    for (qint64 at = bytes.size(); at < to; at = bytes.size()) {
+        const qint64 within = at % RECORD_LENGTH;
+        const qint64 len = qMin<qint64>(RECORD_LENGTH - within, to - at);
+        bytes.append(at < RECORD_LENGTH ? QByteArray(len, '\0') : blank.mid(within, len));
+    }
+}
+
+// What a reader must see: the header's count and every counted slot.
 QByteArray view(const QByteArray& file)
 {
+    if (file.isNull())
+        return QByteArrayLiteral("(no file)");
     const int count = file.size() >= 2 ? qMax(0, int(qFromLittleEndian<qint16>(file.constData()))) : 0;
-    return file.left(2) + file.mid(RECORD_LENGTH, qint64(count) * RECORD_LENGTH);
+    QByteArray seen = file.left((qint64(count) + 1) * RECORD_LENGTH);
+    padAsRead(seen, (qint64(count) + 1) * RECORD_LENGTH);
+    return seen.left(2) + seen.mid(RECORD_LENGTH);
 }
 
 // The model: the file's bytes after each step, from the file format alone.
@@ -314,7 +335,12 @@ struct Model {
     QByteArray bytes;
     int count = 0; // the count the editor holds in memory
 
-    void store(int n, const QByteArray& slot) { put(bytes, qint64(n) * RECORD_LENGTH, slot); }
+    void store(int n, const QByteArray& slot)
+    {
+        // Slots between the end of the file and this one become what they read as.
+        padAsRead(bytes, qint64(n) * RECORD_LENGTH);
+        put(bytes, qint64(n) * RECORD_LENGTH, slot);
+    }
     void append(const QByteArray& slot) { store(++count, slot); }
     void remove(int n)
     {
@@ -357,32 +383,40 @@ private:
 void TestPowerCut::cutAnywhere_data()
 {
     // Steps: "s N" stores recipe N in place, "a" appends, "d N" deletes recipe N, "h" writes
-    // the header. The file starts with `count` recipes; `cutShort` ends it inside the last.
+    // the header, "b" closes the file and backs it up, "r" closes it and restores the backup
+    // over it. The file starts with `count` recipes, less its last `cut` bytes (the header
+    // still counts them all).
     QTest::addColumn<int>("count");
-    QTest::addColumn<bool>("cutShort");
+    QTest::addColumn<int>("cut");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("randomImages"); // per cut point, besides "none landed" and "all landed"
     QTest::addColumn<int>("checkFrom");    // the first step whose cut points are tried
+    const int kInsideLast = RECORD_LENGTH / 3;
     auto steps = [](const char* s) { return QString::fromLatin1(s).split(QLatin1Char(',')); };
-    QTest::newRow("store in place") << 12 << false << steps("s 5,s 5,s 12") << 12 << 0;
-    QTest::newRow("append and header") << 12 << false << steps("a,h,a,a,h") << 12 << 0;
-    QTest::newRow("delete at the start (file written anew)") << 12 << false << steps("d 1,h") << 12 << 0;
-    QTest::newRow("delete in the middle (journal)") << 12 << false << steps("d 7,h") << 12 << 0;
-    QTest::newRow("delete at the end") << 12 << false << steps("d 11,d 11,h") << 12 << 0;
-    QTest::newRow("delete, file cut short, start") << 12 << true << steps("d 2,h") << 12 << 0;
-    QTest::newRow("delete, file cut short, end") << 12 << true << steps("d 9,h") << 12 << 0;
-    QTest::newRow("mixed") << 8 << false << steps("s 3,a,d 2,s 1,h,d 1,s 4,a,h") << 8 << 0;
+    QTest::newRow("store in place") << 12 << 0 << steps("s 5,s 5,s 12") << 12 << 0;
+    QTest::newRow("append and header") << 12 << 0 << steps("a,h,a,a,h") << 12 << 0;
+    QTest::newRow("delete at the start (file written anew)") << 12 << 0 << steps("d 1,h") << 12 << 0;
+    QTest::newRow("delete in the middle (journal)") << 12 << 0 << steps("d 7,h") << 12 << 0;
+    QTest::newRow("delete at the end") << 12 << 0 << steps("d 11,d 11,h") << 12 << 0;
+    QTest::newRow("delete, file cut short, start") << 12 << kInsideLast << steps("d 2,h") << 12 << 0;
+    QTest::newRow("delete, file cut short, end") << 12 << kInsideLast << steps("d 9,h") << 12 << 0;
+    // The file ends inside recipe 6: the append fills the slots up to it with blank recipes.
+    QTest::newRow("append past the end of a short file")
+        << 12 << 6 * RECORD_LENGTH + 100 << steps("a,h,s 9,d 3,h") << 12 << 0;
+    QTest::newRow("mixed") << 8 << 0 << steps("s 3,a,d 2,s 1,h,d 1,s 4,a,h") << 8 << 0;
+    QTest::newRow("backup, changes, restore") << 8 << 0 << steps("b,s 3,d 2,a,h,r,s 1,h") << 12 << 0;
+    QTest::newRow("backup over an older backup") << 8 << 0 << steps("b,d 8,a,a,h,b") << 12 << 0;
     // Enough stores to fill the journal's room: the checkpoint and the stores after it.
     QStringList many;
     for (int i = 0; i < 72; ++i)
         many << QStringLiteral("s %1").arg(1 + i % 6);
-    QTest::newRow("stores past the journal's room") << 6 << false << many << 3 << 64;
+    QTest::newRow("stores past the journal's room") << 6 << 0 << many << 3 << 64;
 }
 
 void TestPowerCut::cutAnywhere()
 {
     QFETCH(int, count);
-    QFETCH(bool, cutShort);
+    QFETCH(int, cut);
     QFETCH(QStringList, steps);
     QFETCH(int, randomImages);
     QFETCH(int, checkFrom);
@@ -402,8 +436,7 @@ void TestPowerCut::cutAnywhere()
     for (int id = 1; id <= count; ++id)
         model.append(recipeSlot(id));
     model.header();
-    if (cutShort)
-        model.bytes.truncate(model.bytes.size() - RECORD_LENGTH / 3);
+    model.bytes.truncate(model.bytes.size() - cut);
     {
         QFile f(runDir + QLatin1Char('/') + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -419,18 +452,57 @@ void TestPowerCut::cutAnywhere()
     QVERIFY(file.open(runDir + QLatin1Char('/') + name));
     QCOMPARE(file.recordCount(), count);
 
-    // For each step: where its events start and end, and the views before and after it.
+    // For each step: where its events start and end, the file it changes, and that file's
+    // views before and after it.
     struct Span {
         size_t first, last;
+        QString checked;
         QByteArray before, after;
     };
+    const QString backupName = QStringLiteral("backup.zlr");
+    const QString mainPath = runDir + QLatin1Char('/') + name;
+    const QString backupPath = runDir + QLatin1Char('/') + backupName;
     std::vector<Span> spans;
+    Model backup;
+    backup.bytes = QByteArray(); // none yet
+    // Closing flushes the file; the count is the header step's to write.
+    auto closeFile = [&](size_t from) {
+        if (!file.close())
+            return false;
+        spans.push_back({from, io.events.size(), name, view(model.bytes), view(model.bytes)});
+        return true;
+    };
     int nextId = 1000;
     for (const QString& step : steps) {
         const QList<QString> parts = step.split(QLatin1Char(' '));
         const int n = parts.size() > 1 ? parts[1].toInt() : 0;
-        Span span{io.events.size(), 0, view(model.bytes), {}};
-        switch (parts[0][0].toLatin1()) {
+        const char what = parts[0][0].toLatin1();
+        if (what == 'b' || what == 'r') {
+            if (file.isOpen())
+                QVERIFY(closeFile(io.events.size()));
+            Span span{io.events.size(),
+                      0,
+                      what == 'b' ? backupName : name,
+                      what == 'b' ? view(backup.bytes) : view(model.bytes),
+                      {}};
+            const zelmora::FileCopyResult copied = what == 'b' ? zelmora::copyRecipeFile(mainPath, backupPath)
+                                                               : zelmora::copyRecipeFile(backupPath, mainPath);
+            QCOMPARE(int(copied.error), int(zelmora::FileCopyResult::Error::None));
+            if (what == 'b')
+                backup = model;
+            else
+                model = backup;
+            span.last = io.events.size();
+            span.after = view(what == 'b' ? backup.bytes : model.bytes);
+            spans.push_back(span);
+            continue;
+        }
+        Span span{io.events.size(), 0, name, view(model.bytes), {}};
+        if (!file.isOpen()) {
+            QVERIFY(file.open(mainPath));
+            QCOMPARE(file.recordCount(), model.count);
+        }
+        switch (what) {
         case 's':
             QVERIFY(file.writeRecord(n, testsupport::sampleRecipe(++nextId)));
             model.store(n, recipeSlot(nextId));
@@ -454,11 +526,12 @@ void TestPowerCut::cutAnywhere()
         spans.push_back(span);
     }
     // Closing flushes the file and removes the journal: nothing else is left in the folder.
-    const size_t closeFrom = io.events.size();
-    QVERIFY(file.close());
-    QCOMPARE(QDir(runDir).entryList(QDir::Files | QDir::Hidden), QStringList{name});
-    QCOMPARE(view(testsupport::fileBytes(runDir + QLatin1Char('/') + name)), view(model.bytes));
-    spans.push_back({closeFrom, io.events.size(), view(model.bytes), view(model.bytes)});
+    if (file.isOpen())
+        QVERIFY(closeFile(io.events.size()));
+    QStringList left = QDir(runDir).entryList(QDir::Files | QDir::Hidden);
+    left.removeOne(backupName);
+    QCOMPARE(left, QStringList{name});
+    QCOMPARE(view(testsupport::fileBytes(mainPath)), view(model.bytes));
     zelmora::setFileIo(nullptr);
 
     QRandomGenerator rng(quint32(qHash(QString::fromLatin1(QTest::currentDataTag()))));
@@ -487,22 +560,27 @@ void TestPowerCut::cutAnywhere()
                     imageIo.files[st.st_ino] = imageFile.file;
                 }
 
-                zelmora::setFileIo(&imageIo);
-                zelmora::RecipeFile reopened;
-                const bool opened = reopened.open(imageDir + QLatin1Char('/') + name);
-                const int seen = reopened.recordCount();
-                reopened.close();
-                zelmora::setFileIo(nullptr);
-                QVERIFY2(opened, qPrintable(reopened.errorString()));
-                const QByteArray now = view(testsupport::fileBytes(imageDir + QLatin1Char('/') + name));
+                // The file the step changes, as the store opens it; a backup may not exist yet.
+                const QString checkedPath = imageDir + QLatin1Char('/') + span.checked;
+                QByteArray now = view(QByteArray());
+                if (image.count(span.checked.toUtf8())) {
+                    zelmora::setFileIo(&imageIo);
+                    zelmora::RecipeFile reopened;
+                    const bool opened = reopened.open(checkedPath);
+                    recipes_ += reopened.recordCount();
+                    reopened.close();
+                    zelmora::setFileIo(nullptr);
+                    QVERIFY2(opened, qPrintable(reopened.errorString()));
+                    const QByteArray bytes = testsupport::fileBytes(checkedPath);
+                    now = view(bytes.isNull() ? QByteArrayLiteral("") : bytes);
+                }
                 ++images_;
-                recipes_ += seen;
                 if (now != span.before && now != span.after) {
                     ++lost_;
-                    QFAIL(qPrintable(QStringLiteral("step %1 (%2), cut after event %3 of %4..%5, image %6: the file "
+                    QFAIL(qPrintable(QStringLiteral("step %1 (on %2), cut after event %3 of %4..%5, image %6: the file "
                                                     "is neither as before nor as after the step")
                                          .arg(s)
-                                         .arg(s < size_t(steps.size()) ? steps[qsizetype(s)] : QStringLiteral("close"))
+                                         .arg(span.checked)
                                          .arg(cut)
                                          .arg(span.first)
                                          .arg(span.last)

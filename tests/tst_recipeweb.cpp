@@ -387,6 +387,8 @@ void TestRecipeWeb::exportedPagesReadByRecipeScrapers()
     const Result r = runTool({"export", source, "--format", "html", "--output", out});
     QCOMPARE(r.status, 0);
     QVERIFY(QFile::exists(out + "/index.html"));
+    // The index and one page per recipe; no temporary file is left beside them.
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 5);
     const char script[] = R"(
 import json, pathlib, sys
 from recipe_scrapers import scrape_html

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void oddHeaders();
     void recipePastEndReadsBlank();
     void gapPastEndFilledWithBlankRecipes();
+    void longGapFilledInPieces();
     void readClamps_data();
     void readClamps();
     void writeClamps();
@@ -176,6 +177,33 @@ void TestStore::gapPastEndFilledWithBlankRecipes()
     QCOMPARE(slotBytes(p, 5), blank);
     QCOMPARE(slotBytes(p, 4).left(40), QByteArray(40, ' '));
     QCOMPARE(slotBytes(p, 3).mid(40, 2), QByteArray(2, '\0')); // recipe 2's kind: 0 as it read
+}
+
+void TestStore::longGapFilledInPieces()
+{
+    // Count 1200 in a file of one recipe: the append fills some 18 MB, in several pieces.
+    const QString p = writeRecipeFile(path("longgap.zlr"), 1);
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const char header[2] = {char(1200 & 0xff), char(1200 >> 8)};
+        QCOMPARE(f.write(header, 2), qint64(2));
+    }
+    RecipeFile file;
+    QVERIFY(file.open(p));
+    QCOMPARE(file.recordCount(), 1200);
+    QVERIFY(file.writeRecord(1201, sampleRecipe(9)));
+    QVERIFY(file.close());
+    QCOMPARE(QFile(p).size(), qint64(1202) * RECORD_LENGTH);
+    QByteArray blank(RECORD_LENGTH, '\0');
+    encodeRecord(RecipeRecord{}, blank.data());
+    for (int n : {2, 557, 558, 1200})
+        QCOMPARE(slotBytes(p, n + 1), blank);
+    QByteArray stored(RECORD_LENGTH, '\0');
+    encodeRecord(sampleRecipe(9), stored.data());
+    QCOMPARE(slotBytes(p, 1202), stored);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("longgap")),
+             QStringList{QStringLiteral("longgap.zlr")});
 }
 
 void TestStore::recipePastEndReadsBlank()

@@ -1,14 +1,14 @@
 #include "recipe_append.h"
 
+#include "fileio.h"
 #include "recipe_file.h"
+#include "safe_replace.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zlrtool
@@ -19,36 +19,20 @@ namespace
 using zelmora::RecipeFile;
 using zelmora::RecipeRecord;
 
-bool copyFile(const QString& from, QFile& to, QString* error)
+// Copies the whole of the file at path into fd.
+bool copyInto(const QString& path, int fd, QString* error)
 {
-    QFile src(from);
-    if (!src.open(QIODevice::ReadOnly)) {
-        *error = src.errorString();
+    const int in = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    QByteArray buf(8 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = src.read(buf.data(), buf.size());
-        if (got < 0) {
-            *error = src.errorString();
-            return false;
-        }
-        if (got == 0)
-            return true;
-        if (to.write(buf.constData(), got) != got) {
-            *error = to.errorString();
-            return false;
-        }
-    }
-}
-
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
+    qint64 copied = 0;
+    const bool ok = zelmora::copyBytes(in, 0, fd, 0, -1, &copied) == zelmora::CopyFault::None;
+    if (!ok)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(in);
+    return ok;
 }
 
 } // namespace
@@ -71,7 +55,6 @@ bool appendRecipes(const QString& path, const QList<RecipeRecord>& recipes,
 
     // Holding the editor's lock on the old file keeps the editor from opening it meanwhile.
     RecipeFile old;
-    mode_t mode = 0;
     if (exists) {
         if (!old.open(target)) {
             if (old.error() == RecipeFile::Error::Locked)
@@ -80,12 +63,6 @@ bool appendRecipes(const QString& path, const QList<RecipeRecord>& recipes,
         }
         if (old.isReadOnly())
             return fail(QStringLiteral("cannot write: permission denied"));
-        struct stat st;
-        mode = ::stat(QFile::encodeName(target).constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
     }
     if (old.recordCount() + recipes.size() > zelmora::MAX_RECORDS)
         return fail(QStringLiteral("holds %1 recipes; %2 more would pass the limit of %3")
@@ -93,19 +70,19 @@ bool appendRecipes(const QString& path, const QList<RecipeRecord>& recipes,
                         .arg(recipes.size())
                         .arg(zelmora::MAX_RECORDS));
 
-    const QString folder = QFileInfo(target).absolutePath();
-    QTemporaryFile temp(folder + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        return fail(QStringLiteral("cannot create a temporary file in %1: %2").arg(folder, temp.errorString()));
+    zelmora::SafeReplace replace(target);
+    if (!replace.begin())
+        return fail(
+            QStringLiteral("cannot create a temporary file in %1: %2").arg(replace.folder(), replace.errorString()));
     QString copyError;
-    if (exists && !copyFile(target, temp, &copyError))
+    if (exists && !copyInto(target, replace.fd(), &copyError))
         return fail(QStringLiteral("cannot copy: ") + copyError);
-    if (!temp.flush() || ::fchmod(temp.handle(), mode) != 0)
-        return fail(QStringLiteral("cannot write: ") + temp.errorString());
 
+    // Nobody sees the copy before it takes the file's name: no journal, one flush at the end.
     RecipeFile copy;
-    if (!copy.open(temp.fileName()))
+    if (!copy.open(replace.temporaryPath()))
         return fail(QStringLiteral("cannot write: ") + copy.errorString());
+    copy.setUnshared();
     *before = copy.recordCount();
     for (const RecipeRecord& rec : recipes) {
         const int n = copy.recordCount() + 1;
@@ -116,11 +93,8 @@ bool appendRecipes(const QString& path, const QList<RecipeRecord>& recipes,
     }
     if (!copy.commit())
         return fail(QStringLiteral("cannot write: ") + copy.errorString());
-    temp.close();
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(QStringLiteral("cannot replace: ") + QString::fromLocal8Bit(std::strerror(errno)));
-    temp.setAutoRemove(false);
-    syncFolder(folder);
+    if (!replace.commit())
+        return fail(QStringLiteral("cannot replace: ") + replace.errorString());
     old.close();
     *after = copy.recordCount();
     return true;

@@ -11,9 +11,9 @@ namespace zlrtool
 
 // Appends recipes to the recipe file at path (created when missing) and writes the new count
 // into its header. The file is copied to a temporary file beside it, the recipes are written
-// there, and the copy is flushed and renamed over the file: on any failure the file stays as
-// it was. A file open in the editor is refused. written(n, rec, report) is called for each
-// recipe as it is written as recipe n. On failure *error says why (without the path).
+// there, and the copy replaces the file through zelmora::SafeReplace: on any failure the
+// file stays as it was, and on success the new file is on the disk. A file open in the editor is refused. written(n,
+// rec, report) is called for each recipe as it is written as recipe n. On failure *error says why (without the path).
 // *before and *after are the counts before and after.
 bool appendRecipes(const QString& path, const QList<zelmora::RecipeRecord>& recipes,
                    const std::function<void(int, const zelmora::RecipeRecord&, const zelmora::EncodeReport&)>& written,

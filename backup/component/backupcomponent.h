@@ -4,9 +4,9 @@
 #include <QString>
 #include <QVariant>
 
-// Copies a recipe file into a backup file and back, byte for byte. The target is replaced
-// through zelmora::SafeReplace, so a failure leaves the old target as it was and no
-// half-written file behind. The operations return nothing; Failure, FailedPath and
+// Copies a recipe file into a backup file and back, byte for byte, through
+// zelmora::copyRecipeFile: a failure leaves the old target as it was and no half-written
+// file behind, and a success is on the disk. The operations return nothing; Failure, FailedPath and
 // SystemError tell the outcome of the last one to a caller that asks.
 class BackupComponent : public QObject
 {

@@ -3,19 +3,13 @@
 #include "dish_kinds.h"
 #include "formats/json_reader.h"
 #include "output.h"
+#include "recipe_append.h"
 #include "recipe_fields.h"
 #include "recipe_file.h"
-#include "safe_replace.h"
 #include "zlrtool.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zlrtool
 {
@@ -46,29 +40,6 @@ void reportFields(int n, const RecipeRecord& rec, const zelmora::EncodeReport& w
         out << who << "DishKind " << rec.DishKind << " is outside the list\n";
 }
 
-bool copyFile(const QString& from, QFile& to, QString* error)
-{
-    QFile src(from);
-    if (!src.open(QIODevice::ReadOnly)) {
-        *error = src.errorString();
-        return false;
-    }
-    QByteArray buf(8 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = src.read(buf.data(), buf.size());
-        if (got < 0) {
-            *error = src.errorString();
-            return false;
-        }
-        if (got == 0)
-            return true;
-        if (to.write(buf.constData(), got) != got) {
-            *error = to.errorString();
-            return false;
-        }
-    }
-}
-
 int import(const Invocation& call)
 {
     const QString& jsonPath = call.args.positionals[0];
@@ -97,71 +68,23 @@ int import(const Invocation& call)
     if (!readRecipesJson(json, &recipes, &jsonError))
         return failed(jsonPath, jsonError);
 
-    // Write beside the real file, so the rename replaces it and does not cross file systems.
-    const QFileInfo info(path);
-    const bool exists = info.exists();
-    const QString target = exists ? info.canonicalFilePath() : info.absoluteFilePath();
-    if (exists && !QFileInfo(target).isFile())
-        return failed(path, QStringLiteral("not a recipe file (not a regular file)"));
-
-    // Holding the editor's lock on the old file keeps the editor from opening it meanwhile.
-    RecipeFile old;
-    if (exists) {
-        if (!old.open(target)) {
-            if (old.error() == RecipeFile::Error::Locked)
-                return failed(path, QStringLiteral("is open in the editor; close it there first"));
-            return failed(path, QStringLiteral("cannot open: ") + old.errorString());
-        }
-        if (old.isReadOnly())
-            return failed(path, QStringLiteral("cannot write: permission denied"));
-    }
-    if (old.recordCount() + recipes.size() > zelmora::MAX_RECORDS)
-        return failed(path, QStringLiteral("holds %1 recipes; %2 more would pass the limit of %3")
-                                .arg(old.recordCount())
-                                .arg(recipes.size())
-                                .arg(zelmora::MAX_RECORDS));
-
-    zelmora::SafeReplace replace(target);
-    if (!replace.begin())
-        return failed(
-            path,
-            QStringLiteral("cannot create a temporary file in %1: %2").arg(replace.folder(), replace.errorString()));
-    if (exists) {
-        QFile temp;
-        QString copyError;
-        if (!temp.open(replace.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-            return failed(path, QStringLiteral("cannot write: ") + temp.errorString());
-        if (!copyFile(target, temp, &copyError))
-            return failed(path, QStringLiteral("cannot copy: ") + copyError);
-        if (!temp.flush())
-            return failed(path, QStringLiteral("cannot write: ") + temp.errorString());
-    }
-
-    RecipeFile copy;
-    if (!copy.open(replace.temporaryPath()))
-        return failed(path, QStringLiteral("cannot write: ") + copy.errorString());
-    copy.setUnshared();
-    const int before = copy.recordCount();
-    for (const RecipeRecord& rec : recipes) {
-        const int n = copy.recordCount() + 1;
-        zelmora::EncodeReport report;
-        if (!copy.writeRecord(n, rec, &report))
-            return failed(path, QStringLiteral("cannot write: ") + copy.errorString());
-        reportFields(n, rec, report, out);
-    }
-    if (!copy.commit())
-        return failed(path, QStringLiteral("cannot write: ") + copy.errorString());
-    if (!replace.commit())
-        return failed(path, QStringLiteral("cannot replace: ") + replace.errorString());
-    old.close();
+    int before = 0, after = 0;
+    QString error;
+    if (!appendRecipes(
+            path, recipes,
+            [&](int n, const RecipeRecord& rec, const zelmora::EncodeReport& report) {
+                reportFields(n, rec, report, out);
+            },
+            &before, &after, &error))
+        return failed(path, error);
 
     const int added = int(recipes.size());
     out << "imported " << added << (added == 1 ? " recipe" : " recipes") << " into " << path;
     if (added == 1)
-        out << " as recipe " << copy.recordCount();
+        out << " as recipe " << after;
     else if (added > 1)
-        out << " as recipes " << before + 1 << " to " << copy.recordCount();
-    out << "; it now holds " << copy.recordCount() << '\n';
+        out << " as recipes " << before + 1 << " to " << after;
+    out << "; it now holds " << after << '\n';
     return Ok;
 }
 

@@ -1,13 +1,14 @@
+#include "fileio.h"
 #include "output.h"
 #include "recipe_format.h"
 #include "recipe_reading.h"
+#include "safe_replace.h"
 #include "schema_export.h"
 #include "zlrtool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,21 +29,23 @@ int writeHtmlFolder(zelmora::RecipeFile& file, const QString& folder, Output& ou
         return failed(QStringLiteral("cannot make the folder"));
     const QDir dir(folder);
     // Each page is written whole to a temporary file and renamed into place, so a page of an
-    // earlier export is either kept or replaced, never left half-written.
+    // earlier export is either kept or replaced, never left half-written. The file system is
+    // flushed once at the end instead of once per page.
     auto writePage = [&](const QString& name, const QByteArray& html, QString* error) {
-        QTemporaryFile temp(dir.filePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX")));
-        if (!temp.open() || temp.write(html) != html.size() || !temp.flush()) {
-            *error = temp.errorString();
+        zelmora::SafeReplace page(dir.filePath(name));
+        page.setFlushedByCaller();
+        if (!page.begin()) {
+            *error = page.errorString();
             return false;
         }
-        (void)temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                  QFileDevice::ReadOther);
-        if (::rename(QFile::encodeName(temp.fileName()).constData(),
-                     QFile::encodeName(dir.filePath(name)).constData()) != 0) {
+        if (!zelmora::writeFully(page.fd(), html.constData(), html.size(), 0)) {
             *error = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
-        temp.setAutoRemove(false);
+        if (!page.commit()) {
+            *error = page.errorString();
+            return false;
+        }
         return true;
     };
 
