@@ -577,7 +577,7 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
             ::posix_fadvise(own, 0, 0, POSIX_FADV_SEQUENTIAL);
             constexpr size_t kPiece = size_t(4) << 20;
             auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
-            while (from < fileEnd && !stop.stop_requested()) {
+            while (from < fileEnd && !stop.stop_requested() && readError.load() == 0) {
                 const ssize_t r = ::pread(own, piece.get(), size_t(qMin<qint64>(kPiece, fileEnd - from)), off_t(from));
                 if (r < 0 && errno == EINTR)
                     continue;
