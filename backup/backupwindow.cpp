@@ -42,16 +42,17 @@ BackupWindow::~BackupWindow()
 
 void BackupWindow::createControls()
 {
-    QLabel* label1 = label(this, "Label1", QStringLiteral("もとになるファイルのパス"), 120, 120, 2652, 252);
-    sourceBox_ = textBox(this, "Text1", 240, 360, 4452, 372);
-    sourceButton_ = button(this, "Command1", QStringLiteral("参照"), 4800, 360, 972, 372);
-    QLabel* label2 =
-        label(this, "Label2", QStringLiteral("作成するバックアップファイルのファイル名、パス"), 120, 840, 4452, 252);
-    targetBox_ = textBox(this, "Text2", 240, 1080, 4452, 372);
-    targetButton_ = button(this, "Command2", QStringLiteral("設定"), 4800, 1080, 972, 372);
-    makeButton_ = button(this, "Command3", QStringLiteral("作成"), 360, 2040, 1332, 492);
-    restoreButton_ = button(this, "Command4", QStringLiteral("復元"), 2160, 2040, 1212, 492);
-    quitButton_ = button(this, "Command5", QStringLiteral("終了"), 3840, 2040, 1092, 492);
+    QLabel* label1 =
+        label(this, objname::backupTool::SourceLabel, QStringLiteral("もとになるファイルのパス"), 120, 120, 2652, 252);
+    sourceBox_ = textBox(this, objname::backupTool::Source, 240, 360, 4452, 372);
+    sourceButton_ = button(this, objname::backupTool::SourceButton, QStringLiteral("参照"), 4800, 360, 972, 372);
+    QLabel* label2 = label(this, objname::backupTool::TargetLabel,
+                           QStringLiteral("作成するバックアップファイルのファイル名、パス"), 120, 840, 4452, 252);
+    targetBox_ = textBox(this, objname::backupTool::Target, 240, 1080, 4452, 372);
+    targetButton_ = button(this, objname::backupTool::TargetButton, QStringLiteral("設定"), 4800, 1080, 972, 372);
+    makeButton_ = button(this, objname::backupWindow::MakeButton, QStringLiteral("作成"), 360, 2040, 1332, 492);
+    restoreButton_ = button(this, objname::backupWindow::RestoreButton, QStringLiteral("復元"), 2160, 2040, 1212, 492);
+    quitButton_ = button(this, objname::backupWindow::QuitButton, QStringLiteral("終了"), 3840, 2040, 1092, 492);
 
     // Each box is read by the label above it, and each choose button says which box it fills.
     label1->setBuddy(sourceBox_);

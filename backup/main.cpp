@@ -1,6 +1,5 @@
 #include "backupwindow.h"
-#include "recipe_file.h"
-#include "startup.h"
+#include "programstart.h"
 
 #include <QApplication>
 
@@ -21,20 +20,12 @@ const char kHelp[] = R"(使い方: %1
 
 int main(int argc, char* argv[])
 {
-    const zelmora::ProgramUsage usage{zelmora::invokedName(argv[0]), QString::fromUtf8(kHelp), false};
-    if (const auto status = zelmora::answerInfoOptions(argc, argv, usage))
-        return *status;
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Back Up"));
-    QApplication::setApplicationVersion(zelmora::programVersion());
-    zelmora::loadToolkitTranslation();
-    QString file;
-    if (const auto status = zelmora::readCommandLine(app.arguments().mid(1), usage, &file))
-        return *status;
-    // The component writes files in this process; a size limit must fail a write, not end the tool.
-    zelmora::ignoreFileSizeSignal();
-    BackupWindow window;
-    window.show();
-    return app.exec();
+    // The component writes files in this process: the start-up makes a write past the file-size
+    // limit fail instead of ending the tool.
+    return platform::runWindowedProgram(argc, argv, QStringLiteral("Back Up"), QString::fromUtf8(kHelp), false,
+                                        [](const QString&) {
+                                            BackupWindow window;
+                                            window.show();
+                                            return QApplication::exec();
+                                        });
 }

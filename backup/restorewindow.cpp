@@ -38,14 +38,17 @@ RestoreWindow::~RestoreWindow() = default;
 
 void RestoreWindow::createControls()
 {
-    QLabel* label1 = label(this, "Label1", QStringLiteral("もとになるファイルのパス"), 120, 120, 2772, 252);
-    sourceBox_ = textBox(this, "Text1", 120, 480, 4212, 372);
-    sourceButton_ = button(this, "Command1", QStringLiteral("参照"), 4560, 480, 972, 372);
-    QLabel* label2 = label(this, "Label2", QStringLiteral("復元するファイルのファイル名"), 120, 1080, 2892, 252);
-    targetBox_ = textBox(this, "Text2", 120, 1440, 4212, 372);
-    targetButton_ = button(this, "Command2", QStringLiteral("設定"), 4560, 1440, 972, 372);
-    restoreButton_ = button(this, "Command3", QStringLiteral("復元"), 1320, 2160, 1092, 372);
-    cancelButton_ = button(this, "Command4", QStringLiteral("キャンセル"), 2880, 2160, 1212, 372);
+    QLabel* label1 =
+        label(this, objname::backupTool::SourceLabel, QStringLiteral("もとになるファイルのパス"), 120, 120, 2772, 252);
+    sourceBox_ = textBox(this, objname::backupTool::Source, 120, 480, 4212, 372);
+    sourceButton_ = button(this, objname::backupTool::SourceButton, QStringLiteral("参照"), 4560, 480, 972, 372);
+    QLabel* label2 = label(this, objname::backupTool::TargetLabel, QStringLiteral("復元するファイルのファイル名"), 120,
+                           1080, 2892, 252);
+    targetBox_ = textBox(this, objname::backupTool::Target, 120, 1440, 4212, 372);
+    targetButton_ = button(this, objname::backupTool::TargetButton, QStringLiteral("設定"), 4560, 1440, 972, 372);
+    restoreButton_ = button(this, objname::restoreWindow::RestoreButton, QStringLiteral("復元"), 1320, 2160, 1092, 372);
+    cancelButton_ =
+        button(this, objname::restoreWindow::CancelButton, QStringLiteral("キャンセル"), 2880, 2160, 1212, 372);
 
     // Each box is read by the label above it, and each choose button says which box it fills.
     label1->setBuddy(sourceBox_);

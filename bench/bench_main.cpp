@@ -10,6 +10,7 @@
 #include "fulltext_bench.h"
 #include "mainwindow.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "recipe_file.h"
 #include "recordcommands.h"
 
@@ -242,7 +243,7 @@ void windowSection(bench::Table& table, const QString& path)
                 window.store().CloseRecipeFile();
                 ::sync();
             });
-        auto* name = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+        auto* name = window.findChild<QLineEdit*>(objname::editor::DishName);
         int i = 0;
         table.compare(
             QStringLiteral("StoreCurrent of an edited recipe, flushed"), 100, [&] { window.StoreCurrent(); },
@@ -263,7 +264,7 @@ void searchSection(bench::Table& table, const QString& path, int count)
     window.show();
     window.files().open();
     auto closeList = [&] {
-        if (QWidget* list = window.findChild<QWidget*>(QStringLiteral("Form2")))
+        if (QWidget* list = window.findChild<QWidget*>(objname::RecordList))
             delete list;
         QApplication::processEvents();
     };
@@ -317,7 +318,8 @@ int emptyWindowChild()
                 QTimer::singleShot(0, this, [] {
                     timespec ts;
                     clock_gettime(CLOCK_MONOTONIC, &ts);
-                    std::printf("shown Form1 %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+                    std::printf("shown %s %lld\n", objname::MainWindow,
+                                (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
                     QApplication::quit();
                 });
             }
@@ -362,9 +364,9 @@ void startSection(bench::Table& table, const QString& self)
     for (int i = 0; i < 5; ++i) {
         const auto e = timeWindows(self, {QStringLiteral("--empty-window")}, env);
         const auto z = timeWindows(editor, {}, env);
-        empty.push_back(e.value(QStringLiteral("Form1"), -1));
-        title.push_back(z.value(QStringLiteral("Form5"), -1));
-        main.push_back(z.value(QStringLiteral("Form1"), -1));
+        empty.push_back(e.value(QString::fromLatin1(objname::MainWindow), -1));
+        title.push_back(z.value(QString::fromLatin1(objname::TitleWindow), -1));
+        main.push_back(z.value(QString::fromLatin1(objname::MainWindow), -1));
     }
     const double base = bench::median(empty);
     const double t = bench::median(title);

@@ -186,7 +186,7 @@ struct OpenEditor {
         window.files().open();
         window.findChild<QAction*>(QString::fromLatin1(objname::editor::FullTextSearch))->trigger();
         search = window.findChild<FullTextWindow*>(QString::fromLatin1(objname::FullTextWindow));
-        query = search->findChild<QLineEdit*>(QStringLiteral("txtQuery"));
+        query = search->findChild<QLineEdit*>(objname::fullText::Query);
     }
     ~OpenEditor()
     {
@@ -341,7 +341,7 @@ int fullTextMemoryChild(const QString& path)
     OpenEditor editor(path);
     editor.searchFor(kQuery);
     const int hits =
-        editor.search->findChild<QLabel*>(QStringLiteral("lblCount"))->text().section(QLatin1Char(' '), 0, 0).toInt();
+        editor.search->findChild<QLabel*>(objname::fullText::Count)->text().section(QLatin1Char(' '), 0, 0).toInt();
     std::printf("%ld %d\n", peakKiB(), hits);
     return 0;
 }

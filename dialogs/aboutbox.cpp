@@ -60,10 +60,10 @@ void AboutBox::createControls(const QIcon& icon)
     auto* image = new QLabel(this);
     image->setPixmap(icon.pixmap(32, 32));
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(image, "Image1", 120, 120, 384, 384);
+    place(image, objname::aboutBox::Icon, 120, 120, 384, 384);
     image->resize(image->pixmap().size()); // the picture at its own size, not clipped
-    place(label(QStringLiteral("Zelmora "), GothicFamily, 16.2), "Label1", 720, 120, 2772, 372);
-    place(label(QStringLiteral("ver1.26"), RoundFamily, 12), "Label2", 3240, 360, 1692, 492);
+    place(label(QStringLiteral("Zelmora "), GothicFamily, 16.2), objname::aboutBox::ProgramName, 720, 120, 2772, 372);
+    place(label(QStringLiteral("ver1.26"), RoundFamily, 12), objname::aboutBox::Version, 3240, 360, 1692, 492);
 
     // The stepped rule: lines 3 pixels wide, each centred on the line between its two points.
     auto line = [this](const char* name, int x1, int y1, int x2, int y2) {
@@ -77,11 +77,11 @@ void AboutBox::createControls(const QIcon& icon)
         pal.setColor(QPalette::Window, pal.color(QPalette::WindowText));
         w->setPalette(pal);
     };
-    line("Line1", 720, 720, 3000, 720);
-    line("Line3", 3000, 720, 3000, 840);
-    line("Line2", 3000, 840, 4560, 840);
+    line(objname::aboutBox::UpperRule, 720, 720, 3000, 720);
+    line(objname::aboutBox::RuleStep, 3000, 720, 3000, 840);
+    line(objname::aboutBox::LowerRule, 3000, 840, 4560, 840);
 
-    auto* ok = platform::button(this, "Command1", QStringLiteral("ＯＫ"), 1560, 1560, 1812, 372);
+    auto* ok = platform::button(this, objname::aboutBox::OkButton, QStringLiteral("ＯＫ"), 1560, 1560, 1812, 372);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     ok->setFocus();
 }

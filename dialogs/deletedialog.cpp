@@ -46,15 +46,17 @@ DeleteDialog::DeleteDialog(QWidget* parent) : QDialog(parent, platform::kSizable
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Delete));
     resize(platform::twipsRect(0, 0, 3540, 3312, this).size());
 
-    platform::label(this, "Label1", QStringLiteral("このレコードを削除してもいいですか？"), 120, 120, 3372, 252,
-                    Qt::AlignLeft | Qt::AlignVCenter);
-    platform::rule(this, "Line1", Qt::Horizontal, 120, 600, 3360, 30);
+    platform::label(this, objname::deleteDialog::Question, QStringLiteral("このレコードを削除してもいいですか？"), 120,
+                    120, 3372, 252, Qt::AlignLeft | Qt::AlignVCenter);
+    platform::rule(this, objname::deleteDialog::UpperRule, Qt::Horizontal, 120, 600, 3360, 30);
     lblAddress_ = new WrappingLabel(this);
     lblAddress_->setTextFormat(Qt::PlainText);
-    platform::place(lblAddress_, "lblAddress", 120, 720, 3372, 1692);
-    platform::rule(this, "Line2", Qt::Horizontal, 120, 2640, 3360, 30);
-    auto* command1 = platform::button(this, "Command1", QStringLiteral("削除"), 360, 2760, 1212, 492);
-    auto* command2 = platform::button(this, "Command2", QStringLiteral("キャンセル"), 1920, 2760, 1212, 492);
+    platform::place(lblAddress_, objname::deleteDialog::Address, 120, 720, 3372, 1692);
+    platform::rule(this, objname::deleteDialog::LowerRule, Qt::Horizontal, 120, 2640, 3360, 30);
+    auto* command1 =
+        platform::button(this, objname::deleteDialog::DeleteButton, QStringLiteral("削除"), 360, 2760, 1212, 492);
+    auto* command2 = platform::button(this, objname::deleteDialog::CancelButton, QStringLiteral("キャンセル"), 1920,
+                                      2760, 1212, 492);
     setTabOrder(command1, command2);
     command1->setFocus();
 

@@ -161,13 +161,13 @@ void FullTextWindow::createControls()
         w->setGeometry(platform::twipsRect(l, t, wd, h, this));
     };
     auto* label = new QLabel(QStringLiteral("検索する言葉(&W):"), this);
-    place(label, "Label1", 120, 120, 3000, 252);
+    place(label, objname::fullText::QueryLabel, 120, 120, 3000, 252);
     query_ = new QLineEdit(this);
-    place(query_, "txtQuery", 120, 400, 7300, 312);
+    place(query_, objname::fullText::Query, 120, 400, 7300, 312);
     label->setBuddy(query_);
     close_ = new QPushButton(QStringLiteral("閉じる"), this);
     close_->setAutoDefault(false);
-    place(close_, "cmdClose", 7560, 370, 1332, 372);
+    place(close_, objname::fullText::CloseButton, 7560, 370, 1332, 372);
 
     model_ = new HitModel(this);
     list_ = new QListView(this);
@@ -176,9 +176,9 @@ void FullTextWindow::createControls()
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setUniformItemSizes(true);
-    place(list_, "lstHits", 120, 840, 8772, 3960);
+    place(list_, objname::fullText::Hits, 120, 840, 8772, 3960);
     count_ = new QLabel(this);
-    place(count_, "lblCount", 120, 4920, 3000, 252);
+    place(count_, objname::fullText::Count, 120, 4920, 3000, 252);
 
     setTabOrder(query_, list_);
     setTabOrder(list_, close_);

@@ -25,19 +25,22 @@ GoToDialog::GoToDialog(QWidget* parent) : QDialog(parent, platform::kSizableNoMa
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Jump));
     resize(platform::twipsRect(0, 0, 3756, 2028, this).size());
 
-    auto* label1 = platform::label(this, "Label1", QStringLiteral("ジャンプしたいレコード番号を入力して下さい。"), 120,
-                                   240, 3492, 372, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* label1 = platform::label(this, objname::goToDialog::Prompt,
+                                   QStringLiteral("ジャンプしたいレコード番号を入力して下さい。"), 120, 240, 3492, 372,
+                                   Qt::AlignLeft | Qt::AlignVCenter);
     label1->setWordWrap(true);
     // With a wider font the question wraps; the box below starts lower, so let it take two lines.
     const int roomAboveBox = platform::twipsToPixelsY(840 - 240, this);
     label1->resize(label1->width(), qBound(label1->height(), label1->heightForWidth(label1->width()), roomAboveBox));
-    QLabel* label2 = platform::label(this, "Label2", QStringLiteral("レコード番号："), 360, 960, 1212, 372,
-                                     Qt::AlignRight | Qt::AlignVCenter);
-    numberBox_ = platform::textBox(this, "Text1", 1560, 840, 972, 372);
+    QLabel* label2 = platform::label(this, objname::goToDialog::NumberLabel, QStringLiteral("レコード番号："), 360, 960,
+                                     1212, 372, Qt::AlignRight | Qt::AlignVCenter);
+    numberBox_ = platform::textBox(this, objname::goToDialog::Number, 1560, 840, 972, 372);
     numberBox_->installEventFilter(this);
     label2->setBuddy(numberBox_);
-    auto* command1 = platform::button(this, "Command1", QStringLiteral("ＯＫ"), 600, 1560, 1332, 372);
-    auto* command2 = platform::button(this, "Command2", QStringLiteral("キャンセル"), 2160, 1560, 1212, 372);
+    auto* command1 =
+        platform::button(this, objname::goToDialog::OkButton, QStringLiteral("ＯＫ"), 600, 1560, 1332, 372);
+    auto* command2 =
+        platform::button(this, objname::goToDialog::CancelButton, QStringLiteral("キャンセル"), 2160, 1560, 1212, 372);
 
     setTabOrder(command1, numberBox_);
     setTabOrder(numberBox_, command2);

@@ -28,10 +28,10 @@ OptionWindow::OptionWindow(platform::CommonDialog* dialog, const QIcon& icon)
 
 void OptionWindow::createControls()
 {
-    platform::label(this, "Label1", QStringLiteral("バックアップをとりますか？"), 120, 120, 3132, 372,
-                    Qt::AlignLeft | Qt::AlignVCenter);
-    auto* yes = platform::button(this, "Command1", QStringLiteral("はい"), 0, 600, 3252, 492);
-    auto* no = platform::button(this, "Command2", QStringLiteral("いいえ"), 0, 1560, 3252, 492);
+    platform::label(this, objname::optionWindow::Question, QStringLiteral("バックアップをとりますか？"), 120, 120, 3132,
+                    372, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* yes = platform::button(this, objname::optionWindow::YesButton, QStringLiteral("はい"), 0, 600, 3252, 492);
+    auto* no = platform::button(this, objname::optionWindow::NoButton, QStringLiteral("いいえ"), 0, 1560, 3252, 492);
     setTabOrder(yes, no);
     connect(yes, &QPushButton::clicked, this, &OptionWindow::startProgram);
     connect(no, &QPushButton::clicked, this, &QWidget::close);

@@ -34,8 +34,9 @@ RecordListWindow::RecordListWindow(QWidget* parent, std::function<void(int)> pic
 void RecordListWindow::createControls()
 {
     const Qt::Alignment plain = Qt::AlignLeft | Qt::AlignVCenter;
-    platform::label(this, "Label1", QStringLiteral("レコード番号"), 120, 240, 1092, 252, plain);
-    platform::label(this, "Label2", QStringLiteral("料理名"), 2160, 240, 2052, 252, plain);
+    platform::label(this, objname::recordList::NumberHeading, QStringLiteral("レコード番号"), 120, 240, 1092, 252,
+                    plain);
+    platform::label(this, objname::recordList::NameHeading, QStringLiteral("料理名"), 2160, 240, 2052, 252, plain);
     // A plain string model: 32766 lines cost little more than their text.
     lines_ = new QListView(this);
     lines_->setModel(new QStringListModel(lines_));
@@ -43,12 +44,14 @@ void RecordListWindow::createControls()
     lines_->setSelectionMode(QAbstractItemView::SingleSelection);
     lines_->setUniformItemSizes(true);
     lines_->viewport()->installEventFilter(this);
-    platform::place(lines_, "List1", 120, 480, 5412, 4548);
+    platform::place(lines_, objname::recordList::Lines, 120, 480, 5412, 4548);
     // Read by the two headings above it; Enter picks the line like a double-click.
     lines_->setAccessibleName(QStringLiteral("レコード番号 料理名"));
     connect(lines_, &QListView::activated, this, &RecordListWindow::pickSelected);
-    auto* command2 = platform::button(this, "Command2", QStringLiteral("ジャンプ"), 6000, 360, 1452, 372);
-    auto* command1 = platform::button(this, "Command1", QStringLiteral("閉じる"), 6000, 1080, 1452, 372);
+    auto* command2 =
+        platform::button(this, objname::recordList::JumpButton, QStringLiteral("ジャンプ"), 6000, 360, 1452, 372);
+    auto* command1 =
+        platform::button(this, objname::recordList::CloseButton, QStringLiteral("閉じる"), 6000, 1080, 1452, 372);
 
     setTabOrder(lines_, command1);
     setTabOrder(command1, command2);

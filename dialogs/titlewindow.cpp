@@ -44,7 +44,7 @@ TitleWindow::TitleWindow(MainWindowFactory makeMainWindow, QWidget* parent)
     createImages();
 
     frameTimer_ = new QTimer(this);
-    frameTimer_->setObjectName(QStringLiteral("Timer1"));
+    frameTimer_->setObjectName(QString::fromLatin1(objname::titleWindow::FrameTimer));
     frameTimer_->setInterval(FrameInterval);
     connect(frameTimer_, &QTimer::timeout, this, &TitleWindow::tick);
 
@@ -62,7 +62,7 @@ void TitleWindow::createImages()
 {
     for (int k = 1; k <= FrameCount; ++k) {
         auto* holder = new ImageHolder(this);
-        holder->setObjectName(QStringLiteral("Image%1").arg(k));
+        holder->setObjectName(QLatin1String(objname::titleWindow::ImagePrefix) + QString::number(k));
         holder->setPicture(std::make_shared<const QPixmap>(zelmora::titleFramePath(k)));
         holder->setVisible(k == 1);
         holders_[k - 1] = holder;

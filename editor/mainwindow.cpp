@@ -91,15 +91,15 @@ MainWindow::~MainWindow()
 void MainWindow::createControls()
 {
     auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("client"));
+    central->setObjectName(QString::fromLatin1(objname::editor::Client));
     setCentralWidget(central);
     using platform::label;
     using platform::multiLineBox;
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
 
-    QLabel* label1 = label(central, "Label1", QStringLiteral("料理名"), 120, 120, 1332, 252);
+    QLabel* label1 = label(central, objname::editor::DishNameLabel, QStringLiteral("料理名"), 120, 120, 1332, 252);
     dishName_ = platform::textBox(central, objname::editor::DishName, 120, 480, 3372, 372);
-    QLabel* label2 = label(central, "Label2", QStringLiteral("料理の種類"), 120, 960, 1692, 252);
+    QLabel* label2 = label(central, objname::editor::DishKindLabel, QStringLiteral("料理の種類"), 120, 960, 1692, 252);
     dishKind_ = new QComboBox(central);
     dishKind_->setEditable(true);
     // The box matches typed text against its entries when editing ends (Enter, leaving the box)
@@ -115,15 +115,18 @@ void MainWindow::createControls()
     dishKind_->setCompleter(nullptr);
     dishKind_->setMaxVisibleItems(26);
     platform::place(dishKind_, objname::editor::DishKind, 120, 1200, 3372, 276);
-    QLabel* label6 = label(central, "Label6", QStringLiteral("備考１"), 3960, 120, 1452, 252);
+    QLabel* label6 = label(central, objname::editor::Note1Label, QStringLiteral("備考１"), 3960, 120, 1452, 252);
     note1_ = multiLineBox(central, objname::editor::Note1, 3960, 360, 3852, 1332);
-    QLabel* label3 = label(central, "Label3", QStringLiteral("材料・分量"), 240, 1680, 1692, 252, centred);
+    QLabel* label3 =
+        label(central, objname::editor::IngredientsLabel, QStringLiteral("材料・分量"), 240, 1680, 1692, 252, centred);
     ingredients_ = multiLineBox(central, objname::editor::Ingredients, 120, 2040, 3612, 1932);
-    QLabel* label4 = label(central, "Label4", QStringLiteral("作り方"), 3720, 1800, 1572, 252, centred);
+    QLabel* label4 =
+        label(central, objname::editor::MethodLabel, QStringLiteral("作り方"), 3720, 1800, 1572, 252, centred);
     method_ = multiLineBox(central, objname::editor::Method, 3960, 2040, 3852, 1932);
-    QLabel* label7 = label(central, "Label7", QStringLiteral("備考２"), 120, 4080, 1212, 252);
+    QLabel* label7 = label(central, objname::editor::Note2Label, QStringLiteral("備考２"), 120, 4080, 1212, 252);
     note2_ = multiLineBox(central, objname::editor::Note2, 120, 4320, 3492, 1572);
-    QLabel* label5 = label(central, "Label5", QStringLiteral("栄養素"), 4440, 4080, 1812, 252, centred);
+    QLabel* label5 =
+        label(central, objname::editor::NutrientsLabel, QStringLiteral("栄養素"), 4440, 4080, 1812, 252, centred);
     nutrients_ = multiLineBox(central, objname::editor::Nutrients, 3720, 4320, 4092, 1572);
     // Each box is read by the label beside it.
     label1->setBuddy(dishName_);
@@ -134,9 +137,9 @@ void MainWindow::createControls()
     label7->setBuddy(note2_);
     label5->setBuddy(nutrients_);
 
-    platform::rule(central, "Line1", Qt::Vertical, 7920, 0, 30, 6360);
+    platform::rule(central, objname::editor::PanelRule, Qt::Vertical, 7920, 0, 30, 6360);
 
-    label(central, "Label9", QStringLiteral("レコード番号"), 8040, 0, 1332, 252);
+    label(central, objname::editor::PageLabel, QStringLiteral("レコード番号"), 8040, 0, 1332, 252);
     page_ = label(central, objname::editor::Page, QString(), 8040, 360, 1332, 372);
     using objname::editor::NextButton;
     using objname::editor::PreviousButton;
@@ -144,9 +147,9 @@ void MainWindow::createControls()
     auto* previous = platform::button(central, PreviousButton, QStringLiteral("<<"), 8040, 1200, 612, 372);
     auto* next = platform::button(central, NextButton, QStringLiteral(">>"), 8760, 1200, 612, 372);
     auto* store = platform::button(central, StoreButton, QStringLiteral("登録・変更"), 8160, 1920, 1212, 492);
-    label(central, "Label8", QStringLiteral("作成日"), 8040, 3840, 1332, 252);
+    label(central, objname::editor::CreatedLabel, QStringLiteral("作成日"), 8040, 3840, 1332, 252);
     created_ = label(central, objname::editor::Created, QString(), 8040, 4200, 1452, 372);
-    label(central, "Label10", QStringLiteral("最終更新日"), 8040, 4680, 1332, 252);
+    label(central, objname::editor::UpdatedLabel, QStringLiteral("最終更新日"), 8040, 4680, 1332, 252);
     updated_ = label(central, objname::editor::Updated, QString(), 8040, 5040, 1572, 252);
 
     previous->setAccessibleName(QStringLiteral("前のレシピ"));
@@ -184,51 +187,51 @@ void MainWindow::createMenus()
     QMenu* file = menu(FileMenu, QStringLiteral("ファイル(&F)"));
     item(file, NewFile, QStringLiteral("新規作成(&N)"), f, &FileCommands::newFile, Qt::CTRL | Qt::Key_N);
     item(file, Open, QStringLiteral("ゼルモラを開く(&O)"), f, &FileCommands::open, Qt::Key_F5);
-    separator(file, "sen1");
+    separator(file, OpenSeparator);
     item(file, Save, QStringLiteral("ゼルモラの上書き保存(&S)"), f, &FileCommands::save);
     item(file, SaveAs, QStringLiteral("ゼルモラを名前を付けて保存(&A)"), f, &FileCommands::saveAs);
     item(file, CloseFile, QStringLiteral("ゼルモラを閉じる(&Q)"), f, &FileCommands::closeFile);
-    separator(file, "san2");
+    separator(file, CloseSeparator);
     item(file, Option, QStringLiteral("オプション(&O)"), f, &FileCommands::showOption);
     separator(file, PrintSeparator);
     item(file, Print, QStringLiteral("印刷(&P)…"), printing_, &PrintCommands::print, Qt::CTRL | Qt::Key_P);
     item(file, PrintPreview, QStringLiteral("印刷プレビュー(&V)…"), printing_, &PrintCommands::preview);
     // After the print items, before the separator above 終了.
     item(file, ImportWeb, QStringLiteral("レシピの取り込み(&I)…"), importing_, &ImportCommand::importRecipes);
-    separator(file, "senx");
+    separator(file, ExitSeparator);
     item(file, Exit, QStringLiteral("終了(&X)"), f, &FileCommands::exit);
 
     QMenu* edit = menu(EditMenu, QStringLiteral("編集(&E)"));
     item(edit, Undo, QStringLiteral("元に戻す(&U)"), f, &FileCommands::undo, Qt::CTRL | Qt::Key_Z);
-    separator(edit, "sen4");
+    separator(edit, UndoSeparator);
     item(edit, Cut, QStringLiteral("切り取り(&T)"), f, &FileCommands::cut, Qt::CTRL | Qt::Key_X);
     item(edit, Copy, QStringLiteral("コピー(&C)"), f, &FileCommands::copy, Qt::CTRL | Qt::Key_C);
     item(edit, Paste, QStringLiteral("貼り付け(&P)"), f, &FileCommands::paste, Qt::CTRL | Qt::Key_V);
-    separator(edit, "sen5");
+    separator(edit, JumpSeparator);
     item(edit, Jump, QStringLiteral("ジャンプ(&G)"), r, &RecordCommands::Janp, Qt::Key_F4);
 
     QMenu* data = menu(DataMenu, QStringLiteral("データ(&Z)"));
     item(data, NewData, QStringLiteral("新規データ(&N)"), r, &RecordCommands::newData, Qt::Key_F2);
     item(data, Delete, QStringLiteral("削除(&D)"), r, &RecordCommands::deleteRecipe);
-    separator(data, "sen6");
+    separator(data, SearchSeparator);
     item(data, Search, QStringLiteral("検索(&S)"), r, &RecordCommands::search, Qt::CTRL | Qt::Key_S);
-    separator(data, "sen7");
+    separator(data, NextPreviousSeparator);
     item(data, Next, QStringLiteral("次(&X)"), r, &RecordCommands::next, Qt::Key_F7);
     item(data, Previous, QStringLiteral("前(&P)"), r, &RecordCommands::previous, Qt::Key_F6);
-    separator(data, "sen8");
+    separator(data, FullTextSeparator);
     item(data, FullTextSearch, QStringLiteral("全文検索(&F)…"), fullText_, &FullTextCommand::open,
          Qt::CTRL | Qt::Key_F);
 
     QMenu* help = menu(HelpMenu, QStringLiteral("ヘルプ(&H)"));
     item(help, Contents, QStringLiteral("目次(&M)"), f, &FileCommands::showHelp);
-    separator(help, "san");
+    separator(help, AboutSeparator);
     item(help, About, QStringLiteral("バーション情報...(&A)"), f, &FileCommands::showAbout);
 }
 
 void MainWindow::createStatusBar()
 {
     QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setObjectName(QString::fromLatin1(objname::editor::StatusBar));
     bar->setSizeGripEnabled(false);
     bar->setMinimumHeight(platform::twipsToPixelsY(408, this));
     auto panel = [bar](const char* name) {

@@ -1,5 +1,7 @@
 #include "startuptrace.h"
 
+#include "objectnames.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -30,11 +32,12 @@ bool StartupTrace::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::Expose || !watched->isWindowType())
         return false;
     const QString name = watched->objectName();
-    if (name == QLatin1String("Form5Window") && !titleSeen_) {
+    const QLatin1String suffix(objname::NativeWindowSuffix);
+    if (name == QLatin1String(objname::TitleWindow) + suffix && !titleSeen_) {
         titleSeen_ = true;
-        std::printf("shown Form5 %lld\n", monotonicNs());
-    } else if (name == QLatin1String("Form1Window")) {
-        std::printf("shown Form1 %lld\n", monotonicNs());
+        std::printf("shown %s %lld\n", objname::TitleWindow, monotonicNs());
+    } else if (name == QLatin1String(objname::MainWindow) + suffix) {
+        std::printf("shown %s %lld\n", objname::MainWindow, monotonicNs());
         std::fflush(stdout);
         // Leave at once: an ordinary quit would close the main window and ask the exit question.
         std::_Exit(0);

@@ -1,5 +1,7 @@
 #include "commondialog.h"
 
+#include "objectnames.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -35,7 +37,7 @@ CommonDialog::Hook& hook()
 
 CommonDialog::CommonDialog(QObject* parent) : QObject(parent)
 {
-    setObjectName(QStringLiteral("CommonDialog1"));
+    setObjectName(QString::fromLatin1(objname::FileDialog));
 }
 
 void CommonDialog::setHook(Hook h)

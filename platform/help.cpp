@@ -1,6 +1,7 @@
 #include "help.h"
 
 #include "messagebox.h"
+#include "objectnames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,19 +111,19 @@ bool showHelp(QWidget* parent)
 
 HelpViewer::HelpViewer(const QString& title) : QWidget(nullptr, Qt::Window), browser_(new QTextBrowser(this))
 {
-    setObjectName(QStringLiteral("HelpViewer"));
+    setObjectName(QString::fromLatin1(objname::HelpViewer));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title + QStringLiteral(" ヘルプ"));
-    browser_->setObjectName(QStringLiteral("HelpBrowser"));
+    browser_->setObjectName(QString::fromLatin1(objname::help::Browser));
     // Only the help file's own pages; nothing is handed to other programs.
     browser_->setOpenExternalLinks(false);
 
     auto* contents = new QPushButton(QStringLiteral("目次"), this);
-    contents->setObjectName(QStringLiteral("HelpContents"));
+    contents->setObjectName(QString::fromLatin1(objname::help::Contents));
     auto* back = new QPushButton(QStringLiteral("戻る"), this);
-    back->setObjectName(QStringLiteral("HelpBack"));
+    back->setObjectName(QString::fromLatin1(objname::help::Back));
     auto* forward = new QPushButton(QStringLiteral("進む"), this);
-    forward->setObjectName(QStringLiteral("HelpForward"));
+    forward->setObjectName(QString::fromLatin1(objname::help::Forward));
     for (QPushButton* b : {contents, back, forward})
         b->setAutoDefault(false);
     back->setEnabled(false);

@@ -1,5 +1,7 @@
 #include "messagebox.h"
 
+#include "objectnames.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,7 +44,7 @@ int messageBox(const QString& text, int style, const QString& title, QWidget* pa
         return hook()(text, style, title);
 
     QMessageBox box(iconFor(style), title, text, QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setObjectName(QString::fromLatin1(objname::MessageBox));
     struct Choice {
         const char16_t* caption;
         QMessageBox::ButtonRole role;

@@ -1,5 +1,7 @@
 #include "printdialog.h"
 
+#include "objectnames.h"
+
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -35,7 +37,7 @@ bool printDialog(QPrinter* printer, QWidget* parent)
     if (dialogHook())
         return dialogHook()(*printer);
     QPrintDialog dialog(printer, parent);
-    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    dialog.setObjectName(QString::fromLatin1(objname::PrintDialog));
     dialog.setWindowTitle(QStringLiteral("印刷"));
     return dialog.exec() == QDialog::Accepted;
 }
@@ -43,7 +45,7 @@ bool printDialog(QPrinter* printer, QWidget* parent)
 void printPreview(QPrinter* printer, const std::function<void(QPrinter*)>& paint, QWidget* parent)
 {
     QPrintPreviewDialog preview(printer, parent);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
+    preview.setObjectName(QString::fromLatin1(objname::PrintPreview));
     preview.setWindowTitle(QStringLiteral("印刷プレビュー"));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, paint);
     if (previewHook())

@@ -127,11 +127,19 @@ zelmora::RecipeRecord sampleRecipe(int i)
 QString writeRecipeFile(const QString& path, int count)
 {
     QFile::remove(path);
+    QList<zelmora::RecipeRecord> recipes;
+    for (int i = 1; i <= count; ++i)
+        recipes << sampleRecipe(i);
+    return writeRecipes(path, recipes);
+}
+
+QString writeRecipes(const QString& path, const QList<zelmora::RecipeRecord>& recipes)
+{
     zelmora::RecipeFile f;
     if (!f.open(path))
         return {};
-    for (int i = 1; i <= count; ++i)
-        f.writeRecord(i, sampleRecipe(i));
+    for (const zelmora::RecipeRecord& r : recipes)
+        f.writeRecord(f.recordCount() + 1, r);
     f.commit();
     return path;
 }
@@ -245,6 +253,53 @@ FileSizeLimit::~FileSizeLimit()
         return;
     limit.rlim_cur = rlim_t(savedCurrent_);
     ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+} // namespace testsupport
+
+#include "zlrtool.h"
+
+#include <QBuffer>
+#include <QProcess>
+
+namespace testsupport
+{
+
+ProgramResult runZlrtool(const QStringList& args, const QByteArray& input)
+{
+    QBuffer out, err, in;
+    in.setData(input);
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    in.open(QIODevice::ReadOnly);
+    const int status = zlrtool::run(args, out, err, &in);
+    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data()), out.data()};
+}
+
+ProgramResult runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                         const QString& folder, int ms, QProcess::ProcessChannelMode channels)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(channels);
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
+    p.start(program, args);
+    const bool ended = p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit;
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    const QByteArray out = p.readAllStandardOutput();
+    return {ended ? p.exitCode() : -1, QString::fromUtf8(out), QString::fromUtf8(p.readAllStandardError()), out};
+}
+
+QProcessEnvironment environmentWithoutDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(var));
+    return env;
 }
 
 } // namespace testsupport

@@ -82,6 +82,9 @@ zelmora::RecipeRecord sampleRecipe(int i);
 
 // Writes a recipe file of count sample recipes (header included) and returns its path.
 QString writeRecipeFile(const QString& path, int count);
+// Appends recipes, in order, to the recipe file at path (made when missing) and returns its
+// path, or nothing when the file cannot be opened.
+QString writeRecipes(const QString& path, const QList<zelmora::RecipeRecord>& recipes);
 
 // The bytes of slot k (1 = header) of a file, as far as the file reaches.
 QByteArray slotBytes(const QString& path, int slot);
@@ -133,6 +136,35 @@ private:
     bool set_ = false;
     quint64 savedCurrent_ = 0;
 };
+
+} // namespace testsupport
+
+#include <QProcess>
+
+namespace testsupport
+{
+
+// What a command-line program left: its exit status (-1 when it did not end by itself in time)
+// and what it wrote on standard output and standard error.
+struct ProgramResult {
+    int status = -1;
+    QString out;
+    QString err;
+    QByteArray outBytes;
+};
+
+// Runs zlrtool's command line in this process, as the program does, with input on its standard input.
+ProgramResult runZlrtool(const QStringList& args, const QByteArray& input = {});
+
+// Runs program as a process of its own in env and folder (the test's own when empty) and
+// waits up to ms for its end. With merged channels, out holds standard error too.
+ProgramResult runProgram(const QString& program, const QStringList& args,
+                         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                         const QString& folder = {}, int ms = 120000,
+                         QProcess::ProcessChannelMode channels = QProcess::SeparateChannels);
+
+// This process's environment without a window system to reach.
+QProcessEnvironment environmentWithoutDisplay();
 
 } // namespace testsupport
 

@@ -1,6 +1,7 @@
 // The about box and the Option window (the program launcher).
 #include "aboutbox.h"
 #include "commondialog.h"
+#include "objectnames.h"
 #include "optionwindow.h"
 #include "process.h"
 #include "testsupport.h"
@@ -100,19 +101,19 @@ void TestAboutOption::aboutBoxThroughRealDisplay()
         const QRect screen = about.screen()->geometry();
         QVERIFY(qAbs(about.frameGeometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(about.frameGeometry().center().y() - screen.center().y()) <= 1);
-        QCOMPARE(about.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Zelmora "));
-        QCOMPARE(about.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("ver1.26"));
+        QCOMPARE(about.findChild<QLabel*>(objname::aboutBox::ProgramName)->text(), QStringLiteral("Zelmora "));
+        QCOMPARE(about.findChild<QLabel*>(objname::aboutBox::Version)->text(), QStringLiteral("ver1.26"));
         // The stepped rule: right, a step down, then on to the right edge.
-        const QRect l1 = about.findChild<QWidget*>(QStringLiteral("Line1"))->geometry();
-        const QRect l3 = about.findChild<QWidget*>(QStringLiteral("Line3"))->geometry();
-        const QRect l2 = about.findChild<QWidget*>(QStringLiteral("Line2"))->geometry();
+        const QRect l1 = about.findChild<QWidget*>(objname::aboutBox::UpperRule)->geometry();
+        const QRect l3 = about.findChild<QWidget*>(objname::aboutBox::RuleStep)->geometry();
+        const QRect l2 = about.findChild<QWidget*>(objname::aboutBox::LowerRule)->geometry();
         QCOMPARE(l1.height(), 3);
         QCOMPARE(l2.height(), 3);
         QCOMPARE(l3.width(), 3);
         QVERIFY(l1.right() == l3.right() && l3.left() == l2.left());
         QVERIFY(l3.top() == l1.top() && l3.bottom() == l2.bottom());
         QVERIFY(l2.right() >= about.width() - 1);
-        auto* ok = about.findChild<QPushButton*>(QStringLiteral("Command1"));
+        auto* ok = about.findChild<QPushButton*>(objname::aboutBox::OkButton);
         QCOMPARE(ok->text(), QStringLiteral("ＯＫ"));
         QVERIFY(!ok->isDefault() && !ok->autoDefault());
         QVERIFY(QTest::qWaitForWindowActive(&about));
@@ -127,7 +128,7 @@ void TestAboutOption::aboutBoxThroughRealDisplay()
         // Closed whatever the checks found, so Display returns.
         if (byCloseBox)
             about.close();
-        else if (auto* ok = about.findChild<QPushButton*>(QStringLiteral("Command1")))
+        else if (auto* ok = about.findChild<QPushButton*>(objname::aboutBox::OkButton))
             QTest::mouseClick(ok, Qt::LeftButton);
     });
     about.Display();
@@ -138,14 +139,14 @@ void TestAboutOption::aboutBoxThroughRealDisplay()
 void TestAboutOption::aboutFontsAreSubstituted()
 {
     AboutBox about{QIcon()};
-    const QFont name = about.findChild<QLabel*>(QStringLiteral("Label1"))->font();
-    const QFont version = about.findChild<QLabel*>(QStringLiteral("Label2"))->font();
+    const QFont name = about.findChild<QLabel*>(objname::aboutBox::ProgramName)->font();
+    const QFont version = about.findChild<QLabel*>(objname::aboutBox::Version)->font();
     QCOMPARE(name.family(), QStringLiteral("ＭＳ Ｐゴシック"));
     QCOMPARE(name.pointSizeF(), 16.2);
     QVERIFY(name.bold());
     QCOMPARE(version.family(), QStringLiteral("Comic Sans MS"));
     QCOMPARE(version.pointSizeF(), 12.0);
-    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("Label1"))->palette().color(QPalette::WindowText),
+    QCOMPARE(about.findChild<QLabel*>(objname::aboutBox::ProgramName)->palette().color(QPalette::WindowText),
              QColor(64, 64, 64));
     // Where the fonts the box names are missing, an installed substitute from the list is used.
     for (const QFont& f : {name, version}) {
@@ -166,9 +167,9 @@ void TestAboutOption::optionLayout()
              QPoint(qRound(2844 * option_->logicalDpiX() / 1440.0), qRound(1404 * option_->logicalDpiY() / 1440.0)));
     QVERIFY(!(option_->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(option_->windowFlags() & Qt::WindowMinimizeButtonHint);
-    auto* yes = option_->findChild<QPushButton*>(QStringLiteral("Command1"));
-    auto* no = option_->findChild<QPushButton*>(QStringLiteral("Command2"));
-    QCOMPARE(option_->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+    auto* yes = option_->findChild<QPushButton*>(objname::optionWindow::YesButton);
+    auto* no = option_->findChild<QPushButton*>(objname::optionWindow::NoButton);
+    QCOMPARE(option_->findChild<QLabel*>(objname::optionWindow::Question)->text(),
              QStringLiteral("バックアップをとりますか？"));
     QCOMPARE(yes->text(), QStringLiteral("はい"));
     QCOMPARE(no->text(), QStringLiteral("いいえ"));
@@ -187,7 +188,7 @@ void TestAboutOption::optionStartsProgramAndStaysOpen()
     dialog_->setFlags(0x200006);
     FileDialogScript script;
     script.replies << program << program;
-    QTest::mouseClick(option_->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::mouseClick(option_->findChild<QPushButton*>(objname::optionWindow::YesButton), Qt::LeftButton);
     QCOMPARE(script.calls.size(), 1);
     QCOMPARE(script.calls[0].filter, QStringLiteral("実行可能ファイル(*.exe)|*.exe"));
     QCOMPARE(script.calls[0].filterIndex, 0);
@@ -197,7 +198,7 @@ void TestAboutOption::optionStartsProgramAndStaysOpen()
     QVERIFY(option_->isVisible());
     // "はい" again starts it again.
     QFile::remove(mark);
-    QTest::mouseClick(option_->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::mouseClick(option_->findChild<QPushButton*>(objname::optionWindow::YesButton), Qt::LeftButton);
     QTRY_VERIFY(QFile::exists(mark));
     QVERIFY(messages_->shown.isEmpty());
 }
@@ -285,7 +286,7 @@ void TestAboutOption::optionThroughRealDialog()
 void TestAboutOption::optionNoCloses()
 {
     option_->show();
-    QTest::mouseClick(option_->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+    QTest::mouseClick(option_->findChild<QPushButton*>(objname::optionWindow::NoButton), Qt::LeftButton);
     QTRY_VERIFY(!option_);
 }
 

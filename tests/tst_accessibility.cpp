@@ -205,12 +205,12 @@ void TestAccessibility::controlNames_data()
     row("main", objname::editor::PreviousButton, u"前のレシピ");
     row("main", objname::editor::NextButton, u"次のレシピ");
     row("main", objname::editor::StoreButton, u"登録・変更");
-    row("jump", "Text1", u"レコード番号：");
-    row("list", "List1", u"レコード番号 料理名");
-    row("backup", "Text1", u"もとになるファイルのパス");
-    row("backup", "Text2", u"作成するバックアップファイルのファイル名、パス");
-    row("restore", "Text1", u"もとになるファイルのパス");
-    row("restore", "Text2", u"復元するファイルのファイル名");
+    row("jump", objname::goToDialog::Number, u"レコード番号：");
+    row("list", objname::recordList::Lines, u"レコード番号 料理名");
+    row("backup", objname::backupTool::Source, u"もとになるファイルのパス");
+    row("backup", objname::backupTool::Target, u"作成するバックアップファイルのファイル名、パス");
+    row("restore", objname::backupTool::Source, u"もとになるファイルのパス");
+    row("restore", objname::backupTool::Target, u"復元するファイルのファイル名");
 }
 
 // Each box is named by the label beside it, not by its contents.
@@ -326,7 +326,7 @@ void TestAccessibility::recordListPicksWithEnter()
     list->addLines({QStringLiteral("1:ハンバーグ"), QStringLiteral("2:肉じゃが"), QStringLiteral("3:カレー")});
     list->show();
     QVERIFY(QTest::qWaitForWindowExposed(list.data()));
-    auto* view = list->findChild<QListView*>(QStringLiteral("List1"));
+    auto* view = list->findChild<QListView*>(objname::recordList::Lines);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Home);
     QTest::keyClick(view, Qt::Key_Down);

@@ -4,6 +4,7 @@
 #include "backup_messages.h"
 #include "backupwindow.h"
 #include "filesearch.h"
+#include "objectnames.h"
 #include "recipe_file.h"
 #include "restorewindow.h"
 #include "testsupport.h"
@@ -64,13 +65,13 @@ private:
     }
     static void setTexts(QWidget* w, const QString& t1, const QString& t2)
     {
-        child<QLineEdit>(w, "Text1")->setText(t1);
-        child<QLineEdit>(w, "Text2")->setText(t2);
+        child<QLineEdit>(w, objname::backupTool::Source)->setText(t1);
+        child<QLineEdit>(w, objname::backupTool::Target)->setText(t2);
     }
     static QString text(QWidget* w, const char* name) { return child<QLineEdit>(w, name)->text(); }
     RestoreWindow* openRestore()
     {
-        click(window_.get(), "Command4");
+        click(window_.get(), objname::backupWindow::RestoreButton);
         return window_->restoreWindow();
     }
     // Runs the event loop as the program would, with a guard against a loop that never ends.
@@ -117,26 +118,27 @@ void TestBackup::layout_data()
     QTest::addColumn<QRect>("twips");
     QTest::addColumn<QString>("text");
     auto row = [](bool restore, const char* name, int l, int t, int w, int h, const QString& text) {
-        QTest::addRow("%s %s", restore ? "Form2" : "Form1", name)
+        QTest::addRow("%s %s", restore ? objname::RestoreWindow : objname::BackupWindow, name)
             << restore << QString::fromLatin1(name) << QRect(l, t, w, h) << text;
     };
-    row(false, "Label1", 120, 120, 2652, 252, QStringLiteral("もとになるファイルのパス"));
-    row(false, "Text1", 240, 360, 4452, 372, QString());
-    row(false, "Command1", 4800, 360, 972, 372, QStringLiteral("参照"));
-    row(false, "Label2", 120, 840, 4452, 252, QStringLiteral("作成するバックアップファイルのファイル名、パス"));
-    row(false, "Text2", 240, 1080, 4452, 372, QString());
-    row(false, "Command2", 4800, 1080, 972, 372, QStringLiteral("設定"));
-    row(false, "Command3", 360, 2040, 1332, 492, QStringLiteral("作成"));
-    row(false, "Command4", 2160, 2040, 1212, 492, QStringLiteral("復元"));
-    row(false, "Command5", 3840, 2040, 1092, 492, QStringLiteral("終了"));
-    row(true, "Label1", 120, 120, 2772, 252, QStringLiteral("もとになるファイルのパス"));
-    row(true, "Text1", 120, 480, 4212, 372, QString());
-    row(true, "Command1", 4560, 480, 972, 372, QStringLiteral("参照"));
-    row(true, "Label2", 120, 1080, 2892, 252, QStringLiteral("復元するファイルのファイル名"));
-    row(true, "Text2", 120, 1440, 4212, 372, QString());
-    row(true, "Command2", 4560, 1440, 972, 372, QStringLiteral("設定"));
-    row(true, "Command3", 1320, 2160, 1092, 372, QStringLiteral("復元"));
-    row(true, "Command4", 2880, 2160, 1212, 372, QStringLiteral("キャンセル"));
+    row(false, objname::backupTool::SourceLabel, 120, 120, 2652, 252, QStringLiteral("もとになるファイルのパス"));
+    row(false, objname::backupTool::Source, 240, 360, 4452, 372, QString());
+    row(false, objname::backupTool::SourceButton, 4800, 360, 972, 372, QStringLiteral("参照"));
+    row(false, objname::backupTool::TargetLabel, 120, 840, 4452, 252,
+        QStringLiteral("作成するバックアップファイルのファイル名、パス"));
+    row(false, objname::backupTool::Target, 240, 1080, 4452, 372, QString());
+    row(false, objname::backupTool::TargetButton, 4800, 1080, 972, 372, QStringLiteral("設定"));
+    row(false, objname::backupWindow::MakeButton, 360, 2040, 1332, 492, QStringLiteral("作成"));
+    row(false, objname::backupWindow::RestoreButton, 2160, 2040, 1212, 492, QStringLiteral("復元"));
+    row(false, objname::backupWindow::QuitButton, 3840, 2040, 1092, 492, QStringLiteral("終了"));
+    row(true, objname::backupTool::SourceLabel, 120, 120, 2772, 252, QStringLiteral("もとになるファイルのパス"));
+    row(true, objname::backupTool::Source, 120, 480, 4212, 372, QString());
+    row(true, objname::backupTool::SourceButton, 4560, 480, 972, 372, QStringLiteral("参照"));
+    row(true, objname::backupTool::TargetLabel, 120, 1080, 2892, 252, QStringLiteral("復元するファイルのファイル名"));
+    row(true, objname::backupTool::Target, 120, 1440, 4212, 372, QString());
+    row(true, objname::backupTool::TargetButton, 4560, 1440, 972, 372, QStringLiteral("設定"));
+    row(true, objname::restoreWindow::RestoreButton, 1320, 2160, 1092, 372, QStringLiteral("復元"));
+    row(true, objname::restoreWindow::CancelButton, 2880, 2160, 1212, 372, QStringLiteral("キャンセル"));
 }
 
 void TestBackup::layout()
@@ -146,7 +148,8 @@ void TestBackup::layout()
     QFETCH(QRect, twips);
     QFETCH(QString, text);
     QWidget* form = restore ? static_cast<QWidget*>(openRestore()) : window_.get();
-    QCOMPARE(form->objectName(), restore ? QStringLiteral("Form2") : QStringLiteral("Form1"));
+    QCOMPARE(form->objectName(),
+             restore ? QString::fromLatin1(objname::RestoreWindow) : QString::fromLatin1(objname::BackupWindow));
     QCOMPARE(form->windowTitle(), restore ? QStringLiteral("Undo File") : QStringLiteral("Back Up"));
     QVERIFY(!form->windowIcon().isNull());
     QVERIFY(!form->parentWidget()); // its own task-bar entry
@@ -174,20 +177,25 @@ void TestBackup::tabOrderAndFocus()
 {
     auto chain = [](QWidget* form) {
         QStringList names;
-        QWidget* w = form->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        QWidget* w = form->findChild<QLineEdit*>(objname::backupTool::Source);
         do {
             if (w->focusPolicy() & Qt::TabFocus)
                 names << w->objectName();
             w = w->nextInFocusChain();
-        } while (w != form->findChild<QLineEdit*>(QStringLiteral("Text1")));
+        } while (w != form->findChild<QLineEdit*>(objname::backupTool::Source));
         return names;
     };
     QCOMPARE(chain(window_.get()),
-             QStringList({"Text1", "Command1", "Text2", "Command2", "Command3", "Command4", "Command5"}));
-    QCOMPARE(window_->focusWidget()->objectName(), QStringLiteral("Text1"));
+             QStringList({objname::backupTool::Source, objname::backupTool::SourceButton, objname::backupTool::Target,
+                          objname::backupTool::TargetButton, objname::backupWindow::MakeButton,
+                          objname::backupWindow::RestoreButton, objname::backupWindow::QuitButton}));
+    QCOMPARE(window_->focusWidget()->objectName(), QString::fromLatin1(objname::backupTool::Source));
     RestoreWindow* restore = openRestore();
-    QCOMPARE(chain(restore), QStringList({"Text1", "Text2", "Command1", "Command2", "Command3", "Command4"}));
-    QCOMPARE(restore->focusWidget()->objectName(), QStringLiteral("Text1"));
+    QCOMPARE(chain(restore),
+             QStringList({objname::backupTool::Source, objname::backupTool::Target, objname::backupTool::SourceButton,
+                          objname::backupTool::TargetButton, objname::restoreWindow::RestoreButton,
+                          objname::restoreWindow::CancelButton}));
+    QCOMPARE(restore->focusWidget()->objectName(), QString::fromLatin1(objname::backupTool::Source));
 }
 
 void TestBackup::existenceTest_data()
@@ -270,7 +278,7 @@ void TestBackup::refusedBeforeComponent()
     setTexts(form, from, to);
     const QStringList before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden);
 
-    click(form, "Command3");
+    click(form, restore ? objname::restoreWindow::RestoreButton : objname::backupWindow::MakeButton);
     QCOMPARE(messages_->shown.size(), 1);
     QCOMPARE(messages_->shown.at(0).text, message);
     QCOMPARE(messages_->shown.at(0).style, 48);
@@ -278,8 +286,8 @@ void TestBackup::refusedBeforeComponent()
     // Nothing created or called, no file touched, both boxes as they were.
     QVERIFY(restore ? !window_->restoreWindow()->Copy() : !window_->Copy());
     QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden), before);
-    QCOMPARE(text(form, "Text1"), from);
-    QCOMPARE(text(form, "Text2"), to);
+    QCOMPARE(text(form, objname::backupTool::Source), from);
+    QCOMPARE(text(form, objname::backupTool::Target), to);
     if (restore)
         QVERIFY(window_->restoreWindow());
 }
@@ -289,17 +297,17 @@ void TestBackup::backupKeepsPathsSilently()
     const QString source = writeRecipeFile(path("r.zlr"), 3);
     const QString target = path("r.zlb");
     setTexts(window_.get(), source, target);
-    click(window_.get(), "Command3");
+    click(window_.get(), objname::backupWindow::MakeButton);
     QVERIFY(messages_->shown.isEmpty());
     QCOMPARE(fileBytes(target), fileBytes(source));
-    QCOMPARE(text(window_.get(), "Text1"), source);
-    QCOMPARE(text(window_.get(), "Text2"), target);
+    QCOMPARE(text(window_.get(), objname::backupTool::Source), source);
+    QCOMPARE(text(window_.get(), objname::backupTool::Target), target);
 
     // The window keeps its component for the next backup, which copies the current file.
     QObject* first = window_->Copy();
     QVERIFY(first);
     writeRecipeFile(source, 5);
-    click(window_.get(), "Command3");
+    click(window_.get(), objname::backupWindow::MakeButton);
     QCOMPARE(window_->Copy(), first);
     QCOMPARE(headerCount(target), 5);
 }
@@ -309,7 +317,7 @@ void TestBackup::wildcardSourceReachesComponentAsTyped()
     writeRecipeFile(path("only.zlr"), 1);
     const QString typed = path("*.zlr");
     setTexts(window_.get(), typed, path("w.zlb"));
-    click(window_.get(), "Command3");
+    click(window_.get(), objname::backupWindow::MakeButton);
     QVERIFY(window_->Copy());
     QCOMPARE(window_->Copy()->property(backupapi::BackupFrom).toString(), typed);
     // The component takes the name literally and finds no such file.
@@ -322,7 +330,7 @@ void TestBackup::emptyTargetPassedOnAndReported()
 {
     const QString source = writeRecipeFile(path("r.zlr"), 1);
     setTexts(window_.get(), source, QString());
-    click(window_.get(), "Command3");
+    click(window_.get(), objname::backupWindow::MakeButton);
     QVERIFY(window_->Copy());
     QCOMPARE(window_->Copy()->property(backupapi::BackupFrom).toString(), source);
     QCOMPARE(window_->Copy()->property(backupapi::BackupTo).toString(), QString());
@@ -353,15 +361,15 @@ void TestBackup::cancelledDialogGivesLastName()
 
     // Nothing reported yet: a cancel empties the box.
     dialogs_->replies << std::nullopt;
-    click(form, "Command2");
-    QCOMPARE(text(form, "Text2"), QString());
+    click(form, objname::backupTool::TargetButton);
+    QCOMPARE(text(form, objname::backupTool::Target), QString());
 
     const QString chosen = path("レシピ");
     dialogs_->replies << chosen << std::nullopt;
-    click(form, "Command1");
-    click(form, "Command2");
-    QCOMPARE(text(form, "Text1"), chosen);
-    QCOMPARE(text(form, "Text2"), chosen); // no extension added either
+    click(form, objname::backupTool::SourceButton);
+    click(form, objname::backupTool::TargetButton);
+    QCOMPARE(text(form, objname::backupTool::Source), chosen);
+    QCOMPARE(text(form, objname::backupTool::Target), chosen); // no extension added either
 
     QCOMPARE(dialogs_->calls.size(), 3);
     const auto& open = dialogs_->calls.at(1);
@@ -381,22 +389,22 @@ void TestBackup::oneRestoreWindowReopenedEmpty()
     QVERIFY(first && first->isVisible());
     setTexts(first, path("a.zlb"), path("a.zlr"));
     dialogs_->replies << path("chosen.zlb");
-    click(first, "Command1");
+    click(first, objname::backupTool::SourceButton);
     first->showMinimized();
 
     QCOMPARE(openRestore(), first);
     QCOMPARE(QApplication::topLevelWidgets().size(), 2);
     QVERIFY(first->isVisible() && !first->isMinimized());
-    QCOMPARE(text(first, "Text1"), path("chosen.zlb"));
-    QCOMPARE(text(first, "Text2"), path("a.zlr"));
+    QCOMPARE(text(first, objname::backupTool::Source), path("chosen.zlb"));
+    QCOMPARE(text(first, objname::backupTool::Target), path("a.zlr"));
     QVERIFY(window_->isVisible()); // usable beside it
 
     QPointer<RestoreWindow> closed = first;
-    click(first, "Command4");
+    click(first, objname::backupWindow::RestoreButton);
     QTRY_VERIFY(!closed);
     RestoreWindow* second = openRestore();
-    QCOMPARE(text(second, "Text1"), QString());
-    QCOMPARE(text(second, "Text2"), QString());
+    QCOMPARE(text(second, objname::backupTool::Source), QString());
+    QCOMPARE(text(second, objname::backupTool::Target), QString());
     QCOMPARE(second->CommonDialog1()->fileName(), QString());
     QVERIFY(!second->Copy());
 }
@@ -414,28 +422,28 @@ void TestBackup::restoreClosesWindowOnlyOnSuccess()
     {
         zelmora::RecipeFile editor;
         QVERIFY(editor.open(target));
-        click(restore, "Command3");
+        click(restore, objname::restoreWindow::RestoreButton);
     }
     QCOMPARE(messages_->texts(), QStringList(backupmsg::InUse.arg(target)));
     QCOMPARE(messages_->shown.at(0).title, backupmsg::Title);
     QCOMPARE(fileBytes(target), old);
     QTest::qWait(0);
     QVERIFY(restore && restore->isVisible());
-    QCOMPARE(text(restore, "Text2"), target);
+    QCOMPARE(text(restore, objname::backupTool::Target), target);
 
-    click(restore, "Command3");
+    click(restore, objname::restoreWindow::RestoreButton);
     QCOMPARE(messages_->shown.size(), 1);
     QCOMPARE(fileBytes(target), fileBytes(backup));
     QTRY_VERIFY(!restore);
     QVERIFY(window_->isVisible());
-    QCOMPARE(text(window_.get(), "Text1"), path("keep 1"));
-    QCOMPARE(text(window_.get(), "Text2"), path("keep 2"));
+    QCOMPARE(text(window_.get(), objname::backupTool::Source), path("keep 1"));
+    QCOMPARE(text(window_.get(), objname::backupTool::Target), path("keep 2"));
 }
 
 void TestBackup::quitEndsAtOnce()
 {
     QPointer<RestoreWindow> restore = openRestore();
-    const int rc = exec([&] { click(window_.get(), "Command5"); });
+    const int rc = exec([&] { click(window_.get(), objname::backupWindow::QuitButton); });
     QCOMPARE(rc, 0);
     QVERIFY(!restore);
     QVERIFY(messages_->shown.isEmpty());
@@ -466,15 +474,15 @@ void TestBackup::realDialogs()
     const QString missing = path("missing.zlr");
     bool dialogAnswered = false;
     whenModal<QFileDialog>([&](QFileDialog* dialog) {
-        QCOMPARE(dialog->objectName(), QStringLiteral("CommonDialog1"));
+        QCOMPARE(dialog->objectName(), QString::fromLatin1(objname::FileDialog));
         QCOMPARE(dialog->nameFilters(), QStringList(QStringLiteral("ゼルモラデータファイル(*.zlr)")));
         dialog->selectFile(missing);
         QMetaObject::invokeMethod(dialog, "accept");
         dialogAnswered = true;
     });
-    click(window_.get(), "Command1");
+    click(window_.get(), objname::backupTool::SourceButton);
     QVERIFY(dialogAnswered);
-    QCOMPARE(text(window_.get(), "Text1"), missing); // an open dialog takes a missing name
+    QCOMPARE(text(window_.get(), objname::backupTool::Source), missing); // an open dialog takes a missing name
 
     QString shown;
     whenModal<QMessageBox>([&](QMessageBox* box) {
@@ -483,7 +491,7 @@ void TestBackup::realDialogs()
         QCOMPARE(box->buttons().size(), 1);
         box->buttons().constFirst()->click();
     });
-    click(window_.get(), "Command3");
+    click(window_.get(), objname::backupWindow::MakeButton);
     QCOMPARE(shown, QStringLiteral("Back Up|指定されたファイルは見つかりません。"));
 }
 

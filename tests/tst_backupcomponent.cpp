@@ -5,6 +5,7 @@
 #include "componentbinding.h"
 #include "file_copy.h"
 #include "fileio.h"
+#include "objectnames.h"
 #include "recipe_file.h"
 #include "testsupport.h"
 
@@ -363,9 +364,9 @@ void TestBackupComponent::toolBackupOpensInStore()
     const QString target = path(QStringLiteral("家庭料理.zlb"));
     BackupWindow window;
     window.show();
-    typeText(window.findChild<QLineEdit*>(QStringLiteral("Text1")), source);
-    typeText(window.findChild<QLineEdit*>(QStringLiteral("Text2")), target);
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
+    typeText(window.findChild<QLineEdit*>(objname::backupTool::Source), source);
+    typeText(window.findChild<QLineEdit*>(objname::backupTool::Target), target);
+    QTest::mouseClick(window.findChild<QPushButton*>(objname::backupWindow::MakeButton), Qt::LeftButton);
     QVERIFY(messages.shown.isEmpty());
 
     zelmora::RecipeFile store;

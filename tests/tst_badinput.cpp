@@ -3,7 +3,7 @@
 // Japanese and shell metacharacters. Each is handled as typed or refused with a clear message.
 #include "backup_messages.h"
 #include "backupwindow.h"
-#include "mainwindow.h"
+#include "editorfixture.h"
 #include "messages.h"
 #include "objectnames.h"
 #include "recipe_file.h"
@@ -34,12 +34,12 @@ struct Box {
 };
 // The text boxes and the fields they are stored in.
 const Box boxes[] = {
-    {"Text1", zelmora::field::DishNameOffset, zelmora::field::DishNameWidth},
-    {"Text2", zelmora::field::Note1Offset, zelmora::field::Note1Width},
-    {"Text4", zelmora::field::IngredientsOffset, zelmora::field::IngredientsWidth},
-    {"Text5", zelmora::field::MethodOffset, zelmora::field::MethodWidth},
-    {"Text6", zelmora::field::NutrientsOffset, zelmora::field::NutrientsWidth},
-    {"Text3", zelmora::field::Note2Offset, zelmora::field::Note2Width},
+    {objname::editor::DishName, zelmora::field::DishNameOffset, zelmora::field::DishNameWidth},
+    {objname::editor::Note1, zelmora::field::Note1Offset, zelmora::field::Note1Width},
+    {objname::editor::Ingredients, zelmora::field::IngredientsOffset, zelmora::field::IngredientsWidth},
+    {objname::editor::Method, zelmora::field::MethodOffset, zelmora::field::MethodWidth},
+    {objname::editor::Nutrients, zelmora::field::NutrientsOffset, zelmora::field::NutrientsWidth},
+    {objname::editor::Note2, zelmora::field::Note2Offset, zelmora::field::Note2Width},
 };
 
 // Shell metacharacters that would run a command if a path ever reached a shell.
@@ -47,11 +47,11 @@ const QString pwned = QStringLiteral("pwned");
 
 } // namespace
 
-class TestBadInput : public QObject
+class TestBadInput : public QObject, private EditorFixture
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
+    void init() { setUpEditor(); }
     void cleanup();
 
     void textBoxes_data();
@@ -67,36 +67,11 @@ private:
     QWidget* box(const char* name) const { return window_->findChild<QWidget*>(QString::fromLatin1(name)); }
     QString text(const char* name) const;
     void setText(const char* name, const QString& t);
-    QString page() const { return window_->findChild<QLabel*>(QStringLiteral("lblPage"))->text(); }
-    void trigger(const char* a) { window_->findChild<QAction*>(QString::fromLatin1(a))->trigger(); }
-    void click(const char* b) { window_->findChild<QPushButton*>(QString::fromLatin1(b))->click(); }
-    void open(const QString& file)
-    {
-        dialogs_->replies << file;
-        trigger(objname::editor::Open);
-    }
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<MessageRecorder> messages_;
-    std::unique_ptr<FileDialogScript> dialogs_;
-    std::unique_ptr<MainWindow> window_;
 };
-
-void TestBadInput::init()
-{
-    dir_ = std::make_unique<QTemporaryDir>();
-    messages_ = std::make_unique<MessageRecorder>();
-    dialogs_ = std::make_unique<FileDialogScript>();
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
-}
 
 void TestBadInput::cleanup()
 {
-    window_.reset();
-    dialogs_.reset();
-    messages_.reset();
-    dir_.reset();
+    tearDownEditor();
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -160,7 +135,7 @@ void TestBadInput::textBoxes()
     open(file);
     window_->GetRecord(2);
     setText(b.name, typed);
-    click("Command3");
+    click(objname::editor::StoreButton);
     QCOMPARE(messages_->texts(), replaced ? QStringList{msg::Replaced} : QStringList());
     QCOMPARE(page(), QStringLiteral("2/3"));
 
@@ -190,12 +165,12 @@ void TestBadInput::kindBoxTakesAnyText()
 {
     const QString file = writeRecipeFile(path("r.zlr"), 2);
     open(file);
-    auto* combo = window_->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    auto* combo = window_->findChild<QComboBox*>(objname::editor::DishKind);
     // As if pasted: the whole text at once, an edit by the user.
     combo->lineEdit()->selectAll();
     combo->lineEdit()->insert(QStringLiteral("\U0001F382\t\x01").repeated(30000));
-    setText("Text1", QStringLiteral("種類なし"));
-    click("Command3");
+    setText(objname::editor::DishName, QStringLiteral("種類なし"));
+    click(objname::editor::StoreButton);
     QCOMPARE(messages_->texts(), QStringList());
     window_->GetRecord(2);
     window_->GetRecord(1);
@@ -226,12 +201,12 @@ void TestBadInput::hugeJumpNumber()
     window_->GetRecord(3);
     bool answered = false;
     whenModal(objname::GoToDialog, [&](QWidget* modal) {
-        auto* box = modal->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        auto* box = modal->findChild<QLineEdit*>(objname::goToDialog::Number);
         if (pasted)
             box->insert(typed);
         else
             QTest::keyClicks(box, typed);
-        modal->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        modal->findChild<QPushButton*>(objname::goToDialog::OkButton)->click();
         answered = true;
     });
     trigger(objname::editor::Jump);
@@ -263,17 +238,17 @@ void TestBadInput::pathsAsTyped()
     QCOMPARE(messages_->texts(), QStringList());
     QCOMPARE(window_->store().RecipeFilePath(), recipes);
     trigger(objname::editor::NewData);
-    setText("Text1", name);
-    click("Command3");
+    setText(objname::editor::DishName, name);
+    click(objname::editor::StoreButton);
     window_->store().CommitRecipeFile();
     QCOMPARE(headerCount(recipes), 1);
 
     // The backup tool: the paths reach the component as typed and name the very files.
     BackupWindow tool;
     tool.show();
-    tool.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(recipes);
-    tool.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(backup);
-    tool.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    tool.findChild<QLineEdit*>(objname::backupTool::Source)->setText(recipes);
+    tool.findChild<QLineEdit*>(objname::backupTool::Target)->setText(backup);
+    tool.findChild<QPushButton*>(objname::backupWindow::MakeButton)->click();
     QCOMPARE(messages_->texts(), QStringList());
     QCOMPARE(fileBytes(backup), fileBytes(recipes));
 

@@ -108,25 +108,18 @@ void TestCommandLine::programAnswers()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(var));
+    QProcessEnvironment env = environmentWithoutDisplay();
     if (display) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_->path()); // else Qt warns on standard error
     }
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir_->path());
-    p.start(program(name), args);
-    QVERIFY(p.waitForFinished(20000));
-    const QString stdOut = QString::fromUtf8(p.readAllStandardOutput());
-    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), err);
-    QCOMPARE(p.exitCode(), status);
+    const ProgramResult r = runProgram(program(name), args, env, dir_->path(), 20000);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.status, status);
     if (out.isEmpty())
-        QVERIFY2(stdOut.isEmpty(), qPrintable(stdOut));
+        QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
     else
-        QVERIFY2(stdOut.startsWith(out) && stdOut.endsWith(QLatin1Char('\n')), qPrintable(stdOut));
+        QVERIFY2(r.out.startsWith(out) && r.out.endsWith(QLatin1Char('\n')), qPrintable(r.out));
     // No file named on a rejected command line is created.
     QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("a.zlr"))));
 }

@@ -119,11 +119,12 @@ void TestDialogs::deleteQuestion_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("confirmed");
-    QTest::newRow("delete") << QStringLiteral("肉じゃが  ") << "Command1" << true;
-    QTest::newRow("empty name, delete") << QString() << "Command1" << true;
-    QTest::newRow("cancel") << QStringLiteral("肉じゃが") << "Command2" << false;
+    QTest::newRow("delete") << QStringLiteral("肉じゃが  ") << objname::deleteDialog::DeleteButton << true;
+    QTest::newRow("empty name, delete") << QString() << objname::deleteDialog::DeleteButton << true;
+    QTest::newRow("cancel") << QStringLiteral("肉じゃが") << objname::deleteDialog::CancelButton << false;
     QTest::newRow("close box") << QStringLiteral("肉じゃが") << "close" << false;
-    QTest::newRow("markup shown as text") << QStringLiteral("<b>鍋</b>") << "Command2" << false;
+    QTest::newRow("markup shown as text")
+        << QStringLiteral("<b>鍋</b>") << objname::deleteDialog::CancelButton << false;
 }
 
 void TestDialogs::deleteQuestion()
@@ -135,7 +136,7 @@ void TestDialogs::deleteQuestion()
     whenModal(
         objname::DeleteDialog,
         [&](QWidget* dialog) {
-            auto* lbl = childOf<QLabel>(dialog, "lblAddress");
+            auto* lbl = childOf<QLabel>(dialog, objname::deleteDialog::Address);
             QCOMPARE(lbl->text(), address);
             QCOMPARE(lbl->textFormat(), Qt::PlainText);
             if (button == QLatin1String("close"))
@@ -172,9 +173,10 @@ void TestDialogs::deleteLayout()
             const QRect d = dialog->frameGeometry();
             QVERIFY(qAbs(d.x() - (m.x() + m.width() / 2.0 - d.width() / 2.0)) <= 0.5);
             QVERIFY(qAbs(d.y() - (m.y() + m.height() / 3.0 - d.height() / 2.0)) <= 0.5);
-            QCOMPARE(childOf<QLabel>(dialog, "Label1")->text(), QStringLiteral("このレコードを削除してもいいですか？"));
-            auto* remove = childOf<QPushButton>(dialog, "Command1");
-            auto* cancel = childOf<QPushButton>(dialog, "Command2");
+            QCOMPARE(childOf<QLabel>(dialog, objname::deleteDialog::Question)->text(),
+                     QStringLiteral("このレコードを削除してもいいですか？"));
+            auto* remove = childOf<QPushButton>(dialog, objname::deleteDialog::DeleteButton);
+            auto* cancel = childOf<QPushButton>(dialog, objname::deleteDialog::CancelButton);
             QCOMPARE(remove->text(), QStringLiteral("削除"));
             QCOMPARE(cancel->text(), QStringLiteral("キャンセル"));
             QVERIFY(!remove->isDefault() && !remove->autoDefault() && !cancel->autoDefault());
@@ -204,70 +206,41 @@ void TestDialogs::jumpAnswer_data()
     QTest::addColumn<double>("number");
 
     QTest::newRow("typed 1a2") << "1a2"
-                               << ""
-                               << "Command1"
-                               << "12" << true << 12.0;
+                               << "" << objname::goToDialog::OkButton << "12" << true << 12.0;
     QTest::newRow("typed space discarded") << " 3"
-                                           << ""
-                                           << "Command1"
-                                           << "3" << true << 3.0;
+                                           << "" << objname::goToDialog::OkButton << "3" << true << 3.0;
     QTest::newRow("backspace works") << "12\b5"
-                                     << ""
-                                     << "Command1"
-                                     << "15" << true << 15.0;
+                                     << "" << objname::goToDialog::OkButton << "15" << true << 15.0;
     QTest::newRow("delete works") << "12\x02\x7f"
-                                  << ""
-                                  << "Command1"
-                                  << "2" << true << 2.0;
+                                  << "" << objname::goToDialog::OkButton << "2" << true << 2.0;
     QTest::newRow("typed 0") << "0"
-                             << ""
-                             << "Command1"
-                             << "0" << true << 0.0;
+                             << "" << objname::goToDialog::OkButton << "0" << true << 0.0;
     QTest::newRow("five digits") << "70000"
-                                 << ""
-                                 << "Command1"
-                                 << "70000" << true << 70000.0;
-    QTest::newRow("half-width kana discarded") << QStringLiteral("ｱ7") << ""
-                                               << "Command1"
-                                               << "7" << true << 7.0;
-    QTest::newRow("full-width digits pass and count") << QStringLiteral("１２") << ""
-                                                      << "Command1" << QStringLiteral("１２") << true << 12.0;
-    QTest::newRow("kana passes, no number") << QStringLiteral("あ1") << ""
-                                            << "Command1" << QStringLiteral("あ1") << true << 0.0;
+                                 << "" << objname::goToDialog::OkButton << "70000" << true << 70000.0;
+    QTest::newRow("half-width kana discarded")
+        << QStringLiteral("ｱ7") << "" << objname::goToDialog::OkButton << "7" << true << 7.0;
+    QTest::newRow("full-width digits pass and count")
+        << QStringLiteral("１２") << "" << objname::goToDialog::OkButton << QStringLiteral("１２") << true << 12.0;
+    QTest::newRow("kana passes, no number")
+        << QStringLiteral("あ1") << "" << objname::goToDialog::OkButton << QStringLiteral("あ1") << true << 0.0;
     QTest::newRow("empty box") << ""
-                               << ""
-                               << "Command1"
-                               << "" << false << 0.0;
+                               << "" << objname::goToDialog::OkButton << "" << false << 0.0;
     QTest::newRow("pasted 12ab") << ""
-                                 << "12ab"
-                                 << "Command1"
-                                 << "12ab" << true << 12.0;
+                                 << "12ab" << objname::goToDialog::OkButton << "12ab" << true << 12.0;
     QTest::newRow("pasted ab") << ""
-                               << "ab"
-                               << "Command1"
-                               << "ab" << true << 0.0;
+                               << "ab" << objname::goToDialog::OkButton << "ab" << true << 0.0;
     QTest::newRow("pasted blanks and sign") << ""
-                                            << " - 2.5"
-                                            << "Command1"
-                                            << " - 2.5" << true << -2.5;
+                                            << " - 2.5" << objname::goToDialog::OkButton << " - 2.5" << true << -2.5;
     QTest::newRow("pasted exponent") << ""
-                                     << "3e2x"
-                                     << "Command1"
-                                     << "3e2x" << true << 300.0;
-    QTest::newRow("beyond double range") << QString(320, QLatin1Char('9')) << ""
-                                         << "Command1" << QString(320, QLatin1Char('9')) << true << inf;
+                                     << "3e2x" << objname::goToDialog::OkButton << "3e2x" << true << 300.0;
+    QTest::newRow("beyond double range") << QString(320, QLatin1Char('9')) << "" << objname::goToDialog::OkButton
+                                         << QString(320, QLatin1Char('9')) << true << inf;
     QTest::newRow("pasted huge exponent") << ""
-                                          << "1e999"
-                                          << "Command1"
-                                          << "1e999" << true << inf;
+                                          << "1e999" << objname::goToDialog::OkButton << "1e999" << true << inf;
     QTest::newRow("pasted huge negative") << ""
-                                          << "-1e999"
-                                          << "Command1"
-                                          << "-1e999" << true << -inf;
+                                          << "-1e999" << objname::goToDialog::OkButton << "-1e999" << true << -inf;
     QTest::newRow("cancel") << "5"
-                            << ""
-                            << "Command2"
-                            << "5" << false << 0.0;
+                            << "" << objname::goToDialog::CancelButton << "5" << false << 0.0;
     QTest::newRow("close box") << "12"
                                << ""
                                << "close"
@@ -286,7 +259,7 @@ void TestDialogs::jumpAnswer()
     whenModal(
         objname::GoToDialog,
         [&](QWidget* dialog) {
-            auto* box = childOf<QLineEdit>(dialog, "Text1");
+            auto* box = childOf<QLineEdit>(dialog, objname::goToDialog::Number);
             box->setFocus();
             for (const QChar c : typed) {
                 if (c == u'\b') {
@@ -329,11 +302,12 @@ void TestDialogs::jumpLayout()
             QCOMPARE(dialog->windowTitle(), QStringLiteral("ジャンプ"));
             QCOMPARE(dialog->size(), platform::twipsRect(0, 0, 3756, 2028, dialog).size());
             QVERIFY(dialog->isModal());
-            auto* ok = childOf<QPushButton>(dialog, "Command1");
-            auto* box = childOf<QLineEdit>(dialog, "Text1");
-            auto* cancel = childOf<QPushButton>(dialog, "Command2");
+            auto* ok = childOf<QPushButton>(dialog, objname::goToDialog::OkButton);
+            auto* box = childOf<QLineEdit>(dialog, objname::goToDialog::Number);
+            auto* cancel = childOf<QPushButton>(dialog, objname::goToDialog::CancelButton);
             QCOMPARE(ok->text(), QStringLiteral("ＯＫ"));
-            QCOMPARE(childOf<QLabel>(dialog, "Label2")->alignment() & Qt::AlignRight, Qt::AlignRight);
+            QCOMPARE(childOf<QLabel>(dialog, objname::goToDialog::NumberLabel)->alignment() & Qt::AlignRight,
+                     Qt::AlignRight);
             // Focus starts on "ＯＫ"; Tab reaches the box, then "キャンセル".
             QCOMPARE(dialog->focusWidget(), ok);
             QCOMPARE(nextTabStop(ok), box);
@@ -358,8 +332,8 @@ void TestDialogs::recordListActions_data()
     QTest::addColumn<bool>("jumped");
     QTest::newRow("double-click third line") << "third" << 3 << false;
     QTest::newRow("double-click, nothing selected") << "empty" << 0 << false;
-    QTest::newRow("jump button") << "Command2" << -1 << true;
-    QTest::newRow("close button") << "Command1" << -1 << false;
+    QTest::newRow("jump button") << objname::recordList::JumpButton << -1 << true;
+    QTest::newRow("close button") << objname::recordList::CloseButton << -1 << false;
     QTest::newRow("close box") << "close" << -1 << false;
 }
 
@@ -375,7 +349,7 @@ void TestDialogs::recordListActions()
     list->addLines({"1:a", "2:b", "3:c", "4:d"});
     list->show();
     QVERIFY(QTest::qWaitForWindowExposed(list));
-    auto* list1 = childOf<QListView>(list, "List1");
+    auto* list1 = childOf<QListView>(list, objname::recordList::Lines);
     if (action == QLatin1String("third")) {
         const QPoint at = list1->visualRect(list1->model()->index(2, 0)).center();
         QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, at);
@@ -403,9 +377,9 @@ void TestDialogs::recordListLayoutAndLines()
     QCOMPARE(list->pos(), QPoint(screen.x() + (screen.width() - list->width()) / 2,
                                  screen.y() + (screen.height() - list->height()) / 2));
     QCOMPARE(list->size(), platform::twipsRect(0, 0, 7836, 5100, list).size());
-    auto* list1 = childOf<QListView>(list, "List1");
-    auto* close = childOf<QPushButton>(list, "Command1");
-    auto* jump = childOf<QPushButton>(list, "Command2");
+    auto* list1 = childOf<QListView>(list, objname::recordList::Lines);
+    auto* close = childOf<QPushButton>(list, objname::recordList::CloseButton);
+    auto* jump = childOf<QPushButton>(list, objname::recordList::JumpButton);
     QCOMPARE(close->text(), QStringLiteral("閉じる"));
     QCOMPARE(jump->text(), QStringLiteral("ジャンプ"));
     QCOMPARE(nextTabStop(list1), close);

@@ -150,7 +150,7 @@ void TestFaultMatrix::editorWrites()
     MainWindow window;
     window.show();
     auto child = [&](const char* name) { return window.findChild<QObject*>(QString::fromLatin1(name)); };
-    auto setName = [&](const QString& t) { qobject_cast<QLineEdit*>(child("Text1"))->setText(t); };
+    auto setName = [&](const QString& t) { qobject_cast<QLineEdit*>(child(objname::editor::DishName))->setText(t); };
     auto click = [&](const char* b) { qobject_cast<QPushButton*>(child(b))->click(); };
     auto trigger = [&](const char* a) { qobject_cast<QAction*>(child(a))->trigger(); };
 
@@ -161,16 +161,17 @@ void TestFaultMatrix::editorWrites()
         if (operation == QLatin1String("store")) {
             window.GetRecord(2);
             setName(QStringLiteral("変更"));
-            click("Command3");
+            click(objname::editor::StoreButton);
         } else if (operation == QLatin1String("append")) {
             trigger(objname::editor::NewData);
             setName(QStringLiteral("追加"));
-            click("Command3");
+            click(objname::editor::StoreButton);
             countAfter = 6;
         } else if (operation == QLatin1String("delete")) {
             window.GetRecord(2);
-            whenModal(objname::DeleteDialog,
-                      [](QWidget* modal) { modal->findChild<QPushButton*>(QStringLiteral("Command1"))->click(); });
+            whenModal(objname::DeleteDialog, [](QWidget* modal) {
+                modal->findChild<QPushButton*>(objname::deleteDialog::DeleteButton)->click();
+            });
             trigger(objname::editor::Delete);
             countAfter = 4;
         } else if (operation == QLatin1String("commit")) {
@@ -198,7 +199,7 @@ void TestFaultMatrix::editorWrites()
         QCOMPARE(entries(), entriesBefore);
         if (operation == QLatin1String("store") || operation == QLatin1String("append")) {
             // The edit stays on screen for another try.
-            QCOMPARE(qobject_cast<QLineEdit*>(child("Text1"))->text(),
+            QCOMPARE(qobject_cast<QLineEdit*>(child(objname::editor::DishName))->text(),
                      operation == QLatin1String("store") ? QStringLiteral("変更") : QStringLiteral("追加"));
             QVERIFY(window.Modified());
         }
@@ -258,12 +259,16 @@ void TestFaultMatrix::backupWrites()
     window.show();
     QWidget* form = &window;
     if (restore) {
-        window.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+        window.findChild<QPushButton*>(objname::backupWindow::RestoreButton)->click();
         form = window.restoreWindow();
     }
-    form->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(source);
-    form->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(target);
-    QVERIFY(underFault(fault, target, [&] { form->findChild<QPushButton*>(QStringLiteral("Command3"))->click(); }));
+    form->findChild<QLineEdit*>(objname::backupTool::Source)->setText(source);
+    form->findChild<QLineEdit*>(objname::backupTool::Target)->setText(target);
+    QVERIFY(underFault(fault, target, [&] {
+        form->findChild<QPushButton*>(QString::fromLatin1(restore ? objname::restoreWindow::RestoreButton
+                                                                  : objname::backupWindow::MakeButton))
+            ->click();
+    }));
 
     QCOMPARE(messages_->texts(), QStringList{reported.arg(fault == Fault::FolderNotWritable ? path("data") : target)});
     QCOMPARE(messages_->shown.at(0).title, backupmsg::Title);
@@ -275,9 +280,11 @@ void TestFaultMatrix::backupWrites()
     // The tool goes on, the paths still typed in for another try.
     QTest::qWait(0);
     QVERIFY(form->isVisible());
-    QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), target);
+    QCOMPARE(form->findChild<QLineEdit*>(objname::backupTool::Target)->text(), target);
     chmodPath(path("data"), 0755);
-    form->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    form->findChild<QPushButton*>(
+            QString::fromLatin1(restore ? objname::restoreWindow::RestoreButton : objname::backupWindow::MakeButton))
+        ->click();
     QCOMPARE(fileBytes(target), fileBytes(source));
 }
 

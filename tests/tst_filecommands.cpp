@@ -323,7 +323,7 @@ void TestFileCommands::closingMainWindowEndsEditor()
     QVERIFY(!option); // a window of its own, not a child
     QWidget* form4 = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("Form4") && w->isVisible())
+        if (w->objectName() == QLatin1String(objname::OptionWindow) && w->isVisible())
             form4 = w;
     }
     QVERIFY(form4);
@@ -355,7 +355,7 @@ void TestFileCommands::editItemsActOnce_data()
     };
     // The item triggered (as a mouse click does), its own chord, and the menu opened by keys:
     // Alt+E, or Alt alone and then E, followed by the item's access key.
-    for (const char* box : {"Text1", "Text5", "Combo1"}) {
+    for (const char* box : {objname::editor::DishName, objname::editor::Method, objname::editor::DishKind}) {
         for (const auto& op : ops) {
             for (const char* route : {"menu", "chord", "Alt+E", "Alt, E"}) {
                 QTest::addRow("%s %s by %s", box, op.item, route)
@@ -411,7 +411,7 @@ void TestFileCommands::editItemsActOnce()
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_E);
         }
         QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-        QCOMPARE(QApplication::activePopupWidget(), child<QMenu>("mnu2"));
+        QCOMPARE(QApplication::activePopupWidget(), child<QMenu>(objname::editor::EditMenu));
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key(accessKey));
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }
@@ -426,8 +426,8 @@ void TestFileCommands::helpOpensAtContents_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addRow("目次") << objname::editor::Contents;
-    QTest::addRow("F1 in a text box") << "Text5";
-    QTest::addRow("F1 on a button") << "Command3";
+    QTest::addRow("F1 in a text box") << objname::editor::Method;
+    QTest::addRow("F1 on a button") << objname::editor::StoreButton;
 }
 
 void TestFileCommands::helpOpensAtContents()

@@ -30,12 +30,12 @@ private:
     FullTextWindow* openSearch()
     {
         trigger(objname::editor::FullTextSearch);
-        return window_->findChild<FullTextWindow*>(QStringLiteral("FullTextSearch"));
+        return window_->findChild<FullTextWindow*>(objname::FullTextWindow);
     }
     // Types text into the query box and waits for the whole result.
     void search(FullTextWindow* w, const QString& text)
     {
-        auto* box = w->findChild<QLineEdit*>(QStringLiteral("txtQuery"));
+        auto* box = w->findChild<QLineEdit*>(objname::fullText::Query);
         box->selectAll();
         typeText(box, text);
         QTRY_VERIFY(!w->isSearching());
@@ -43,12 +43,12 @@ private:
     QStringList lines(FullTextWindow* w) const
     {
         QStringList out;
-        const QAbstractItemModel* m = w->findChild<QListView*>(QStringLiteral("lstHits"))->model();
+        const QAbstractItemModel* m = w->findChild<QListView*>(objname::fullText::Hits)->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 0).data().toString();
         return out;
     }
-    QString count(FullTextWindow* w) const { return w->findChild<QLabel*>(QStringLiteral("lblCount"))->text(); }
+    QString count(FullTextWindow* w) const { return w->findChild<QLabel*>(objname::fullText::Count)->text(); }
 };
 
 void TestFullTextWindow::menuItem()
@@ -57,7 +57,7 @@ void TestFullTextWindow::menuItem()
     QCOMPARE(item->text(), QStringLiteral("全文検索(&F)…"));
     QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     // The last item of the データ menu.
-    QCOMPARE(child<QMenu>("mnu3")->actions().last(), item);
+    QCOMPARE(child<QMenu>(objname::editor::DataMenu)->actions().last(), item);
 }
 
 void TestFullTextWindow::noFileGivesMessage()
@@ -98,7 +98,7 @@ void TestFullTextWindow::newestQueryWins()
 {
     open(fixture(400));
     FullTextWindow* w = openSearch();
-    auto* box = w->findChild<QLineEdit*>(QStringLiteral("txtQuery"));
+    auto* box = w->findChild<QLineEdit*>(objname::fullText::Query);
     // Each keystroke starts a search and stops the one before; only the last one's hits stay.
     box->setText(QStringLiteral("料理"));
     box->setText(QStringLiteral("料理12"));
@@ -111,11 +111,11 @@ void TestFullTextWindow::pickStoresEditedRecipeFirst()
 {
     const QString path = fixture(5);
     open(path);
-    auto* name = child<QLineEdit>("Text1");
+    auto* name = child<QLineEdit>(objname::editor::DishName);
     name->setText(QStringLiteral("編集した名前"));
     FullTextWindow* w = openSearch();
     search(w, QStringLiteral("料理3"));
-    auto* list = w->findChild<QListView*>(QStringLiteral("lstHits"));
+    auto* list = w->findChild<QListView*>(objname::fullText::Hits);
     list->setCurrentIndex(list->model()->index(0, 0));
     QTest::keyClick(list, Qt::Key_Return);
 
@@ -130,9 +130,9 @@ void TestFullTextWindow::closedFileGivesMessage()
 {
     open(fixture(3));
     QPointer<FullTextWindow> w = openSearch();
-    trigger("sab7"); // close the file
+    trigger(objname::editor::CloseFile); // close the file
     messages_->shown.clear();
-    w->findChild<QLineEdit*>(QStringLiteral("txtQuery"))->setText(QStringLiteral("めも"));
+    w->findChild<QLineEdit*>(objname::fullText::Query)->setText(QStringLiteral("めも"));
     // Said once; the window goes, as there is nothing left to search.
     QCOMPARE(messages_->texts(), QStringList{msg::NoFile});
     QTRY_VERIFY(!w);

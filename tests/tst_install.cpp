@@ -1,6 +1,8 @@
 // `cmake --install` into a temporary prefix: the programs, what they need beside them, their
 // desktop entries with icons, the file types, the software-centre listing and the manual pages,
 // each read by the desktop's own tools.
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -11,6 +13,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace testsupport;
 
 class TestInstall : public QObject
 {
@@ -38,13 +42,11 @@ private:
 void TestInstall::initTestCase()
 {
     QVERIFY(prefix_.isValid());
-    QProcess install;
-    install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(
+    const ProgramResult install = runProgram(
         QStringLiteral(ZELMORA_CMAKE_COMMAND),
-        {QStringLiteral("--install"), QStringLiteral(ZELMORA_BUILD_DIR), QStringLiteral("--prefix"), prefix_.path()});
-    QVERIFY(install.waitForFinished(120000));
-    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, install.readAll().constData());
+        {QStringLiteral("--install"), QStringLiteral(ZELMORA_BUILD_DIR), QStringLiteral("--prefix"), prefix_.path()},
+        QProcessEnvironment::systemEnvironment(), {}, 120000, QProcess::MergedChannels);
+    QVERIFY2(install.status == 0, qPrintable(install.out));
     // The file-type lookups below see this prefix's types only, as a desktop with it on its path.
     qputenv("XDG_DATA_DIRS", path(QStringLiteral("share")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", path(QStringLiteral("no-user-data")).toLocal8Bit());
@@ -52,14 +54,9 @@ void TestInstall::initTestCase()
 
 int TestInstall::run(const QString& program, const QStringList& args, QString* output, const QProcessEnvironment& env)
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return -1;
-    *output = QString::fromUtf8(p.readAll());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    const ProgramResult r = runProgram(program, args, env, {}, 60000, QProcess::MergedChannels);
+    *output = r.out;
+    return r.status;
 }
 
 void TestInstall::expectedFiles_data()

@@ -110,25 +110,25 @@ void TestMainWindow::layoutAndMenus()
         const char16_t* caption;
         QKeySequence key;
     } items[] = {
-        {"sab100", u"新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {"sab6", u"ゼルモラを開く(&O)", QKeySequence(Qt::Key_F5)},
-        {"sab3", u"ゼルモラの上書き保存(&S)", {}},
-        {"sab4", u"ゼルモラを名前を付けて保存(&A)", {}},
-        {"sab7", u"ゼルモラを閉じる(&Q)", {}},
-        {"mnu500", u"オプション(&O)", {}},
-        {"sab5", u"終了(&X)", {}},
-        {"sab10", u"元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z)},
-        {"sab11", u"切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X)},
-        {"sab12", u"コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {"sab13", u"貼り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V)},
-        {"sab15", u"ジャンプ(&G)", QKeySequence(Qt::Key_F4)},
-        {"sab20", u"新規データ(&N)", QKeySequence(Qt::Key_F2)},
-        {"sab21", u"削除(&D)", {}},
-        {"sab26", u"検索(&S)", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {"sab23", u"次(&X)", QKeySequence(Qt::Key_F7)},
-        {"sab25", u"前(&P)", QKeySequence(Qt::Key_F6)},
-        {"mokuzi", u"目次(&M)", {}},
-        {"sena", u"バーション情報...(&A)", {}},
+        {objname::editor::NewFile, u"新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {objname::editor::Open, u"ゼルモラを開く(&O)", QKeySequence(Qt::Key_F5)},
+        {objname::editor::Save, u"ゼルモラの上書き保存(&S)", {}},
+        {objname::editor::SaveAs, u"ゼルモラを名前を付けて保存(&A)", {}},
+        {objname::editor::CloseFile, u"ゼルモラを閉じる(&Q)", {}},
+        {objname::editor::Option, u"オプション(&O)", {}},
+        {objname::editor::Exit, u"終了(&X)", {}},
+        {objname::editor::Undo, u"元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {objname::editor::Cut, u"切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {objname::editor::Copy, u"コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {objname::editor::Paste, u"貼り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {objname::editor::Jump, u"ジャンプ(&G)", QKeySequence(Qt::Key_F4)},
+        {objname::editor::NewData, u"新規データ(&N)", QKeySequence(Qt::Key_F2)},
+        {objname::editor::Delete, u"削除(&D)", {}},
+        {objname::editor::Search, u"検索(&S)", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {objname::editor::Next, u"次(&X)", QKeySequence(Qt::Key_F7)},
+        {objname::editor::Previous, u"前(&P)", QKeySequence(Qt::Key_F6)},
+        {objname::editor::Contents, u"目次(&M)", {}},
+        {objname::editor::About, u"バーション情報...(&A)", {}},
     };
     for (const auto& item : items) {
         auto* action = child<QAction>(item.name);
@@ -141,15 +141,17 @@ void TestMainWindow::layoutAndMenus()
             data.indexOf(child<QAction>(objname::editor::Previous)));
 
     // Tab order: 備考２ right after 備考１, the buttons last.
-    const char* order[] = {"Text1", "Combo1", "Text2",    "Text3",    "Text4",
-                           "Text5", "Text6",  "Command1", "Command2", "Command3"};
+    const char* order[] = {objname::editor::DishName,   objname::editor::DishKind,       objname::editor::Note1,
+                           objname::editor::Note2,      objname::editor::Ingredients,    objname::editor::Method,
+                           objname::editor::Nutrients,  objname::editor::PreviousButton, objname::editor::NextButton,
+                           objname::editor::StoreButton};
     for (size_t i = 1; i < std::size(order); ++i) {
         QWidget* next = child<QWidget>(order[i - 1])->nextInFocusChain();
         while (next->focusPolicy() == Qt::NoFocus || next->objectName().isEmpty())
             next = next->nextInFocusChain();
         QCOMPARE(next->objectName(), QString::fromLatin1(order[i]));
     }
-    for (const char* b : {"Command1", "Command2", "Command3"}) {
+    for (const char* b : {objname::editor::PreviousButton, objname::editor::NextButton, objname::editor::StoreButton}) {
         QVERIFY(!child<QPushButton>(b)->isDefault());
         QVERIFY(!child<QPushButton>(b)->autoDefault());
     }
@@ -179,10 +181,12 @@ void TestMainWindow::paging_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("expected");
-    QTest::newRow(">> from 3 wraps to 1") << QStringList{"Command2", "Command2", "Command2"} << "1/3";
-    QTest::newRow("<< from 1 wraps to 3") << QStringList{"Command1"} << "3/3";
+    QTest::newRow(">> from 3 wraps to 1")
+        << QStringList{objname::editor::NextButton, objname::editor::NextButton, objname::editor::NextButton} << "1/3";
+    QTest::newRow("<< from 1 wraps to 3") << QStringList{objname::editor::PreviousButton} << "3/3";
     QTest::newRow("F7 then F6") << QStringList{objname::editor::Next, objname::editor::Previous} << "1/3";
-    QTest::newRow("store keeps the recipe") << QStringList{"Command2", "Command3"} << "2/3";
+    QTest::newRow("store keeps the recipe")
+        << QStringList{objname::editor::NextButton, objname::editor::StoreButton} << "2/3";
 }
 
 void TestMainWindow::paging()
@@ -205,10 +209,8 @@ void TestMainWindow::emptyFilePaging_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("<< stays on a blank recipe 1") << "Command1"
-                                                  << "1/0";
-    QTest::newRow(">> ends with no recipe") << "Command2"
-                                            << "0/0";
+    QTest::newRow("<< stays on a blank recipe 1") << objname::editor::PreviousButton << "1/0";
+    QTest::newRow(">> ends with no recipe") << objname::editor::NextButton << "0/0";
 }
 
 void TestMainWindow::emptyFilePaging()
@@ -229,9 +231,9 @@ void TestMainWindow::noFileMessages_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("message");
-    QTest::newRow("<<") << "Command1" << msg::NoFileShort;
-    QTest::newRow(">>") << "Command2" << msg::NoFile;
-    QTest::newRow("登録・変更") << "Command3" << msg::NoFile;
+    QTest::newRow("<<") << objname::editor::PreviousButton << msg::NoFileShort;
+    QTest::newRow(">>") << objname::editor::NextButton << msg::NoFile;
+    QTest::newRow("登録・変更") << objname::editor::StoreButton << msg::NoFile;
     QTest::newRow("前") << objname::editor::Previous << msg::NoFileShort;
     QTest::newRow("次") << objname::editor::Next << msg::NoFile;
 }
@@ -241,7 +243,7 @@ void TestMainWindow::noFileMessages()
     QFETCH(QString, control);
     QFETCH(QString, message);
     const QByteArray c = control.toLatin1();
-    if (control.startsWith(QLatin1String("Command")))
+    if (window_->findChild<QPushButton*>(control))
         click(c.constData());
     else
         trigger(c.constData());
@@ -349,14 +351,14 @@ void TestMainWindow::typedKindNameChoosesNothing()
     window_->GetRecord(2);
     const QByteArray before = fileBytes(path);
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    auto* combo = child<QComboBox>("Combo1");
+    auto* combo = child<QComboBox>(objname::editor::DishKind);
     combo->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), combo);
     QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
     typeText(combo, QStringLiteral("パスタ")); // entry 13
     QTest::keyClick(combo, Qt::Key(endKey));
     QVERIFY(!window_->Modified());
-    trigger("sab23"); // F7: nothing to store
+    trigger(objname::editor::Next); // F7: nothing to store
     QCOMPARE(fileBytes(path), before);
 
     // Stored with another edit, the typed kind is no kind.
@@ -365,8 +367,8 @@ void TestMainWindow::typedKindNameChoosesNothing()
     QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
     typeText(combo, QStringLiteral("パスタ"));
     QTest::keyClick(combo, Qt::Key(endKey));
-    typeText(child<QLineEdit>("Text1"), QStringLiteral("!"));
-    trigger("sab23");
+    typeText(child<QLineEdit>(objname::editor::DishName), QStringLiteral("!"));
+    trigger(objname::editor::Next);
     QCOMPARE(zelmora::decodeRecord(slotBytes(path, 3).constData(), zelmora::RECORD_LENGTH).DishKind, qint16(-1));
 
     // A choice in the list still counts, also of the entry whose name was typed.
@@ -388,7 +390,7 @@ void TestMainWindow::longNameShownFromStart()
     }
     open(path);
     window_->GetRecord(2);
-    auto* box = child<QLineEdit>("Text1");
+    auto* box = child<QLineEdit>(objname::editor::DishName);
     QCOMPARE(box->text(), longName);
     QVERIFY(box->fontMetrics().horizontalAdvance(longName) > box->width()); // it cannot all be seen
     box->grab();                                                            // painted as the user sees it
@@ -533,7 +535,7 @@ void TestMainWindow::openThroughRealDialog()
     const QString path = fixture(3);
     bool answered = false;
     whenModal<QFileDialog>([&](QFileDialog* dialog) {
-        QCOMPARE(dialog->objectName(), QStringLiteral("CommonDialog1"));
+        QCOMPARE(dialog->objectName(), QString::fromLatin1(objname::FileDialog));
         QCOMPARE(dialog->nameFilters().size(), 2);
         dialog->selectFile(path);
         QMetaObject::invokeMethod(dialog, "accept");

@@ -1,12 +1,16 @@
 // The Debian package: tools/package makes it from this build, lintian finds no error in it,
 // its fields are right, and unpacked into a throw-away root it holds the installed tree and
 // its programs run from there.
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace testsupport;
 
 class TestPackage : public QObject
 {
@@ -31,27 +35,22 @@ private:
 
 int TestPackage::run(const QString& program, const QStringList& args, QString* output, bool merged)
 {
-    QProcess p;
-    if (merged)
-        p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(600000))
-        return -1;
-    *output = QString::fromUtf8(p.readAllStandardOutput());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    const ProgramResult r = runProgram(program, args, QProcessEnvironment::systemEnvironment(), {}, 600000,
+                                       merged ? QProcess::MergedChannels : QProcess::SeparateChannels);
+    *output = r.out;
+    return r.status;
 }
 
 void TestPackage::initTestCase()
 {
     QVERIFY(dir_.isValid());
     QString out;
-    QProcess package;
-    package.start(
+    const ProgramResult package = runProgram(
         QStringLiteral(ZELMORA_SOURCE_DIR "/tools/package"),
-        {QStringLiteral("--from-build"), QStringLiteral(ZELMORA_BUILD_DIR), QStringLiteral("--output"), dir_.path()});
-    QVERIFY(package.waitForFinished(600000));
-    QVERIFY2(package.exitCode() == 0, package.readAllStandardError().constData());
-    deb_ = QString::fromUtf8(package.readAllStandardOutput()).trimmed();
+        {QStringLiteral("--from-build"), QStringLiteral(ZELMORA_BUILD_DIR), QStringLiteral("--output"), dir_.path()},
+        QProcessEnvironment::systemEnvironment(), {}, 600000);
+    QVERIFY2(package.status == 0, qPrintable(package.err));
+    deb_ = package.out.trimmed();
     QVERIFY2(QFileInfo(deb_).isFile(), qPrintable(deb_));
     QVERIFY(QFileInfo(deb_).fileName().startsWith(QStringLiteral("zelmora_" ZELMORA_VERSION "_")));
 

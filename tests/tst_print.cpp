@@ -9,12 +9,10 @@
 #include "recipe_file.h"
 #include "zlrtool.h"
 
-#include <QBuffer>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 
 using namespace zelmora;
@@ -25,11 +23,10 @@ namespace
 
 QString run(const QString& program, const QStringList& args)
 {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const ProgramResult r = runProgram(program, args);
+    if (r.status != 0)
+        qWarning("%s failed: %s", qPrintable(program), qPrintable(r.err));
+    return r.out;
 }
 
 // Text as a PDF's text layer gives it back. Fonts that share one glyph between a kanji and its
@@ -134,17 +131,6 @@ int methodLines()
     return int(longRecipe().Method.count(QStringLiteral("\r\n"))) + 1;
 }
 
-QString writeRecipes(const QString& path, const QList<RecipeRecord>& recipes)
-{
-    RecipeFile f;
-    if (!f.open(path))
-        return {};
-    for (const RecipeRecord& r : recipes)
-        f.writeRecord(f.recordCount() + 1, r);
-    f.commit();
-    return path;
-}
-
 // Answers the print dialog while alive: prints to a PDF file on the given paper, or cancels.
 class PrintScript
 {
@@ -165,20 +151,6 @@ public:
     int shown = 0;
     bool answer = true;
 };
-
-struct ToolResult {
-    int status;
-    QString err;
-};
-
-ToolResult runTool(const QStringList& args)
-{
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int status = zlrtool::run(args, out, err);
-    return {status, QString::fromUtf8(err.data())};
-}
 
 } // namespace
 
@@ -402,16 +374,11 @@ void TestPrint::zlrtoolPrintsTheChosenRecipes()
     QFETCH(QList<int>, printed);
     const QString path = writeRecipeFile(dir_->filePath(QStringLiteral("r.zlr")), 4);
     // The program itself, with no display to reach.
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(ZELMORA_ZLRTOOL),
-               QStringList{QStringLiteral("print"), path} + options + QStringList{QStringLiteral("--pdf"), pdfPath()});
-    QVERIFY(tool.waitForFinished(120000));
-    QCOMPARE(tool.exitCode(), 0);
+    const ProgramResult tool = runProgram(QStringLiteral(ZELMORA_ZLRTOOL),
+                                          QStringList{QStringLiteral("print"), path} + options +
+                                              QStringList{QStringLiteral("--pdf"), pdfPath()},
+                                          environmentWithoutDisplay());
+    QVERIFY2(tool.status == 0, qPrintable(tool.err));
 
     // Each recipe on a page of its own (these are short), in file order.
     const QStringList pages = pageTexts(pdfPath());
@@ -466,7 +433,7 @@ void TestPrint::zlrtoolPrintErrors()
         else if (!a.startsWith(QLatin1Char('-')) && a.contains(QLatin1Char('.')))
             a = dir_->filePath(a);
     }
-    const ToolResult r = runTool(QStringList{QStringLiteral("print")} + args);
+    const ProgramResult r = runZlrtool(QStringList{QStringLiteral("print")} + args);
     QCOMPARE(r.status, status);
     QVERIFY(r.err.startsWith(QStringLiteral("zlrtool: ")));
     QCOMPARE(fileBytes(pdfPath()), QByteArray("an older PDF"));

@@ -10,7 +10,6 @@
 #include "text_fields.h"
 #include "zlrtool.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -18,7 +17,6 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -32,23 +30,6 @@ namespace
 QString fixturePath(const QString& name)
 {
     return QStringLiteral(ZELMORA_WEB_FIXTURES "/") + name;
-}
-
-struct Result {
-    int status;
-    QString out;
-    QString err;
-    QByteArray outBytes;
-};
-
-Result runTool(const QStringList& args)
-{
-    QBuffer out, err, in;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    in.open(QIODevice::ReadOnly);
-    const int status = zlrtool::run(args, out, err, &in);
-    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data()), out.data()};
 }
 
 QList<RecipeRecord> readAll(const QString& path)
@@ -104,17 +85,6 @@ QList<RecipeRecord> canonicalRecipes()
     for (RecipeRecord* r : {&a, &b, &c})
         r->UpdatedOn = r->CreatedOn + 1;
     return {a, b, c};
-}
-
-QString writeRecipes(const QString& path, const QList<RecipeRecord>& recipes)
-{
-    RecipeFile f;
-    if (!f.open(path))
-        return {};
-    for (const RecipeRecord& r : recipes)
-        f.writeRecord(f.recordCount() + 1, r);
-    f.commit();
-    return path;
 }
 
 } // namespace
@@ -290,8 +260,8 @@ void TestRecipeWeb::importWebAppendsAndReports()
     }
     const QString target = writeRecipeFile(dir_->filePath("r.zlr"), 2);
     const QByteArray before = fileBytes(target);
-    const Result r = runTool({"import-web", fixturePath("single.html"), fixturePath("none.html"),
-                              fixturePath("two.html"), fixturePath("broken.json"), page, target});
+    const ProgramResult r = runZlrtool({"import-web", fixturePath("single.html"), fixturePath("none.html"),
+                                        fixturePath("two.html"), fixturePath("broken.json"), page, target});
     // The bad files are named and skipped; the good ones are all imported, in order.
     QCOMPARE(r.status, int(zlrtool::Failed));
     QVERIFY2(r.err.contains(fixturePath("none.html") + ": no schema.org Recipe found"), qPrintable(r.err));
@@ -315,7 +285,7 @@ void TestRecipeWeb::importWebLeavesFileAsItWas()
 {
     // Only bad files: no recipe file is made.
     const QString fresh = dir_->filePath("new.zlr");
-    Result r = runTool({"import-web", fixturePath("none.html"), fresh});
+    ProgramResult r = runZlrtool({"import-web", fixturePath("none.html"), fresh});
     QCOMPARE(r.status, int(zlrtool::Failed));
     QVERIFY(!QFile::exists(fresh));
 
@@ -324,7 +294,7 @@ void TestRecipeWeb::importWebLeavesFileAsItWas()
     const QByteArray before = fileBytes(target);
     RecipeFile held;
     QVERIFY(held.open(target));
-    r = runTool({"import-web", fixturePath("single.html"), target});
+    r = runZlrtool({"import-web", fixturePath("single.html"), target});
     QCOMPARE(r.status, int(zlrtool::Failed));
     QVERIFY2(r.err.contains("is open in the editor"), qPrintable(r.err));
     held.close();
@@ -336,7 +306,7 @@ void TestRecipeWeb::schemaExportImportsBackFieldByField()
 {
     const QList<RecipeRecord> original = canonicalRecipes();
     const QString source = writeRecipes(dir_->filePath("a.zlr"), original);
-    const Result exported = runTool({"export", source, "--format", "schema"});
+    const ProgramResult exported = runZlrtool({"export", source, "--format", "schema"});
     QCOMPARE(exported.status, 0);
     QJsonParseError e;
     const QJsonDocument doc = QJsonDocument::fromJson(exported.outBytes, &e);
@@ -353,7 +323,7 @@ void TestRecipeWeb::schemaExportImportsBackFieldByField()
     json.write(exported.outBytes);
     json.close();
     const QString target = dir_->filePath("b.zlr");
-    const Result imported = runTool({"import-web", json.fileName(), target});
+    const ProgramResult imported = runZlrtool({"import-web", json.fileName(), target});
     QCOMPARE(imported.status, 0);
     const QList<RecipeRecord> back = readAll(target);
     QCOMPARE(back.size(), original.size());
@@ -373,9 +343,7 @@ void TestRecipeWeb::exportedPagesReadByRecipeScrapers()
 {
     // Debian's python3-recipe-scrapers (tools/deps.sh) reads each page as any site's page.
     const QString python = QStringLiteral("/usr/bin/python3");
-    QProcess probe;
-    probe.start(python, {"-c", "import recipe_scrapers"});
-    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+    if (runProgram(python, {"-c", "import recipe_scrapers"}).status != 0)
         QSKIP("python3-recipe-scrapers is not installed (tools/deps.sh installs it)");
 
     // A name that ends the page's script if it is not escaped in the JSON-LD.
@@ -384,7 +352,7 @@ void TestRecipeWeb::exportedPagesReadByRecipeScrapers()
     markup.Method = QStringLiteral("1. 混ぜる。");
     const QString source = writeRecipes(dir_->filePath("a.zlr"), canonicalRecipes() << markup);
     const QString out = dir_->filePath("book");
-    const Result r = runTool({"export", source, "--format", "html", "--output", out});
+    const ProgramResult r = runZlrtool({"export", source, "--format", "html", "--output", out});
     QCOMPARE(r.status, 0);
     QVERIFY(QFile::exists(out + "/index.html"));
     // The index and one page per recipe; no temporary file is left beside them.
@@ -398,11 +366,9 @@ for page in sorted(pathlib.Path(sys.argv[1]).glob("recipe-*.html")):
     result[page.name] = {"title": s.title(), "ingredients": s.ingredients(), "instructions": s.instructions()}
 print(json.dumps(result))
 )";
-    QProcess py;
-    py.start(python, {"-c", QString::fromLatin1(script), out});
-    QVERIFY(py.waitForFinished(120000));
-    QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
-    const QJsonObject pages = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    const ProgramResult py = runProgram(python, {"-c", QString::fromLatin1(script), out});
+    QVERIFY2(py.status == 0, qPrintable(py.err));
+    const QJsonObject pages = QJsonDocument::fromJson(py.outBytes).object();
     QCOMPARE(pages.size(), 4);
 
     const QJsonObject a = pages.value("recipe-00001.html").toObject();
@@ -423,7 +389,7 @@ print(json.dumps(result))
     QVERIFY(!fileBytes(out + "/recipe-00004.html").contains("<script>alert"));
 
     // A folder that cannot be made is reported, and nothing is written.
-    const Result blocked = runTool({"export", source, "--format", "html", "--output", source + "/book"});
+    const ProgramResult blocked = runZlrtool({"export", source, "--format", "html", "--output", source + "/book"});
     QCOMPARE(blocked.status, int(zlrtool::Failed));
     QVERIFY2(blocked.err.contains("cannot make the folder"), qPrintable(blocked.err));
 }
@@ -452,7 +418,7 @@ void TestRecipeWeb::editorImportsAndShowsFirst()
     // The item sits before the separator above 終了.
     const QList<QAction*> items = child<QMenu>(objname::editor::FileMenu)->actions();
     const qsizetype at = items.indexOf(child<QAction>(objname::editor::ImportWeb));
-    QCOMPARE(items.at(at + 1)->objectName(), QStringLiteral("senx"));
+    QCOMPARE(items.at(at + 1)->objectName(), QString::fromLatin1(objname::editor::ExitSeparator));
     QCOMPARE(child<QAction>(objname::editor::ImportWeb)->text(), QStringLiteral("レシピの取り込み(&I)…"));
 }
 

@@ -53,7 +53,7 @@ private Q_SLOTS:
 
 private:
     void setName(const QString& text) { child<QLineEdit>(objname::editor::DishName)->setText(text); }
-    QWidget* recordList() const { return window_->findChild<QWidget*>(QString::fromLatin1(objname::RecordList)); }
+    QWidget* recordList() const { return window_->findChild<QWidget*>(objname::RecordList); }
     // Answers the next modal dialog named dialog: clicks button, or the close box for "close".
     void answerDialog(const QString& dialog, const QString& button, const QString& pasted = {});
 
@@ -80,7 +80,7 @@ void TestRecordCommands::answerDialog(const QString& dialog, const QString& butt
         dialog,
         [button, pasted](QWidget* modal) {
             if (!pasted.isEmpty())
-                modal->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(pasted);
+                modal->findChild<QLineEdit*>(objname::goToDialog::Number)->setText(pasted);
             if (button == QLatin1String("close"))
                 modal->close();
             else
@@ -166,8 +166,8 @@ void TestRecordCommands::deleteRecipe()
     whenModal(
         objname::DeleteDialog,
         [&asked](QWidget* modal) {
-            asked = modal->findChild<QLabel*>(QStringLiteral("lblAddress"))->text();
-            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+            asked = modal->findChild<QLabel*>(objname::deleteDialog::Address)->text();
+            QTest::mouseClick(modal->findChild<QPushButton*>(objname::deleteDialog::DeleteButton), Qt::LeftButton);
         },
         &answered_);
     trigger(objname::editor::Delete);
@@ -212,7 +212,7 @@ void TestRecordCommands::deleteNewRecipeAsksNothing()
 
 void TestRecordCommands::cancelledDeleteKeepsEdit()
 {
-    for (const QString& button : {QStringLiteral("Command2"), QStringLiteral("close")}) {
+    for (const QString& button : {QString::fromLatin1(objname::deleteDialog::CancelButton), QStringLiteral("close")}) {
         const QString path = fixture(3);
         open(path);
         window_->GetRecord(2);
@@ -237,7 +237,7 @@ void TestRecordCommands::failedDeleteKeepsRecipe()
     QVERIFY(asUnprivileged([&] { open(path); }));
     window_->GetRecord(2);
     setName(QStringLiteral("編集"));
-    answerDialog(objname::DeleteDialog, QStringLiteral("Command1"));
+    answerDialog(objname::DeleteDialog, objname::deleteDialog::DeleteButton);
     trigger(objname::editor::Delete);
     QVERIFY(answered_);
     QCOMPARE(messages_->texts(), QStringList{msg::WriteFailed});
@@ -259,7 +259,7 @@ void TestRecordCommands::noConverterNoFile()
     zelmora::cp932::simulateMissingConverter(false);
     QCOMPARE(messages_->texts(), QStringList{msg::NoConverter});
     QVERIFY(!window_->store().isOpen());
-    click("Command3");
+    click(objname::editor::StoreButton);
     QCOMPARE(messages_->texts().last(), msg::NoFile);
     QCOMPARE(fileBytes(path), before);
 }
@@ -280,17 +280,17 @@ void TestRecordCommands::dyingDiskClosesFile()
     open(path);
     window_->GetRecord(2);
     setName(QStringLiteral("前の編集"));
-    click("Command3"); // stored: the journal beside the file is in place
+    click(objname::editor::StoreButton); // stored: the journal beside the file is in place
     setName(QStringLiteral("編集"));
     {
         // Changes 1 and 2 put the change into the journal and flush it; the disk fails from
         // the write into the file itself on, so the old bytes cannot go back either.
         FailingDisk disk(3, true);
         if (deleting) {
-            answerDialog(QStringLiteral("DeleteDialog"), QStringLiteral("Command1"));
-            trigger("sab21");
+            answerDialog(objname::DeleteDialog, objname::deleteDialog::DeleteButton);
+            trigger(objname::editor::Delete);
         } else {
-            click("Command2");
+            click(objname::editor::NextButton);
         }
     }
     QCOMPARE(messages_->texts(), QStringList{msg::Closed});
@@ -298,7 +298,7 @@ void TestRecordCommands::dyingDiskClosesFile()
     QVERIFY(!window_->store().isOpen());
     QCOMPARE(name(), QStringLiteral("編集")); // the edit stays on screen
     const QByteArray closed = fileBytes(path);
-    click("Command3");
+    click(objname::editor::StoreButton);
     QCOMPARE(messages_->texts().last(), msg::NoFile);
     QCOMPARE(fileBytes(path), closed);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -309,39 +309,17 @@ void TestRecordCommands::jump_data()
     QTest::addColumn<QString>("entered"); // set as if pasted, so fractions get through
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("expectedPage");
-    QTest::newRow("0 shows the first") << "0"
-                                       << "Command1"
-                                       << "1/12";
-    QTest::newRow("99 shows the last") << "99"
-                                       << "Command1"
-                                       << "12/12";
-    QTest::newRow("70000 saturates") << "70000"
-                                     << "Command1"
-                                     << "12/12";
-    QTest::newRow("-70000 saturates") << "-70000"
-                                      << "Command1"
-                                      << "1/12";
-    QTest::newRow("2.5 to even") << "2.5"
-                                 << "Command1"
-                                 << "2/12";
-    QTest::newRow("3.5 to even") << "3.5"
-                                 << "Command1"
-                                 << "4/12";
-    QTest::newRow("4.51 up") << "4.51"
-                             << "Command1"
-                             << "5/12";
-    QTest::newRow("beyond double range") << "1e999"
-                                         << "Command1"
-                                         << "12/12";
-    QTest::newRow("below double range") << "-1e999"
-                                        << "Command1"
-                                        << "1/12";
-    QTest::newRow("empty entry") << ""
-                                 << "Command1"
-                                 << "7/12";
-    QTest::newRow("cancel") << "5"
-                            << "Command2"
-                            << "7/12";
+    QTest::newRow("0 shows the first") << "0" << objname::goToDialog::OkButton << "1/12";
+    QTest::newRow("99 shows the last") << "99" << objname::goToDialog::OkButton << "12/12";
+    QTest::newRow("70000 saturates") << "70000" << objname::goToDialog::OkButton << "12/12";
+    QTest::newRow("-70000 saturates") << "-70000" << objname::goToDialog::OkButton << "1/12";
+    QTest::newRow("2.5 to even") << "2.5" << objname::goToDialog::OkButton << "2/12";
+    QTest::newRow("3.5 to even") << "3.5" << objname::goToDialog::OkButton << "4/12";
+    QTest::newRow("4.51 up") << "4.51" << objname::goToDialog::OkButton << "5/12";
+    QTest::newRow("beyond double range") << "1e999" << objname::goToDialog::OkButton << "12/12";
+    QTest::newRow("below double range") << "-1e999" << objname::goToDialog::OkButton << "1/12";
+    QTest::newRow("empty entry") << "" << objname::goToDialog::OkButton << "7/12";
+    QTest::newRow("cancel") << "5" << objname::goToDialog::CancelButton << "7/12";
     QTest::newRow("close box") << "5"
                                << "close"
                                << "7/12";
@@ -425,7 +403,7 @@ void TestRecordCommands::searchListsAndAppends()
     QVERIFY(list);
     QVERIFY(list->isVisible());
     QVERIFY(!list->isModal());
-    auto* list1 = list->findChild<QListView*>(QStringLiteral("List1"));
+    auto* list1 = list->findChild<QListView*>(objname::recordList::Lines);
     QCOMPARE(list1->model()->rowCount(), 3);
     // Number, colon and the name with the spaces that fill its 40-byte field.
     const QString first = QStringLiteral("1:料理1") + QString(35, QLatin1Char(' '));
@@ -473,7 +451,7 @@ void TestRecordCommands::pickFromList()
         trigger(objname::editor::Search);
     if (deleteFirst) {
         window_->GetRecord(deleteFirst);
-        answerDialog(objname::DeleteDialog, QStringLiteral("Command1"));
+        answerDialog(objname::DeleteDialog, objname::deleteDialog::DeleteButton);
         trigger(objname::editor::Delete);
         QVERIFY(answered_);
     }
@@ -481,7 +459,7 @@ void TestRecordCommands::pickFromList()
     setName(QStringLiteral("捨てられる編集"));
     const QByteArray before = fileBytes(path);
     QPointer<QWidget> list = recordList();
-    auto* list1 = list->findChild<QListView*>(QStringLiteral("List1"));
+    auto* list1 = list->findChild<QListView*>(objname::recordList::Lines);
     QWidget* viewport = list1->viewport();
     if (line >= 0) {
         const QPoint at = list1->visualRect(list1->model()->index(line, 0)).center();
@@ -506,10 +484,8 @@ void TestRecordCommands::jumpFromList_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("expectedPage");
-    QTest::newRow("jump then cancel") << "Command2"
-                                      << "2/3";
-    QTest::newRow("jump to 3") << "Command1"
-                               << "3/3";
+    QTest::newRow("jump then cancel") << objname::goToDialog::CancelButton << "2/3";
+    QTest::newRow("jump to 3") << objname::goToDialog::OkButton << "3/3";
 }
 
 void TestRecordCommands::jumpFromList()
@@ -521,7 +497,7 @@ void TestRecordCommands::jumpFromList()
     trigger(objname::editor::Search);
     QPointer<QWidget> list = recordList();
     answerDialog(objname::GoToDialog, button, QStringLiteral("3"));
-    QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+    QTest::mouseClick(list->findChild<QPushButton*>(objname::recordList::JumpButton), Qt::LeftButton);
     QVERIFY(answered_);
     QCOMPARE(page(), expectedPage);
     QTRY_VERIFY(!list); // closed whether or not a jump happened

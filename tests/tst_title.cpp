@@ -1,5 +1,6 @@
 // The title frames as files, and the title window's animation driven one tick at a time.
 #include "icons.h"
+#include "objectnames.h"
 #include "testsupport.h"
 #include "titlewindow.h"
 
@@ -70,8 +71,11 @@ private:
             qFatal("no child %s", name);
         return w;
     }
-    ImageHolder* image(int k) const { return child<ImageHolder>(QStringLiteral("Image%1").arg(k).toLatin1()); }
-    QTimer* timer() const { return child<QTimer>("Timer1"); }
+    ImageHolder* image(int k) const
+    {
+        return child<ImageHolder>((objname::titleWindow::ImagePrefix + QByteArray::number(k)).constData());
+    }
+    QTimer* timer() const { return child<QTimer>(objname::titleWindow::FrameTimer); }
     void tick() { QVERIFY(QMetaObject::invokeMethod(title_.data(), "tick")); }
     // The number k of the holder whose very picture object is on display, or 0.
     int displayed() const
@@ -97,7 +101,7 @@ void TestTitle::init()
     title_ = new TitleWindow([this]() -> QWidget* {
         ++created_;
         mainWindow_ = std::make_unique<QWidget>();
-        mainWindow_->setObjectName(QStringLiteral("Form1"));
+        mainWindow_->setObjectName(QString::fromLatin1(objname::MainWindow));
         return mainWindow_.get();
     });
     holders_.clear();
@@ -198,7 +202,7 @@ void TestTitle::iconsAreDrawn()
 
 void TestTitle::creationState()
 {
-    QCOMPARE(title_->objectName(), QStringLiteral("Form5"));
+    QCOMPARE(title_->objectName(), QString::fromLatin1(objname::TitleWindow));
     QVERIFY(!title_->Started());
     QVERIFY(timer()->isActive());
     QCOMPARE(timer()->interval(), 2000);

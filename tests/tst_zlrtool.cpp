@@ -4,9 +4,7 @@
 #include "oledate.h"
 #include "recipe_file.h"
 #include "testsupport.h"
-#include "zlrtool.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,24 +19,6 @@ using namespace testsupport;
 
 namespace
 {
-
-struct Result {
-    int status;
-    QString out;
-    QString err;
-    QByteArray outBytes;
-};
-
-Result runTool(const QStringList& args, const QByteArray& input = {})
-{
-    QBuffer out, err, in;
-    in.setData(input);
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    in.open(QIODevice::ReadOnly);
-    const int status = zlrtool::run(args, out, err, &in);
-    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data()), out.data()};
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -153,7 +133,7 @@ void TestZlrtool::jsonRoundTripIsByteIdentical()
     QFETCH(QString, targetName);
     const QString source = writeFixture(path("a.zlr"));
     const QByteArray sourceBytes = fileBytes(source);
-    const Result exported = runTool({"export", source});
+    const ProgramResult exported = runZlrtool({"export", source});
     QCOMPARE(exported.status, 0);
     QCOMPARE(fileBytes(source), sourceBytes); // export only reads
     writeFile(path("a.json"), exported.outBytes);
@@ -163,8 +143,8 @@ void TestZlrtool::jsonRoundTripIsByteIdentical()
     if (targetExists)
         writeRecipeFile(target, already);
     const QByteArray before = fileBytes(target);
-    const Result imported = throughStdin ? runTool({"import", "-", target}, exported.outBytes)
-                                         : runTool({"import", path("a.json"), target});
+    const ProgramResult imported = throughStdin ? runZlrtool({"import", "-", target}, exported.outBytes)
+                                                : runZlrtool({"import", path("a.json"), target});
     QCOMPARE(imported.status, 0);
     QCOMPARE(imported.err, QString());
     QVERIFY2(!imported.out.contains("cut") && !imported.out.contains("?"), qPrintable(imported.out));
@@ -181,12 +161,12 @@ void TestZlrtool::jsonRoundTripIsByteIdentical()
 void TestZlrtool::listAndTextAndCsv()
 {
     const QString source = writeFixture(path("a.zlr"));
-    const Result list = runTool({"list", source});
+    const ProgramResult list = runZlrtool({"list", source});
     QCOMPARE(list.status, 0);
     QCOMPARE(list.out, QStringLiteral("1:肉じゃが\n2:あいうえおかきくけこさしすせそたちつてと\n3:") +
                            QString(40, QLatin1Char('x')) + QLatin1Char('\n'));
 
-    const Result text = runTool({"export", source, "--format", "text"});
+    const ProgramResult text = runZlrtool({"export", source, "--format", "text"});
     QCOMPARE(text.status, 0);
     QVERIFY(text.out.contains(QStringLiteral("料理の種類: 4 牛肉料理\n作成日: 1997-02-22T12:00:00\n"
                                              "最終更新日: 2026-12-13T19:07:43\n")));
@@ -194,7 +174,7 @@ void TestZlrtool::listAndTextAndCsv()
         text.out.contains(QStringLiteral("材料・分量:\n    牛肉 200g\n    じゃがいも 3個\n    \n    玉ねぎ 1個\n")));
     QVERIFY(text.out.contains(QStringLiteral("料理の種類: -1\n")));
 
-    const Result csv = runTool({"export", source, "--format=csv"});
+    const ProgramResult csv = runZlrtool({"export", source, "--format=csv"});
     QCOMPARE(csv.status, 0);
     QVERIFY(csv.outBytes.startsWith("\xEF\xBB\xBFNumber,DishName,DishKind,DishKindName,"));
     const QStringList rows = csv.out.mid(1).split(QStringLiteral("\r\n"));
@@ -215,12 +195,12 @@ void TestZlrtool::recipesPastTheEndReadBlank()
     qToLittleEndian<qint16>(5, bytes.data());
     bytes.chop(RECORD_LENGTH - 100);
     writeFile(p, bytes);
-    const Result list = runTool({"list", p});
+    const ProgramResult list = runZlrtool({"list", p});
     QCOMPARE(list.status, 0);
     QVERIFY2(list.out.endsWith(QStringLiteral("\n3:") + QString(40, QLatin1Char('x')) + QStringLiteral("\n4:\n5:\n")),
              qPrintable(list.out));
     const QJsonArray recipes =
-        QJsonDocument::fromJson(runTool({"export", p}).outBytes).object().value("recipes").toArray();
+        QJsonDocument::fromJson(runZlrtool({"export", p}).outBytes).object().value("recipes").toArray();
     QCOMPARE(recipes.size(), 5);
     QCOMPARE(recipes[2].toObject().value("Number").toInt(), 3);
     QCOMPARE(recipes[2].toObject().value("DishKind").toInt(), 25);
@@ -238,7 +218,7 @@ void TestZlrtool::importCutsReplacesAndReports()
     r.insert("DishKind", 3);
     writeFile(path("in.json"), QJsonDocument(QJsonObject{{"recipes", QJsonArray{r}}}).toJson());
 
-    const Result res = runTool({"import", path("in.json"), path("new.zlr")});
+    const ProgramResult res = runZlrtool({"import", path("in.json"), path("new.zlr")});
     QCOMPARE(res.status, 0);
     QVERIFY2(
         res.out.contains("recipe 1 (\"あいうえおかきくけこさしすせそたちつてとな\"): DishName was cut to its 40 bytes"),
@@ -263,7 +243,7 @@ void TestZlrtool::importCutsReplacesAndReports()
 void TestZlrtool::importTakesEditedDateTimesAndKindNames()
 {
     const QString source = writeFixture(path("a.zlr"));
-    QJsonDocument doc = QJsonDocument::fromJson(runTool({"export", source}).outBytes);
+    QJsonDocument doc = QJsonDocument::fromJson(runZlrtool({"export", source}).outBytes);
     QJsonObject top = doc.object();
     QJsonArray recipes = top.value("recipes").toArray();
     QJsonObject first = recipes[0].toObject();
@@ -274,7 +254,7 @@ void TestZlrtool::importTakesEditedDateTimesAndKindNames()
     top.insert("recipes", recipes);
     writeFile(path("in.json"), QJsonDocument(top).toJson());
 
-    QCOMPARE(runTool({"import", path("in.json"), path("b.zlr")}).status, 0);
+    QCOMPARE(runZlrtool({"import", path("in.json"), path("b.zlr")}).status, 0);
     RecipeFile f;
     QVERIFY(f.openForReading(path("b.zlr")));
     RecipeRecord rec;
@@ -338,7 +318,7 @@ void TestZlrtool::checkFindsDamage()
     }
     const QByteArray before = fileBytes(p);
 
-    const Result res = runTool({"check", p});
+    const ProgramResult res = runZlrtool({"check", p});
     QVERIFY2(res.out.contains(report), qPrintable(res.out));
     QCOMPARE(res.status, status);
     if (status != 0)
@@ -396,7 +376,7 @@ void TestZlrtool::errors()
     if (!json.isNull())
         writeFile(path("in.json"), json);
 
-    const Result res = runTool(args);
+    const ProgramResult res = runZlrtool(args);
     QCOMPARE(res.status, status);
     QVERIFY2(res.err.contains(message), qPrintable(res.err));
     QCOMPARE(res.out, QString());
@@ -425,10 +405,10 @@ void TestZlrtool::refusesWhatItCannotRead()
     // Each command with the words it takes before the file name.
     const QList<QStringList> commands = {{"list"}, {"export"}, {"check"}, {"find", "めも"}};
     for (const QStringList& command : commands) {
-        Result r = runTool(command + QStringList{"fifo.zlr"});
+        ProgramResult r = runZlrtool(command + QStringList{"fifo.zlr"});
         QCOMPARE(r.status, 3);
         QVERIFY2(r.err.contains("fifo.zlr: cannot read"), qPrintable(r.err));
-        r = runTool(command + QStringList{"j.zlr"});
+        r = runZlrtool(command + QStringList{"j.zlr"});
         QCOMPARE(r.status, 3);
         QVERIFY2(r.err.contains("j.zlr: cannot read: it holds changes an interrupted editor did not finish"),
                  qPrintable(r.err));
@@ -438,9 +418,9 @@ void TestZlrtool::refusesWhatItCannotRead()
         zelmora::RecipeFile editor; // finishes the changes
         QVERIFY(editor.open(p));
     }
-    QCOMPARE(runTool({"list", "j.zlr"}).status, 0);
+    QCOMPARE(runZlrtool({"list", "j.zlr"}).status, 0);
     zelmora::cp932::simulateMissingConverter(true);
-    const Result r = runTool({"export", "j.zlr"});
+    const ProgramResult r = runZlrtool({"export", "j.zlr"});
     zelmora::cp932::simulateMissingConverter(false);
     QCOMPARE(r.status, 3);
     QVERIFY2(r.err.contains("cannot convert code page 932"), qPrintable(r.err));
@@ -467,18 +447,18 @@ void TestZlrtool::failedImportLeavesTargetAsItWas()
     writeFile(path("in.json"), why == "bad entry" ? QByteArray("[{}, {\"DishKind\": \"x\"}]") : QByteArray("[{}, {}]"));
     const QByteArray before = fileBytes(target);
 
-    Result res;
+    ProgramResult res;
     RecipeFile editor;
     if (why == "locked") {
         QVERIFY(editor.open(target));
-        res = runTool({"import", path("in.json"), target});
+        res = runZlrtool({"import", path("in.json"), target});
     } else if (why == "read-only") {
         shareWithEveryone(dir_->path());
         shareWithEveryone(target);
         shareWithEveryone(path("in.json"));
-        QVERIFY(asUnprivileged([&] { res = runTool({"import", path("in.json"), target}); }));
+        QVERIFY(asUnprivileged([&] { res = runZlrtool({"import", path("in.json"), target}); }));
     } else {
-        res = runTool({"import", path("in.json"), target});
+        res = runZlrtool({"import", path("in.json"), target});
     }
     editor.close();
     QCOMPARE(res.status, 3);
@@ -493,14 +473,14 @@ void TestZlrtool::failedImportLeavesTargetAsItWas()
 
 void TestZlrtool::help()
 {
-    const Result general = runTool({"--help"});
+    const ProgramResult general = runZlrtool({"--help"});
     QCOMPARE(general.status, 0);
     QVERIFY(general.out.startsWith("Usage: zlrtool COMMAND"));
     for (const char* cmd : {"list", "export", "import", "check", "print"}) {
-        const Result r = runTool({cmd, "--help"});
+        const ProgramResult r = runZlrtool({cmd, "--help"});
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.startsWith(QStringLiteral("Usage: zlrtool ") + cmd), qPrintable(r.out));
-        QCOMPARE(runTool({"help", cmd}).out, r.out);
+        QCOMPARE(runZlrtool({"help", cmd}).out, r.out);
     }
 }
 
@@ -534,7 +514,7 @@ void TestZlrtool::find()
     args.replaceInStrings(QStringLiteral("FILE"), file);
     args.replaceInStrings(QStringLiteral("MISSING"), path(QStringLiteral("none.zlr")));
     args.prepend(QStringLiteral("find"));
-    const Result r = runTool(args);
+    const ProgramResult r = runZlrtool(args);
     QCOMPARE(r.status, status);
     QCOMPARE(r.out, out);
     QCOMPARE(r.err.isEmpty(), status < 2);

@@ -1,0 +1,29 @@
+#include "programstart.h"
+
+#include "recipe_file.h"
+#include "startup.h"
+
+#include <QApplication>
+
+namespace platform
+{
+
+int runWindowedProgram(int argc, char* argv[], const QString& applicationName, const QString& help, bool takesFile,
+                       const std::function<int(const QString& file)>& run)
+{
+    const zelmora::ProgramUsage usage{zelmora::invokedName(argv[0]), help, takesFile};
+    if (const auto status = zelmora::answerInfoOptions(argc, argv, usage))
+        return *status;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(applicationName);
+    QApplication::setApplicationVersion(zelmora::programVersion());
+    zelmora::loadToolkitTranslation();
+    QString file;
+    if (const auto status = zelmora::readCommandLine(app.arguments().mid(1), usage, &file))
+        return *status;
+    zelmora::ignoreFileSizeSignal();
+    return run(file);
+}
+
+} // namespace platform
