@@ -279,6 +279,15 @@ void fullTextSection(Table& table, const QString& path, int count, int rounds)
         QStringLiteral("zlrtool find, two words, vs iconv | grep one word") + tag, std::max(3, rounds / 2),
         [&] { runShell(find); }, [&] { runShell(iconvGrep); }, QStringLiteral("<= 0.2x"),
         [](double o, double b) { return within(0.2, o, b); });
+    {
+        // What every zlrtool command costs before it reads anything: the program's start.
+        std::vector<double> starts;
+        const QString version = QStringLiteral("%1 --version > %2").arg(shellQuote(tool), out);
+        for (int i = 0; i < 5; ++i)
+            starts.push_back(millisecondsOf([&] { runShell(version); }));
+        std::sort(starts.begin(), starts.end());
+        std::printf("  (zlrtool's start alone, zlrtool --version: %.1f ms)\n", starts[2]);
+    }
     table.compare(
         QStringLiteral("zlrtool find, file not in page cache") + tag, std::max(3, rounds / 2), [&] { runShell(find); },
         [&] { readWholeFile(path); }, QStringLiteral("<= 1.2x whole-file read"),

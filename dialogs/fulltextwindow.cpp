@@ -129,8 +129,10 @@ public:
 // Hits reach the window in batches: at most this many, or what came in this long.
 constexpr size_t kBatchHits = 500;
 constexpr auto kBatchTime = std::chrono::milliseconds(40);
-// The search threads' scheduling priority (Linux sets it per thread).
-constexpr int kSearchNice = 5;
+// The search threads' scheduling priority (Linux sets it per thread). The window's own
+// thread wins the processor from them whenever it has input to handle; against other
+// programs the editor keeps its share, as Linux weighs each session as a whole.
+constexpr int kSearchNice = 10;
 // What a reader calls the list of hits and the count under it.
 const QString kResults = QStringLiteral("検索結果");
 

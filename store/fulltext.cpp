@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,8 +18,12 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zelmora
 {
@@ -90,6 +95,7 @@ struct FoldTables {
     std::array<char16_t, 256> voiced{};            // a half-width kana followed by ﾞ (0 when it takes none)
     std::array<char16_t, 256> semiVoiced{};        // … followed by ﾟ
     std::array<char16_t, kLeadCount * 256> pair{}; // a double-byte character; 0 when the pair is none
+    std::array<bool, 256> endsChar{};              // a byte that never starts a two-byte character: one follows it
 
     FoldTables()
     {
@@ -108,6 +114,9 @@ struct FoldTables {
                     semiVoiced[size_t(b)] = foldWide(v);
             }
         }
+        for (int b = 0; b < 256; ++b)
+            endsChar[size_t(b)] = !cp932::isLeadByte(static_cast<unsigned char>(b)) && voiced[size_t(b)] == 0 &&
+                                  semiVoiced[size_t(b)] == 0;
         for (int lead = 0; lead < 256; ++lead) {
             if (!cp932::isLeadByte(static_cast<unsigned char>(lead)))
                 continue;
@@ -133,39 +142,156 @@ constexpr int kMaxSearchThreads = 4;
 
 constexpr unsigned char kByteVoiced = 0xDE, kByteSemiVoiced = 0xDF;
 
-// Walks the characters of [p, end), calling visit(unit, start, length) for each.
-template <typename Visit> void walkFolded(const unsigned char* p, const unsigned char* end, Visit&& visit)
+// One folded character of the text [p, end), which starts at p: its unit and its length in bytes.
+struct Unit {
+    char16_t c;
+    int length;
+};
+
+inline Unit unitAt(const FoldTables& t, const unsigned char* p, const unsigned char* end)
 {
-    const FoldTables& t = tables();
-    const unsigned char* const begin = p;
-    while (p < end) {
-        const unsigned char b = *p;
-        const qsizetype at = p - begin;
-        if (b < 0x80) {
-            visit(t.single[b], at, 1);
-            ++p;
-        } else if (cp932::isLeadByte(b)) {
-            const char16_t c = p + 1 < end ? t.pair[size_t(leadIndex(b) * 256 + p[1])] : char16_t(0);
-            if (c) {
-                visit(c, at, 2);
-                p += 2;
-            } else {
-                visit(char16_t(0xFFFD), at, 1); // a lead byte without its trail byte is no character
-                ++p;
-            }
-        } else {
-            char16_t c = 0;
-            if (p + 1 < end && (p[1] == kByteVoiced || p[1] == kByteSemiVoiced))
-                c = (p[1] == kByteVoiced ? t.voiced : t.semiVoiced)[b];
-            if (c) {
-                visit(c, at, 2);
-                p += 2;
-            } else {
-                visit(t.single[b], at, 1);
-                ++p;
+    const unsigned char b = *p;
+    if (b < 0x80)
+        return {t.single[b], 1};
+    if (cp932::isLeadByte(b)) {
+        const char16_t c = p + 1 < end ? t.pair[size_t(leadIndex(b) * 256 + p[1])] : char16_t(0);
+        return c ? Unit{c, 2} : Unit{char16_t(0xFFFD), 1}; // a lead byte without its trail byte is no character
+    }
+    if (p + 1 < end && (p[1] == kByteVoiced || p[1] == kByteSemiVoiced)) {
+        if (const char16_t c = (p[1] == kByteVoiced ? t.voiced : t.semiVoiced)[b])
+            return {c, 2};
+    }
+    return {t.single[b], 1};
+}
+
+// A word's units spelt by the characters from p on: the length in bytes, else 0. The caller
+// knows p starts a character.
+qsizetype spelt(const FoldTables& t, const unsigned char* p, const unsigned char* end, std::u16string_view word)
+{
+    const unsigned char* q = p;
+    for (const char16_t c : word) {
+        if (q >= end)
+            return 0;
+        const Unit u = unitAt(t, q, end);
+        if (u.c != c)
+            return 0;
+        q += u.length;
+    }
+    return q - p;
+}
+
+// ---- Scanning 16 bytes at a time ----
+
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+inline Bytes16 load16(const unsigned char* p)
+{
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline Bytes16 splat16(unsigned char b)
+{
+    Bytes16 v;
+    std::memset(&v, b, sizeof v);
+    return v;
+}
+
+inline bool anySet(Bytes16 v)
+{
+    quint64 w[2];
+    std::memcpy(w, &v, sizeof w);
+    return (w[0] | w[1]) != 0;
+}
+
+// Bit i set when byte i of v is 0xFF (v holds only 0x00 and 0xFF).
+inline unsigned bitsOf(Bytes16 v)
+{
+#if defined(__SSE2__)
+    __m128i x;
+    std::memcpy(&x, &v, sizeof x);
+    return unsigned(_mm_movemask_epi8(x));
+#else
+    unsigned bits = 0;
+    for (int i = 0; i < 16; ++i)
+        bits |= unsigned(v[i] & 1) << i;
+    return bits;
+#endif
+}
+
+// Up to this many forms of a first character are looked for 16 bytes at a time; a character
+// with more (only U+FFFD, which every lone lead byte reads as) is looked for byte by byte.
+constexpr size_t kVectorForms = 6;
+
+// Calls at(p), in order, for each p in [begin, end) where one of the forms starts, until it
+// returns true; returns that p, or nullptr. The bytes up to limit (>= end) may be read.
+template <typename At>
+const unsigned char* eachStart(const unsigned char* begin, const unsigned char* end, const unsigned char* limit,
+                               const std::vector<TextQuery::Start>& forms, At&& at)
+{
+    const unsigned char* p = begin;
+    if (forms.size() <= kVectorForms) {
+        // A one-byte form takes any second byte.
+        Bytes16 firsts[kVectorForms], seconds[kVectorForms], anySecond[kVectorForms];
+        const size_t n = forms.size();
+        for (size_t i = 0; i < n; ++i) {
+            firsts[i] = splat16(forms[i].first);
+            seconds[i] = splat16(forms[i].second);
+            anySecond[i] = splat16(forms[i].pair ? 0 : 0xFF);
+        }
+        // Each step reads p[0..16].
+        for (; p < end && limit - p > 16; p += 16) {
+            const Bytes16 v0 = load16(p), v1 = load16(p + 1);
+            Bytes16 hits = {};
+            for (size_t i = 0; i < n; ++i)
+                hits |= Bytes16(v0 == firsts[i]) & (Bytes16(v1 == seconds[i]) | anySecond[i]);
+            if (!anySet(hits))
+                continue;
+            for (unsigned bits = bitsOf(hits); bits != 0; bits &= bits - 1) {
+                const unsigned char* q = p + std::countr_zero(bits);
+                if (q >= end)
+                    return nullptr;
+                if (at(q))
+                    return q;
             }
         }
     }
+    for (; p < end; ++p) {
+        for (const TextQuery::Start& f : forms) {
+            if (*p == f.first && (!f.pair || (p + 1 < end && p[1] == f.second))) {
+                if (at(p))
+                    return p;
+                break;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The first match of word (whose first character takes the forms) in the field's text
+// [text, end) that starts on a character boundary; its length in bytes goes to *length.
+const unsigned char* findWord(const FoldTables& t, const unsigned char* text, const unsigned char* end,
+                              const unsigned char* limit, std::u16string_view word,
+                              const std::vector<TextQuery::Start>& forms, qsizetype* length)
+{
+    const unsigned char* boundary = text; // the walk from the field's start, as far as needed
+    return eachStart(text, end, limit, forms, [&](const unsigned char* p) {
+        const qsizetype n = spelt(t, p, end, word);
+        if (n == 0)
+            return false;
+        // The walk may start after the last byte before p that ends a character.
+        const unsigned char* from = p;
+        while (from > boundary && !t.endsChar[from[-1]])
+            --from;
+        boundary = std::max(boundary, from);
+        while (boundary < p)
+            boundary += unitAt(t, boundary, end).length;
+        if (boundary != p)
+            return false; // p lies inside a character
+        *length = n;
+        return true;
+    });
 }
 
 // ---- Fields ----
@@ -188,14 +314,16 @@ constexpr TextField kFields[] = {
 // The end of a field's text: the padding (0x20, never part of a double-byte character) cut off.
 const unsigned char* textEnd(const unsigned char* begin, const unsigned char* end)
 {
-    constexpr quint64 spaces = 0x2020202020202020ULL;
-    while (end - begin >= 32) {
-        quint64 w[4];
-        std::memcpy(w, end - 32, 32);
-        if (((w[0] ^ spaces) | (w[1] ^ spaces) | (w[2] ^ spaces) | (w[3] ^ spaces)) != 0)
+    const Bytes16 spaces = splat16(' ');
+    while (end - begin >= 64) {
+        const Bytes16 other = (load16(end - 64) ^ spaces) | (load16(end - 48) ^ spaces) | (load16(end - 32) ^ spaces) |
+                              (load16(end - 16) ^ spaces);
+        if (anySet(other))
             break;
-        end -= 32;
+        end -= 64;
     }
+    while (end - begin >= 16 && !anySet(load16(end - 16) ^ spaces))
+        end -= 16;
     while (end > begin && end[-1] == ' ')
         --end;
     return end;
@@ -209,20 +337,6 @@ struct Found {
     qsizetype start;
     qsizetype length;
 };
-
-// The position of the unit match in the folded field, as bytes.
-void locate(const unsigned char* text, const unsigned char* end, qsizetype unitStart, qsizetype units,
-            qsizetype* byteStart, qsizetype* byteLength)
-{
-    qsizetype i = 0;
-    walkFolded(text, end, [&](char16_t, qsizetype at, qsizetype len) {
-        if (i == unitStart)
-            *byteStart = at;
-        if (i == unitStart + units - 1)
-            *byteLength = at + len - *byteStart;
-        ++i;
-    });
-}
 
 QString shownFieldText(const unsigned char* begin, const unsigned char* end)
 {
@@ -328,6 +442,28 @@ TextQuery::TextQuery(const QString& text)
         if (std::find(words_.begin(), words_.end(), folded) == words_.end() && words_.size() < 64)
             words_.push_back(std::move(folded));
     }
+    const FoldTables& t = tables();
+    for (const std::u16string& word : words_) {
+        const char16_t c = word.front();
+        std::vector<Start>& forms = starts_.emplace_back();
+        for (int b = 0; b < 256; ++b) {
+            const auto first = static_cast<unsigned char>(b);
+            if (cp932::isLeadByte(first)) {
+                for (int trail = 0; trail < 256; ++trail)
+                    if (t.pair[size_t(leadIndex(first) * 256 + trail)] == c)
+                        forms.push_back({first, static_cast<unsigned char>(trail), true});
+                if (c == 0xFFFD)
+                    forms.push_back({first, 0, false});
+                continue;
+            }
+            if (t.single[size_t(b)] == c)
+                forms.push_back({first, 0, false});
+            if (t.voiced[size_t(b)] == c)
+                forms.push_back({first, kByteVoiced, true});
+            if (t.semiVoiced[size_t(b)] == c)
+                forms.push_back({first, kByteSemiVoiced, true});
+        }
+    }
     // The dish kinds' names are fixed: which words each holds is known before any slot is read.
     for (const char16_t* kind : DISH_KINDS) {
         const std::u16string name = fold(QString::fromUtf16(kind));
@@ -339,7 +475,7 @@ TextQuery::TextQuery(const QString& text)
     }
 }
 
-bool TextQuery::matches(const char* slot, qsizetype len, SearchHit* hit) const
+bool TextQuery::matches(const char* slot, qsizetype len, SearchHit* hit, HitDetail detail) const
 {
     if (words_.empty())
         return false;
@@ -347,31 +483,26 @@ bool TextQuery::matches(const char* slot, qsizetype len, SearchHit* hit) const
     quint64 found = 0;
     std::optional<Found> first;
     const auto* data = reinterpret_cast<const unsigned char*>(slot);
-    // The folded characters of one field; a field never holds more characters than bytes.
-    char16_t units[field::MethodWidth];
+    const FoldTables& t = tables();
 
     auto searchField = [&](const TextField& f) {
         if (f.offset >= len)
             return;
         const unsigned char* text = data + f.offset;
-        const unsigned char* end = textEnd(text, text + qMin<qsizetype>(f.width, len - f.offset));
+        const unsigned char* limit = text + qMin<qsizetype>(f.width, len - f.offset);
+        const unsigned char* end = textEnd(text, limit);
         if (end == text)
             return;
-        qsizetype n = 0;
-        walkFolded(text, end, [&](char16_t c, qsizetype, qsizetype) { units[n++] = c; });
-        const std::u16string_view folded(units, size_t(n));
         for (size_t w = 0; w < words_.size(); ++w) {
             if (found & (quint64(1) << w))
                 continue;
-            const size_t at = folded.find(words_[w]);
-            if (at == std::u16string_view::npos)
+            qsizetype length = 0;
+            const unsigned char* at = findWord(t, text, end, limit, words_[w], starts_[w], &length);
+            if (!at)
                 continue;
             found |= quint64(1) << w;
-            if (!first) {
-                Found where{f.field, text, end, 0, 0};
-                locate(text, end, qsizetype(at), qsizetype(words_[w].size()), &where.start, &where.length);
-                first = where;
-            }
+            if (!first)
+                first = Found{f.field, text, end, at - text, length};
         }
     };
 
@@ -391,6 +522,12 @@ bool TextQuery::matches(const char* slot, qsizetype len, SearchHit* hit) const
     if (!hit)
         return true;
     hit->dishName = trimTrailingSpaces(cp932::decode(slot, qMin<qsizetype>(len, field::DishNameWidth)));
+    if (detail == HitDetail::NameOnly) {
+        hit->field = kindFirst ? SearchField::DishKind : first->field;
+        hit->snippet.clear();
+        hit->matchStart = hit->matchLength = 0;
+        return true;
+    }
     if (!kindFirst) {
         fillSnippet(*first, hit);
         return true;
@@ -409,7 +546,8 @@ bool TextQuery::matches(const char* slot, qsizetype len, SearchHit* hit) const
 }
 
 SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
-                     const std::function<void(const SearchHit&)>& found, std::stop_token stop, QString* error)
+                     const std::function<void(const SearchHit&)>& found, std::stop_token stop, QString* error,
+                     HitDetail detail)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -418,19 +556,48 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
         return SearchEnd::Failed;
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    // Blocks of about 2 MB: large enough for read-ahead from disk, small enough to stay in the
-    // processor's cache between the read and the scan. Each core reads and scans blocks of its
-    // own; the hits are handed on block by block, in recipe order.
-    constexpr int kBlockSlots = 128;
+    // Blocks of about 0.5 MB stay in the processor's cache between the read and the scan.
+    // Each core reads and scans blocks of its own; the hits are handed on block by block, in
+    // recipe order.
+    constexpr int kBlockSlots = 32;
     const int blocks = query.isEmpty() ? 0 : (qMax(count, 0) + kBlockSlots - 1) / kBlockSlots;
     std::atomic<int> nextBlock{0};
     std::atomic<int> readError{0};
+    // A file read from the disk is read in order, in large pieces, by a thread of its own
+    // (through a descriptor of its own, so the kernel sees one sequential reader), ahead of
+    // the scan; the scan waits for it and then reads its blocks from the page cache.
+    std::once_flag fromDisk;
+    std::jthread reader;
+    const qint64 fileEnd = (qint64(qMax(count, 0)) + 1) * RECORD_LENGTH;
+    std::atomic<qint64> readUpTo{0};
+    const QByteArray encodedPath = QFile::encodeName(path);
+    auto readAhead = [&, fileEnd](qint64 from) {
+        const int own = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC);
+        if (own >= 0) {
+            ::posix_fadvise(own, 0, 0, POSIX_FADV_SEQUENTIAL);
+            constexpr size_t kPiece = size_t(4) << 20;
+            auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+            while (from < fileEnd && !stop.stop_requested() && readError.load() == 0) {
+                const ssize_t r = ::pread(own, piece.get(), size_t(qMin<qint64>(kPiece, fileEnd - from)), off_t(from));
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r <= 0)
+                    break; // the scan's own reads meet the end or report the failure
+                from += r;
+                readUpTo.store(from);
+                readUpTo.notify_all();
+            }
+            ::close(own);
+        }
+        readUpTo.store(fileEnd);
+        readUpTo.notify_all();
+    };
     std::mutex handOver;
     std::map<int, std::vector<SearchHit>> waiting;
     int nextToHand = 0;
 
     auto work = [&] {
-        auto buf = std::make_unique<char[]>(size_t(kBlockSlots) * RECORD_LENGTH);
+        auto buf = std::make_unique_for_overwrite<char[]>(size_t(kBlockSlots) * RECORD_LENGTH);
         SearchHit hit;
         while (!stop.stop_requested() && readError.load() == 0) {
             const int block = nextBlock++;
@@ -439,9 +606,17 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
             const int first = block * kBlockSlots + 1;
             const int slotCount = qMin(kBlockSlots, count - first + 1);
             const qint64 want = qint64(slotCount) * RECORD_LENGTH;
-            qint64 got = 0;
+            const qint64 offset = qint64(first) * RECORD_LENGTH;
+            // A block in the page cache comes at once; one that is not starts the reader.
+            struct iovec whole = {buf.get(), size_t(want)};
+            qint64 got = qMax<qint64>(0, ::preadv2(fd, &whole, 1, off_t(offset), RWF_NOWAIT));
+            if (got < want) {
+                std::call_once(fromDisk, [&] { reader = std::jthread(readAhead, offset); });
+                for (qint64 done = readUpTo.load(); done < offset + want; done = readUpTo.load())
+                    readUpTo.wait(done);
+            }
             while (got < want) {
-                const ssize_t r = ::pread(fd, buf.get() + got, size_t(want - got), off_t(first * RECORD_LENGTH + got));
+                const ssize_t r = ::pread(fd, buf.get() + got, size_t(want - got), off_t(offset + got));
                 if (r < 0 && errno == EINTR)
                     continue;
                 if (r < 0) {
@@ -455,7 +630,7 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
             std::vector<SearchHit> hits;
             for (int i = 0; i < slotCount && qint64(i) * RECORD_LENGTH < got; ++i) {
                 const qint64 len = qMin<qint64>(RECORD_LENGTH, got - qint64(i) * RECORD_LENGTH);
-                if (query.matches(buf.get() + qint64(i) * RECORD_LENGTH, qsizetype(len), &hit)) {
+                if (query.matches(buf.get() + qint64(i) * RECORD_LENGTH, qsizetype(len), &hit, detail)) {
                     hit.number = first + i;
                     hits.push_back(hit);
                 }
@@ -476,7 +651,8 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
     for (int i = 0; i < helpers; ++i)
         threads.emplace_back(work);
     work();
-    threads.clear(); // joins
+    threads.clear();         // joins
+    reader = std::jthread(); // joins
     ::close(fd);
     if (readError.load() != 0) {
         if (error)

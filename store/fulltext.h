@@ -31,6 +31,9 @@ struct SearchHit {
     qsizetype matchLength = 0;
 };
 
+// What a hit holds besides the recipe's number and dish name and the field of the first match.
+enum class HitDetail { Snippet, NameOnly };
+
 // A query: words separated by spaces (ideographic spaces too), all of which must be found
 // in a recipe, each in any field.
 class TextQuery
@@ -42,14 +45,26 @@ public:
     int wordCount() const { return int(words_.size()); }
 
     // True when the slot (len bytes; missing bytes read as padding) holds every word. When
-    // hit is given it gets the dish name, field and snippet of the first match.
-    bool matches(const char* slot, qsizetype len, SearchHit* hit = nullptr) const;
+    // hit is given it gets the dish name and the field of the first match, and with
+    // HitDetail::Snippet the text around it.
+    bool matches(const char* slot, qsizetype len, SearchHit* hit = nullptr,
+                 HitDetail detail = HitDetail::Snippet) const;
 
     // A text folded as the matcher compares it (for tests and diagnostics).
     static std::u16string fold(const QString& text);
 
+    // A byte form the first character of a word takes in a slot: one byte, or two when pair.
+    struct Start {
+        unsigned char first = 0;
+        unsigned char second = 0;
+        bool pair = false;
+    };
+
 private:
     std::vector<std::u16string> words_;
+    // For each word, every form of its first character: the slot's bytes are scanned for
+    // these before a match is tried.
+    std::vector<std::vector<Start>> starts_;
     // For each dish kind, a bit per word found in its name.
     std::vector<quint64> kindWords_;
 };
@@ -63,6 +78,6 @@ enum class SearchEnd { Done, Stopped, Failed };
 // *error (when given) says why.
 SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
                      const std::function<void(const SearchHit&)>& found, std::stop_token stop = {},
-                     QString* error = nullptr);
+                     QString* error = nullptr, HitDetail detail = HitDetail::Snippet);
 
 } // namespace zelmora

@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace zelmora;
 
@@ -68,6 +70,10 @@ void TestFullText::matching_data()
     QTest::newRow("small kana folded by script") << none << sjis("キャベツ") << "きゃべつ" << true;
     QTest::newRow("wave dash as typed on Linux") << none << sjis("5〜6人分") << "5\u301C6" << true;
     QTest::newRow("kanji") << none << sjis("白だし 大さじ2") << "白ダシ" << true;
+    QTest::newRow("after a false start, past sixteen bytes")
+        << none << sjis("ふたをして弱火で煮る。\r\nタマゴを割る") << "たまご" << true;
+    QTest::newRow("voiced mark inside ｶﾞ is no character") << none << sjis("ｶﾞ") << "\u309B" << false;
+    QTest::newRow("voiced mark after a kana that takes none") << none << sjis("ｱﾞ") << "\u309B" << true;
 
     // "たま" fills the last four bytes of 備考１ and "ご" starts 材料・分量.
     const QByteArray noteEnd = QByteArray(496, 'x') + sjis("たま");
@@ -146,11 +152,21 @@ void TestFullText::fileSearchInOrderWithinCount()
         QVERIFY(f.seek(qint64(n) * RECORD_LENGTH));
         QCOMPARE(f.write(slot), RECORD_LENGTH);
     }
-    QList<int> numbers;
-    const SearchEnd end =
-        searchFile(path, 299, TextQuery(QStringLiteral("秘伝 たれ")), [&](const SearchHit& h) { numbers << h.number; });
-    QCOMPARE(end, SearchEnd::Done);
-    QCOMPARE(numbers, QList<int>({7, 250}));
+    // Once from the page cache, once with the file dropped from it (read from the disk).
+    for (const bool evicted : {false, true}) {
+        if (evicted) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            QVERIFY(fd >= 0);
+            ::fdatasync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+        QList<int> numbers;
+        const SearchEnd end = searchFile(path, 299, TextQuery(QStringLiteral("秘伝 たれ")),
+                                         [&](const SearchHit& h) { numbers << h.number; });
+        QCOMPARE(end, SearchEnd::Done);
+        QCOMPARE(numbers, QList<int>({7, 250}));
+    }
 }
 
 void TestFullText::stoppedSearchEnds()

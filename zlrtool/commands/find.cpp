@@ -40,7 +40,7 @@ int find(const Invocation& call)
                          << QStringLiteral("】") << hit.snippet.mid(hit.matchStart + hit.matchLength);
             call.out << '\n';
         },
-        {}, &error);
+        {}, &error, fields ? zelmora::HitDetail::Snippet : zelmora::HitDetail::NameOnly);
     if (end == zelmora::SearchEnd::Failed) {
         call.err << "zlrtool: " << path << ": read failed: " << error << '\n';
         return Failed;
