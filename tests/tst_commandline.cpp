@@ -7,6 +7,8 @@
 #include "objectnames.h"
 #include "recipe_file.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStatusBar>
 
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void namedFileOpensAsOpenDoes_data();
     void namedFileOpensAsOpenDoes();
     void editorOpensNamedFile();
+    void zlrtoolHandsPagesCommandsOver();
 
 private:
     struct Seen {
@@ -184,6 +187,44 @@ void TestCommandLine::editorOpensNamedFile()
     QCOMPARE(editor.state(), QProcess::Running);
     editor.kill();
     editor.waitForFinished();
+}
+
+void TestCommandLine::zlrtoolHandsPagesCommandsOver()
+{
+    // zlrtool runs import-web and print in zlrtool-pages beside it, with the same arguments,
+    // input, output and exit status.
+    const QString page = dir_->filePath(QStringLiteral("ページ.json"));
+    {
+        QFile f(page);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"@context": "https://schema.org", "@type": "Recipe", "name": "肉じゃが"})");
+    }
+    const QString book = dir_->filePath(QStringLiteral("レシピ.zlr"));
+    const ProgramResult imported =
+        runProgram(program(QStringLiteral("zlrtool")), {QStringLiteral("import-web"), page, book},
+                   environmentWithoutDisplay(), dir_->path(), 20000);
+    QCOMPARE(imported.status, 0);
+    QVERIFY2(imported.out.contains(QStringLiteral("imported 1 recipe into ") + book), qPrintable(imported.out));
+    const ProgramResult listed = runProgram(program(QStringLiteral("zlrtool")), {QStringLiteral("list"), book},
+                                            environmentWithoutDisplay(), dir_->path(), 20000);
+    QCOMPARE(listed.out, QStringLiteral("1:肉じゃが\n"));
+
+    // Without zlrtool-pages beside it, zlrtool says so and fails; the other commands still run.
+    const QString alone = dir_->filePath(QStringLiteral("alone"));
+    QVERIFY(QDir().mkpath(alone));
+    QVERIFY(QFile::copy(program(QStringLiteral("zlrtool")), alone + QStringLiteral("/zlrtool")));
+    const ProgramResult printed =
+        runProgram(alone + QStringLiteral("/zlrtool"),
+                   {QStringLiteral("print"), book, QStringLiteral("--pdf"), QStringLiteral("a.pdf")},
+                   environmentWithoutDisplay(), dir_->path(), 20000);
+    QCOMPARE(printed.status, 3);
+    QVERIFY2(
+        printed.err.startsWith(QStringLiteral("zlrtool: cannot run ") + alone + QStringLiteral("/zlrtool-pages: ")),
+        qPrintable(printed.err));
+    QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("a.pdf"))));
+    const ProgramResult stillListed = runProgram(alone + QStringLiteral("/zlrtool"), {QStringLiteral("list"), book},
+                                                 environmentWithoutDisplay(), dir_->path(), 20000);
+    QCOMPARE(stillListed.out, listed.out);
 }
 
 QTEST_MAIN(TestCommandLine)

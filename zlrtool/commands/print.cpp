@@ -1,100 +1,11 @@
 #include "command.h"
-#include "output.h"
-#include "recipe_reading.h"
-#include "recipeprinter.h"
-#include "zlrtool.h"
-
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <algorithm>
-#include <optional>
+#include "separate.h"
 
 namespace zlrtool
 {
 
 namespace
 {
-
-// "3,5-9" as the sorted recipe numbers it names, each once and within 1..count; nothing when
-// it names something else (with why in problem).
-std::optional<QList<int>> parseRecipes(const QString& list, int count, QString* problem)
-{
-    QList<int> numbers;
-    for (const QString& rawItem : list.split(QLatin1Char(','))) {
-        const QString item = rawItem.trimmed();
-        const qsizetype dash = item.indexOf(QLatin1Char('-'), 1);
-        bool okFirst = false, okLast = false;
-        const int first = (dash < 0 ? item : item.left(dash)).trimmed().toInt(&okFirst);
-        const int last = dash < 0 ? first : item.mid(dash + 1).trimmed().toInt(&okLast);
-        if (!okFirst || (dash >= 0 && !okLast) || first > last) {
-            *problem = QStringLiteral("\"%1\" in --recipes is not a recipe number or a range like 5-9").arg(item);
-            return std::nullopt;
-        }
-        if (first < 1 || last > count) {
-            *problem = count == 0 ? QStringLiteral("--recipes %1: the file holds no recipes").arg(item)
-                                  : QStringLiteral("--recipes %1: the file holds recipes 1 to %2").arg(item).arg(count);
-            return std::nullopt;
-        }
-        for (int n = first; n <= last; ++n)
-            numbers << n;
-    }
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    return numbers;
-}
-
-int printRecipes(const Invocation& call)
-{
-    const QString& path = call.args.positionals[0];
-    const QString pdf = call.args.value("--pdf");
-    auto wrong = [&](const QString& what) {
-        call.err << "zlrtool: " << what << '\n';
-        return Usage;
-    };
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        call.err << "zlrtool: print needs a Qt GUI application\n";
-        return Failed;
-    }
-    zelmora::RecipeFile file;
-    if (!openForReading(file, path, call.err))
-        return Failed;
-    // The PDF must never take the place of the recipe file it is made from.
-    const QString target = QFileInfo(pdf).canonicalFilePath();
-    if (!target.isEmpty() && target == QFileInfo(path).canonicalFilePath())
-        return wrong(QStringLiteral("--pdf %1 is the recipe file itself").arg(pdf));
-
-    QList<int> numbers;
-    if (!call.args.value("--recipes").isEmpty()) {
-        QString problem;
-        const std::optional<QList<int>> parsed =
-            parseRecipes(call.args.value("--recipes"), file.recordCount(), &problem);
-        if (!parsed)
-            return wrong(problem);
-        numbers = *parsed;
-    } else {
-        for (int n = 1; n <= file.recordCount(); ++n)
-            numbers << n;
-    }
-    if (numbers.isEmpty())
-        return wrong(QStringLiteral("%1 holds no recipes: there is nothing to print").arg(path));
-
-    zelmora::print::PdfOptions options;
-    options.title = QFileInfo(path).completeBaseName();
-    QString error;
-    bool readOk = true;
-    const bool written = zelmora::print::writePdf(
-        pdf, options, int(numbers.size()),
-        [&](int i, zelmora::RecipeRecord& rec) { return readOk = file.readRecord(numbers[i], rec); }, &error);
-    if (!readOk)
-        return readFailed(file, call.err);
-    if (!written) {
-        call.err << "zlrtool: " << pdf << ": cannot write: " << error << '\n';
-        return Failed;
-    }
-    const int n = int(numbers.size());
-    call.out << "printed " << n << (n == 1 ? " recipe" : " recipes") << " to " << pdf << '\n';
-    return Ok;
-}
 
 const Option kOptions[] = {
     {.name = "--recipes", .defaultValue = "", .choices = nullptr, .valueName = "LIST"},
@@ -118,7 +29,7 @@ FILE is only read: it is never created, changed or locked.
 )"),
     .positionals = 1,
     .options = kOptions,
-    .run = &printRecipes,
+    .run = &runPrint,
 };
 
 } // namespace zlrtool

@@ -1,0 +1,84 @@
+#include "command.h"
+#include "field_report.h"
+#include "oledate.h"
+#include "output.h"
+#include "recipe_append.h"
+#include "recipe_fields.h"
+#include "schema_import.h"
+#include "separate.h"
+#include "zlrtool.h"
+
+namespace zlrtool
+{
+
+using zelmora::RecipeRecord;
+
+int runImportWeb(const Invocation& call)
+{
+    const QStringList pages = call.args.positionals.mid(0, call.args.positionals.size() - 1);
+    const QString path = call.args.positionals.last();
+    Output& out = call.out;
+    Output& err = call.err;
+    const double now = zelmora::oleNow();
+    QList<RecipeRecord> recipes;
+    QStringList sources;
+    int status = Ok;
+    for (const QString& page : pages) {
+        const zelmora::web::FileRecipes found = zelmora::web::recipesFromFile(page, now);
+        for (const QString& note : found.notes)
+            err << "zlrtool: " << page << ": skipped: " << note << '\n';
+        if (!found.error.isEmpty()) {
+            err << "zlrtool: " << page << ": " << found.error << "; nothing imported from it\n";
+            status = Failed;
+            continue;
+        }
+        for (const RecipeRecord& rec : found.recipes) {
+            recipes << rec;
+            sources << page;
+        }
+    }
+    if (recipes.isEmpty()) {
+        err << "zlrtool: " << path << ": no recipe to import; the file was not changed\n";
+        return Failed;
+    }
+
+    int before = 0, after = 0;
+    QString error;
+    QString report;
+    const bool ok = appendRecipes(
+        path, recipes,
+        [&](int n, const RecipeRecord& rec, const zelmora::EncodeReport& encoded) {
+            const QString who =
+                QStringLiteral("recipe %1 (\"%2\") from %3").arg(n).arg(oneLine(rec.DishName), sources[n - before - 1]);
+            report += who + QLatin1Char('\n');
+            if (!encoded.cut && !encoded.replaced)
+                return;
+            for (const zelmora::web::FieldIssue& issue : zelmora::web::fieldIssues(rec)) {
+                if (issue.cut)
+                    report += QStringLiteral("  %1 was cut to its %2 bytes\n")
+                                  .arg(QLatin1String(issue.field->key))
+                                  .arg(issue.field->width);
+                if (!issue.replaced.isEmpty())
+                    report +=
+                        QStringLiteral("  %1: characters that code page 932 cannot hold were stored as \"?\": %2\n")
+                            .arg(QLatin1String(issue.field->key), issue.replaced);
+            }
+        },
+        &before, &after, &error);
+    if (!ok) {
+        err << "zlrtool: " << path << ": " << error << "; nothing was imported\n";
+        return Failed;
+    }
+    const int added = after - before;
+    report += QStringLiteral("imported %1 %2 into %3 as %4; it now holds %5\n")
+                  .arg(added)
+                  .arg(added == 1 ? QStringLiteral("recipe") : QStringLiteral("recipes"))
+                  .arg(path)
+                  .arg(added == 1 ? QStringLiteral("recipe %1").arg(after)
+                                  : QStringLiteral("recipes %1 to %2").arg(before + 1).arg(after))
+                  .arg(after);
+    out << report;
+    return status;
+}
+
+} // namespace zlrtool

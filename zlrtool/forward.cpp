@@ -1,0 +1,56 @@
+// zlrtool's own runs of the commands that zlrtool-pages holds: the whole command line goes
+// to that program, found beside this one (never through PATH), which then takes this
+// process's place with its standard input, output and exit status.
+#include "forward.h"
+
+#include "commands/separate.h"
+#include "output.h"
+#include "zlrtool.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace zlrtool
+{
+namespace
+{
+
+char** arguments = nullptr;
+
+int handOver(const Invocation& call)
+{
+    const QByteArray program =
+        QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/zlrtool-pages"));
+    if (arguments) {
+        call.out.flush();
+        call.err.flush();
+        std::fflush(nullptr);
+        ::execv(program.constData(), arguments);
+    }
+    call.err << "zlrtool: cannot run " << QFile::decodeName(program) << ": "
+             << QString::fromLocal8Bit(std::strerror(arguments ? errno : ENOEXEC)) << '\n';
+    return Failed;
+}
+
+} // namespace
+
+void rememberArguments(char** argv)
+{
+    arguments = argv;
+}
+
+int runPrint(const Invocation& call)
+{
+    return handOver(call);
+}
+
+int runImportWeb(const Invocation& call)
+{
+    return handOver(call);
+}
+
+} // namespace zlrtool

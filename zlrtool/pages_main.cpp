@@ -1,0 +1,22 @@
+// zlrtool-pages: every command of zlrtool, print and import-web included, which zlrtool
+// hands over to it.
+#include "program.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstring>
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    // print lays out pages with fonts, which takes Qt Gui. It never shows a window, so it
+    // runs on the offscreen platform and needs no display; the other commands stay Qt Core.
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::strcmp(argv[1], "print") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    return zlrtool::runCommandLine();
+}

@@ -1,0 +1,36 @@
+#include "program.h"
+
+#include "recipe_file.h"
+#include "startup.h"
+#include "zlrtool.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+namespace zlrtool
+{
+
+int runCommandLine()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("zlrtool"));
+    QCoreApplication::setApplicationVersion(zelmora::programVersion());
+    zelmora::loadToolkitTranslation();
+    zelmora::ignoreFileSizeSignal();
+    QFile in, out, err;
+    (void)in.open(stdin, QIODevice::ReadOnly);
+    (void)out.open(stdout, QIODevice::WriteOnly);
+    (void)err.open(stderr, QIODevice::WriteOnly);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    if (args.size() == 1 && args.constFirst() == QLatin1String("--version")) {
+        std::printf("zlrtool %s\n", qPrintable(zelmora::programVersion()));
+        return 0;
+    }
+    const int status = run(args, out, err, &in);
+    out.flush();
+    err.flush();
+    return status;
+}
+
+} // namespace zlrtool
