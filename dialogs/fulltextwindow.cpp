@@ -20,6 +20,7 @@
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <chrono>
+#include <functional>
 #include <sys/resource.h>
 
 namespace
@@ -30,9 +31,13 @@ enum Role { NumberRole = Qt::UserRole, MatchStartRole, MatchLengthRole };
 } // namespace
 
 // The hits as list lines: "number:name", the field's caption and the text around the match.
+// The search gives number, name and field; the text around the match is read when a line is
+// first asked for (a line in view), so a query with thousands of hits is shown as quickly as
+// it is found.
 class HitModel : public QAbstractListModel
 {
 public:
+    using Detail = std::function<bool(int number, zelmora::SearchHit* hit)>;
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(lines_.size()); }
@@ -41,21 +46,31 @@ public:
     {
         if (!index.isValid() || index.row() >= int(lines_.size()))
             return {};
-        const Line& l = lines_[size_t(index.row())];
+        Line& l = lines_[size_t(index.row())];
+        if (role == NumberRole)
+            return l.number;
+        if (role != Qt::DisplayRole && role != MatchStartRole && role != MatchLengthRole)
+            return {};
+        if (!l.complete) {
+            l.complete = true;
+            zelmora::SearchHit hit;
+            if (detail_ && detail_(l.number, &hit) && hit.field == l.field) {
+                l.matchStart = int(l.text.size() + hit.matchStart);
+                l.matchLength = int(hit.matchLength);
+                l.text += hit.snippet;
+            }
+        }
         switch (role) {
         case Qt::DisplayRole:
             return l.text;
-        case NumberRole:
-            return l.number;
         case MatchStartRole:
             return l.matchStart;
-        case MatchLengthRole:
-            return l.matchLength;
         default:
-            return {};
+            return l.matchLength;
         }
     }
 
+    // Hits of the search that detail reads the text around the match for.
     void append(const std::vector<zelmora::SearchHit>& hits)
     {
         if (hits.empty())
@@ -64,15 +79,16 @@ public:
         for (const zelmora::SearchHit& h : hits) {
             const QString head = QString::number(h.number) + QLatin1Char(':') + h.dishName + QStringLiteral("　") +
                                  zelmora::searchFieldCaption(h.field) + QStringLiteral(": ");
-            lines_.push_back({head + h.snippet, h.number, int(head.size() + h.matchStart), int(h.matchLength)});
+            lines_.push_back({head, h.number, h.field, 0, 0, false});
         }
         endInsertRows();
     }
 
-    void clear()
+    void clear(Detail detail)
     {
         beginResetModel();
         lines_.clear();
+        detail_ = std::move(detail);
         endResetModel();
     }
 
@@ -80,10 +96,13 @@ private:
     struct Line {
         QString text;
         int number;
+        zelmora::SearchField field;
         int matchStart;
         int matchLength;
+        bool complete;
     };
-    std::vector<Line> lines_;
+    mutable std::vector<Line> lines_;
+    Detail detail_;
 };
 
 namespace
@@ -235,14 +254,19 @@ void FullTextWindow::stopSearch()
 void FullTextWindow::startSearch()
 {
     stopSearch();
-    model_->clear();
     const zelmora::TextQuery query(query_->text());
+    const std::optional<FullTextSource> source = calls_.source ? calls_.source() : std::nullopt;
+    HitModel::Detail detail;
+    if (source)
+        detail = [path = source->path, query](int number, zelmora::SearchHit* hit) {
+            return zelmora::readHitDetail(path, number, query, hit);
+        };
+    model_->clear(std::move(detail));
     if (query.isEmpty()) {
         setCount(QString());
         Q_EMIT searchEnded();
         return;
     }
-    const std::optional<FullTextSource> source = calls_.source ? calls_.source() : std::nullopt;
     if (!source) {
         // The file was closed: said once, and the window goes, as there is nothing to search.
         setCount(QString());
@@ -276,7 +300,7 @@ void FullTextWindow::startSearch()
                 if (batch.size() >= kBatchHits || std::chrono::steady_clock::now() - sent >= kBatchTime)
                     send(false, false);
             },
-            stop);
+            stop, nullptr, zelmora::HitDetail::NameOnly);
         if (end != zelmora::SearchEnd::Stopped)
             send(true, end == zelmora::SearchEnd::Failed);
     });

@@ -2,6 +2,7 @@
 
 #include "cp932.h"
 #include "dish_kinds.h"
+#include "fileio.h"
 #include "recipe_record.h"
 
 #include <QFile>
@@ -660,6 +661,25 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
         return SearchEnd::Failed;
     }
     return stop.stop_requested() ? SearchEnd::Stopped : SearchEnd::Done;
+}
+
+bool readHitDetail(const QString& path, int number, const TextQuery& query, SearchHit* hit)
+{
+    if (number < 1)
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QByteArray slot(RECORD_LENGTH, Qt::Uninitialized);
+    qint64 got = 0;
+    const bool read = readFully(fd, slot.data(), RECORD_LENGTH, qint64(number) * RECORD_LENGTH, &got);
+    ::close(fd);
+    if (!read)
+        return false;
+    if (!query.matches(slot.constData(), qsizetype(got), hit, HitDetail::Snippet))
+        return false;
+    hit->number = number;
+    return true;
 }
 
 } // namespace zelmora

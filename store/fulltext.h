@@ -80,4 +80,9 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
                      const std::function<void(const SearchHit&)>& found, std::stop_token stop = {},
                      QString* error = nullptr, HitDetail detail = HitDetail::Snippet);
 
+// Fills hit, snippet included, for recipe number of the file at path as it reads now; false
+// when the recipe no longer holds every word or cannot be read. For showing the snippets of
+// a search made with HitDetail::NameOnly, as each hit comes into view.
+bool readHitDetail(const QString& path, int number, const TextQuery& query, SearchHit* hit);
+
 } // namespace zelmora

@@ -167,6 +167,17 @@ void TestFullText::fileSearchInOrderWithinCount()
         QCOMPARE(end, SearchEnd::Done);
         QCOMPARE(numbers, QList<int>({7, 250}));
     }
+    // The window reads the text around a match as a hit comes into view: from the recipe as
+    // it is then, and nothing for one that no longer holds the words or is not there.
+    const TextQuery query(QStringLiteral("秘伝 たれ"));
+    SearchHit hit;
+    QVERIFY(readHitDetail(path, 250, query, &hit));
+    QCOMPARE(hit.number, 250);
+    QCOMPARE(hit.field, SearchField::Note2);
+    QCOMPARE(hit.snippet.mid(hit.matchStart, hit.matchLength), QStringLiteral("秘伝"));
+    QVERIFY(!readHitDetail(path, 8, query, &hit));
+    QVERIFY(!readHitDetail(path, 5000, query, &hit));
+    QVERIFY(!readHitDetail(dir.filePath(QStringLiteral("none.zlr")), 250, query, &hit));
 }
 
 void TestFullText::stoppedSearchEnds()
