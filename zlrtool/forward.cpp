@@ -25,14 +25,16 @@ int handOver(const Invocation& call)
 {
     const QByteArray program =
         QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/zlrtool-pages"));
+    int err = ENOEXEC;
     if (arguments) {
         call.out.flush();
         call.err.flush();
         std::fflush(nullptr);
         ::execv(program.constData(), arguments);
+        err = errno;
     }
     call.err << "zlrtool: cannot run " << QFile::decodeName(program) << ": "
-             << QString::fromLocal8Bit(std::strerror(arguments ? errno : ENOEXEC)) << '\n';
+             << QString::fromLocal8Bit(std::strerror(err)) << '\n';
     return Failed;
 }
 
