@@ -5,6 +5,7 @@
 #include "fulltext.h"
 #include "icons.h"
 #include "objectnames.h"
+#include "taborder.h"
 #include "twips.h"
 #include "windowstyle.h"
 
@@ -196,8 +197,7 @@ void FullTextWindow::createControls()
     count_ = platform::label(this, objname::fullText::Count, QString(), 120, 4920, 3000, 252, plain);
     platform::setCaptionedText(count_, kResults, QString());
 
-    setTabOrder(query_, list_);
-    setTabOrder(list_, close_);
+    platform::setTabChain({query_, list_, close_});
     query_->setFocus();
 
     connect(query_, &QLineEdit::textChanged, this, &FullTextWindow::startSearch);

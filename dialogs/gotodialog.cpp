@@ -5,6 +5,7 @@
 #include "icons.h"
 #include "objectnames.h"
 #include "placeovermain.h"
+#include "taborder.h"
 #include "twips.h"
 #include "windowstyle.h"
 
@@ -42,8 +43,7 @@ GoToDialog::GoToDialog(QWidget* parent) : QDialog(parent, platform::kSizableNoMa
     auto* command2 =
         platform::button(this, objname::goToDialog::CancelButton, QStringLiteral("キャンセル"), 2160, 1560, 1212, 372);
 
-    setTabOrder(command1, numberBox_);
-    setTabOrder(numberBox_, command2);
+    platform::setTabChain({command1, numberBox_, command2});
     command1->setFocus();
 
     // "ＯＫ" keeps the text as the answer; "キャンセル" and the close box discard it.

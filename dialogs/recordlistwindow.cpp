@@ -3,6 +3,7 @@
 #include "formkit.h"
 #include "icons.h"
 #include "objectnames.h"
+#include "taborder.h"
 #include "twips.h"
 #include "windowstyle.h"
 
@@ -53,8 +54,7 @@ void RecordListWindow::createControls()
     auto* command1 =
         platform::button(this, objname::recordList::CloseButton, QStringLiteral("閉じる"), 6000, 1080, 1452, 372);
 
-    setTabOrder(lines_, command1);
-    setTabOrder(command1, command2);
+    platform::setTabChain({lines_, command1, command2});
     lines_->setFocus();
 
     connect(command2, &QPushButton::clicked, this, &RecordListWindow::jump);

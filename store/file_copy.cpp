@@ -32,11 +32,6 @@ struct Fd {
     }
 };
 
-bool isSpaceError(int err)
-{
-    return err == ENOSPC || err == EDQUOT || err == EFBIG;
-}
-
 FileCopyResult failed(Error error, int err)
 {
     return {error, err};

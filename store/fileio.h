@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <sys/types.h>
 
 #include <QtGlobal>
@@ -44,6 +45,12 @@ bool readFully(int fd, char* buf, qint64 len, qint64 offset, qint64* got);
 // Writes len bytes at offset through fileIo(), going on after interrupted and short writes.
 // False on an error (errno says which).
 bool writeFully(int fd, const char* buf, qint64 len, qint64 offset);
+
+// A write that failed for want of room: the disk, the user's quota or the file-size limit.
+inline bool isSpaceError(int err)
+{
+    return err == ENOSPC || err == EDQUOT || err == EFBIG;
+}
 
 // Which side of a copy failed.
 enum class CopyFault { None, Read, Write };

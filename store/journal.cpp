@@ -57,11 +57,6 @@ bool readAt(int fd, char* buf, qint64 len, qint64 offset)
     return readFully(fd, buf, len, offset, &got) && got == len;
 }
 
-bool isSpaceError(int err)
-{
-    return err == ENOSPC || err == EDQUOT || err == EFBIG;
-}
-
 } // namespace
 
 QByteArray Journal::siblingPath(const QByteArray& target, const char* suffix)
