@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -175,6 +176,28 @@ bool within(double factor, double ours, double base)
     return ours <= factor * base;
 }
 
+// Runs start, then the event loop while busy() holds and once more (what is left is painted),
+// with a timer due every millisecond; returns the longest gap between its events, in ms.
+double longestGap(const std::function<void()>& start, const std::function<bool()>& busy)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    ticker.start();
+    start();
+    while (busy())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+    return double(longest) / 1e6;
+}
+
 // The editor with path open and its search window on screen.
 struct OpenEditor {
     explicit OpenEditor(const QString& path)
@@ -197,22 +220,7 @@ struct OpenEditor {
     // timer events meanwhile, in ms.
     double searchFor(const QString& text)
     {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, longest = 0;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        ticker.start();
-        query->setText(text);
-        while (search->isSearching())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QApplication::processEvents(); // the count and the list are painted
-        return double(longest) / 1e6;
+        return longestGap([&] { query->setText(text); }, [&] { return search->isSearching(); });
     }
 
     MainWindow window;
@@ -315,23 +323,9 @@ void fullTextWindowSection(Table& table, const QString& path, int count)
             QApplication::processEvents();
         });
     // The same event loop left idle as long shows what the machine itself adds.
-    double idle = 0;
-    {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, worst = 0;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            worst = std::max(worst, now - last);
-            last = now;
-        });
-        ticker.start();
-        while (clock.elapsed() < 1000)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        idle = double(worst) / 1e6;
-    }
+    QElapsedTimer second;
+    second.start();
+    const double idle = longestGap([] {}, [&] { return second.elapsed() < 1000; });
     table.add({QStringLiteral("Search window: longest gap between events (ms)") + tag, longest, idle,
                QStringLiteral("<= 50 ms (baseline: idle)"), longest <= 50});
 }
