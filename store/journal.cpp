@@ -1,8 +1,11 @@
 #include "journal.h"
 
 #include "fileio.h"
+#include "recipe_record.h"
 
+#include <QRandomGenerator>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,25 +18,38 @@ namespace zelmora
 namespace
 {
 
-constexpr char kMagic[8] = {'Z', 'L', 'R', 'J', 'R', 'N', 'L', '1'};
+constexpr char kMagic[8] = {'Z', 'L', 'R', 'J', 'R', 'N', 'L', '2'};
+// Journals of the first layout (no count, no key) are still replayed.
+constexpr char kMagicV1[8] = {'Z', 'L', 'R', 'J', 'R', 'N', 'L', '1'};
 constexpr quint32 kEntryMagic = 0x454A4C5A; // "ZLJE"
 constexpr qint64 kHeaderSize = 4096;
-constexpr qint64 kHeaderUsed = 48;
+constexpr qint64 kHeaderUsed = 56;
 constexpr qint64 kEntryHead = 32;
 constexpr qint64 kEntryTail = 8;
+constexpr qint64 kIdentitySize = 20;
 // Room made when the journal is created (written once, so later flushes carry data only):
 // about 68 stored recipes between checkpoints.
 constexpr qint64 kRoom = 1 << 20;
 // No single change is larger (a delete through the journal moves at most 8 MiB).
 constexpr quint64 kMaxEntry = 64ull << 20;
+// What a journal this program writes stays well within: the room, one large change and what
+// the stores after it add before the next checkpoint.
+constexpr qint64 kMaxJournal = 256ll << 20;
+constexpr int kMaxEntries = 65536;
+// The largest recipe file: the header and MAX_RECORDS slots.
+constexpr qint64 kMaxFileSize = qint64(MAX_RECORDS + 1) * RECORD_LENGTH;
 constexpr quint32 kLast = 1;
 constexpr quint32 kTruncate = 2;
+constexpr quint32 kCount = 4;
+constexpr quint32 kRebind = 8;
+constexpr quint32 kKnownFlags = kLast | kTruncate | kCount | kRebind;
 constexpr int kNameMax = 255;
 
-// A fast 64-bit checksum: enough to tell a whole entry from one a power cut tore.
-quint64 checksum(const char* p, qint64 n)
+// A fast 64-bit checksum keyed with the journal's random key: enough to tell a whole entry
+// from one a power cut tore, and one written in this journal from bytes that only look so.
+quint64 checksum(const char* p, qint64 n, quint64 key = 0)
 {
-    quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n);
+    quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n) ^ key;
     auto mix = [&h](quint64 w) {
         h = (h ^ w) * 0xFF51AFD7ED558CCDull;
         h ^= h >> 29;
@@ -50,12 +66,31 @@ quint64 checksum(const char* p, qint64 n)
     return h * 0xC4CEB9FE1A85EC53ull;
 }
 
-// A read of exactly len bytes: a journal cut short reads as no journal.
-bool readAt(int fd, char* buf, qint64 len, qint64 offset)
+void putIdentity(const Journal::Identity& id, char* p)
 {
-    qint64 got = 0;
-    return readFully(fd, buf, len, offset, &got) && got == len;
+    qToLittleEndian<quint64>(id.inode, p);
+    qToLittleEndian<qint64>(id.bornSec, p + 8);
+    qToLittleEndian<quint32>(id.bornNsec, p + 16);
 }
+
+Journal::Identity takeIdentity(const char* p)
+{
+    return {qFromLittleEndian<quint64>(p), qFromLittleEndian<qint64>(p + 8), qFromLittleEndian<quint32>(p + 16)};
+}
+
+bool trusted(const struct stat& st, uid_t owner)
+{
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && (st.st_uid == owner || st.st_uid == ::geteuid()) &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// One entry as it goes into the journal.
+struct Raw {
+    quint32 flags;
+    qint64 offset;
+    const char* data;
+    qint64 length;
+};
 
 } // namespace
 
@@ -81,12 +116,23 @@ QByteArray Journal::pathFor(const QByteArray& target)
     return siblingPath(target, "-journal");
 }
 
-Journal::Scan Journal::replay(const QByteArray& path, int fd, bool apply, int* err)
+bool Journal::isTrusted(const QByteArray& path, uid_t owner)
 {
-    const int jfd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {
+    };
+    return ::lstat(path.constData(), &st) == 0 && trusted(st, owner);
+}
+
+Journal::Scan Journal::replay(const QByteArray& path, int fd, uid_t owner, bool apply, int* err)
+{
+    // Never through a link, never blocking on a FIFO; what it is, is checked on what was opened.
+    const int jfd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (jfd < 0) {
         *err = errno;
-        return errno == ENOENT ? Scan::Nothing : Scan::Failed;
+        if (errno == ENOENT)
+            return Scan::Nothing;
+        // A link, or a file this user cannot read: not one this program made.
+        return errno == ELOOP || errno == EACCES || errno == EPERM || errno == ENXIO ? Scan::Foreign : Scan::Failed;
     }
     struct Closer {
         int fd;
@@ -94,107 +140,179 @@ Journal::Scan Journal::replay(const QByteArray& path, int fd, bool apply, int* e
     } closer{jfd};
     struct stat st {
     };
-    if (::fstat(jfd, &st) != 0 || !S_ISREG(st.st_mode))
-        return Scan::Nothing;
+    if (::fstat(jfd, &st) != 0) {
+        *err = errno;
+        return Scan::Failed;
+    }
+    if (!trusted(st, owner) || st.st_size > kMaxJournal)
+        return Scan::Foreign;
     const qint64 size = st.st_size;
+    if (size < kHeaderSize)
+        return Scan::Nothing; // cut short while it was made: it never took a change
 
-    char header[kHeaderUsed];
-    if (size < kHeaderSize || !readAt(jfd, header, kHeaderUsed, 0) || std::memcmp(header, kMagic, 8) != 0 ||
-        qFromLittleEndian<quint64>(header + 40) != checksum(header, 40))
-        return Scan::Nothing;
-    const Identity id = identityOf(fd);
-    if (qFromLittleEndian<quint64>(header + 16) != id.inode || qFromLittleEndian<qint64>(header + 24) != id.bornSec ||
-        qFromLittleEndian<quint32>(header + 32) != id.bornNsec)
-        return Scan::Nothing; // written for a file since replaced
+    QByteArray all(size, Qt::Uninitialized);
+    qint64 got = 0;
+    if (!readFully(jfd, all.data(), size, 0, &got)) {
+        *err = errno;
+        return Scan::Failed;
+    }
+    all.truncate(got);
+    const char* header = all.constData();
+    const bool v1 = std::memcmp(header, kMagicV1, 8) == 0;
+    if (v1 ? qFromLittleEndian<quint64>(header + 40) != checksum(header, 40)
+           : std::memcmp(header, kMagic, 8) != 0 || qFromLittleEndian<quint64>(header + 48) != checksum(header, 48))
+        return Scan::Nothing; // no header: it never took a change
     const quint32 epoch = qFromLittleEndian<quint32>(header + 8);
+    const quint64 key = v1 ? 0 : qFromLittleEndian<quint64>(header + 40);
+    const Identity id = identityOf(fd);
+    // Entries apply to this file from the start when the header names it, or from a rebind
+    // entry that names it (the file replaced the one the journal was made for).
+    bool active = takeIdentity(header + 16) == id;
+    const quint32 headerCount = v1 ? 0 : qFromLittleEndian<quint32>(header + 12);
+    if (headerCount > quint32(MAX_RECORDS) + 1)
+        return Scan::Foreign;
+    int count = active && headerCount ? int(headerCount) - 1 : kHeaderCount;
+    bool countSet = active && headerCount;
 
     struct Entry {
         quint32 flags;
         qint64 offset;
-        QByteArray data;
+        qint64 data; // where its bytes start in the journal
+        qint64 length;
     };
-    std::vector<Entry> batch;
-    bool any = false;
+    std::vector<Entry> batch, toApply;
+    const qint64 lowest = v1 ? 2 : RECORD_LENGTH; // writes never touch the header's count
+    int entries = 0;
     quint32 seq = 0;
-    for (qint64 pos = kHeaderSize; pos + kEntryHead + kEntryTail <= size;) {
-        char head[kEntryHead];
-        if (!readAt(jfd, head, kEntryHead, pos))
-            break;
+    for (qint64 pos = kHeaderSize; pos + kEntryHead + kEntryTail <= all.size();) {
+        const char* head = all.constData() + pos;
         const quint64 len = qFromLittleEndian<quint64>(head + 24);
         if (qFromLittleEndian<quint32>(head) != kEntryMagic || qFromLittleEndian<quint32>(head + 4) != epoch ||
             qFromLittleEndian<quint32>(head + 8) != seq || len > kMaxEntry ||
-            qint64(len) > size - pos - kEntryHead - kEntryTail)
-            break;
-        std::vector<char> whole(kEntryHead + len + kEntryTail);
-        std::memcpy(whole.data(), head, kEntryHead);
-        if (!readAt(jfd, whole.data() + kEntryHead, qint64(len) + kEntryTail, pos + kEntryHead))
+            qint64(len) > all.size() - pos - kEntryHead - kEntryTail)
             break;
         const qint64 body = kEntryHead + qint64(len);
-        if (qFromLittleEndian<quint64>(whole.data() + body) != checksum(whole.data(), body))
+        if (qFromLittleEndian<quint64>(head + body) != checksum(head, body, key))
             break;
         const quint32 flags = qFromLittleEndian<quint32>(head + 12);
-        batch.push_back(
-            {flags, qFromLittleEndian<qint64>(head + 16), QByteArray(whole.data() + kEntryHead, qint64(len))});
+        const qint64 offset = qFromLittleEndian<qint64>(head + 16);
+        // A whole entry that no change of this program makes: the journal is not trusted at all.
+        bool sane = (flags & ~kKnownFlags) == 0 && ++entries <= kMaxEntries;
+        if (flags & kCount)
+            sane = sane && len == 0 && offset >= kHeaderCount && offset <= MAX_RECORDS;
+        else if (flags & kRebind)
+            sane = sane && qint64(len) == kIdentitySize;
+        else if (flags & kTruncate)
+            sane = sane && len == 0 && offset >= lowest && offset <= kMaxFileSize;
+        else
+            sane = sane && offset >= lowest && offset <= kMaxFileSize - qint64(len);
+        if (!sane)
+            return Scan::Foreign;
+        batch.push_back({flags, offset, pos + kEntryHead, qint64(len)});
         pos += body + kEntryTail;
         ++seq;
         if (!(flags & kLast))
             continue;
-        any = true;
-        if (apply) {
-            for (const Entry& e : batch) {
-                const bool ok = (e.flags & kTruncate) ? fileIo().ftruncate(fd, e.offset) == 0
-                                                      : writeFully(fd, e.data.constData(), e.data.size(), e.offset);
-                if (!ok) {
-                    *err = errno;
-                    return Scan::Failed;
-                }
-            }
+        const auto rebind = std::find_if(batch.begin(), batch.end(), [](const Entry& e) { return e.flags & kRebind; });
+        if (rebind != batch.end()) {
+            if (active)
+                break; // what follows is for the file that was to replace this one
+            active = takeIdentity(all.constData() + rebind->data) == id;
         }
+        if (active)
+            for (const Entry& e : batch)
+                if (!(e.flags & kRebind))
+                    toApply.push_back(e);
         batch.clear();
     }
-    if (any && apply && fileIo().fdatasync(fd) != 0) {
+    if (!active)
+        return Scan::Nothing; // made for a file since replaced
+    for (const Entry& e : toApply)
+        if (e.flags & kCount)
+            countSet = true;
+    if (toApply.empty() && !countSet)
+        return Scan::Nothing;
+    if (!apply)
+        return Scan::Pending;
+
+    for (const Entry& e : toApply) {
+        bool ok = true;
+        if (e.flags & kCount)
+            count = int(e.offset);
+        else if (e.flags & kTruncate)
+            ok = fileIo().ftruncate(fd, e.offset) == 0;
+        else
+            ok = writeFully(fd, all.constData() + e.data, e.length, e.offset);
+        if (!ok) {
+            *err = errno;
+            return Scan::Failed;
+        }
+    }
+    if (count != kHeaderCount) {
+        char bytes[2];
+        qToLittleEndian<qint16>(qint16(count), bytes);
+        struct stat now {
+        };
+        const bool empty = ::fstat(fd, &now) == 0 && now.st_size < 2 && count == 0;
+        if (!empty && !writeFully(fd, bytes, 2, 0)) {
+            *err = errno;
+            return Scan::Failed;
+        }
+    }
+    if (fileIo().fdatasync(fd) != 0) {
         *err = errno;
         return Scan::Failed;
     }
-    return any ? Scan::Pending : Scan::Nothing;
+    return Scan::Pending;
 }
 
-bool Journal::writeHeader(const Identity& id, int* err)
+bool Journal::writeHeader(const Identity& id, int count, int* err)
 {
     char header[kHeaderUsed] = {};
     std::memcpy(header, kMagic, 8);
     qToLittleEndian<quint32>(epoch_, header + 8);
-    qToLittleEndian<quint64>(id.inode, header + 16);
-    qToLittleEndian<qint64>(id.bornSec, header + 24);
-    qToLittleEndian<quint32>(id.bornNsec, header + 32);
-    qToLittleEndian<quint64>(checksum(header, 40), header + 40);
+    qToLittleEndian<quint32>(count == kHeaderCount ? 0 : quint32(count) + 1, header + 12);
+    putIdentity(id, header + 16);
+    qToLittleEndian<quint64>(key_, header + 40);
+    qToLittleEndian<quint64>(checksum(header, 48), header + 48);
     if (!writeFully(fd_, header, kHeaderUsed, 0)) {
         *err = errno;
         return false;
     }
+    headerCount_ = count;
     return true;
 }
 
-bool Journal::create(const QByteArray& path, const Identity& id, mode_t mode, int* err)
+bool Journal::create(const QByteArray& path, const Identity& id, uid_t owner, gid_t group, mode_t mode, int count,
+                     int* err)
 {
     close();
-    path_ = path;
-    fd_ = fileIo().open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd_ < 0) {
+    // A name that already exists is never used: it may be another user's file or a link.
+    const int fd = fileIo().open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
         *err = errno;
         return false;
     }
+    fd_ = fd;
+    path_ = path;
+    // The recipe file's owner where the system allows (root), and its mode with nobody else
+    // writing: the journal holds the same texts and must be trusted when it is replayed.
+    if (::fchown(fd_, owner, group) != 0)
+        (void)::fchown(fd_, uid_t(-1), group);
+    ::fchmod(fd_, (mode & 0644) | 0600);
     epoch_ = 1;
+    key_ = QRandomGenerator::system()->generate64();
     seq_ = 0;
     pos_ = kHeaderSize;
-    lastPos_ = -1;
+    lastEntries_.clear();
     // Room written out in full, so flushing an entry later does not change the file's size.
     // Where the disk has no room for it, the journal grows as it goes.
     QByteArray room(kRoom, '\0');
     bool ok = writeFully(fd_, room.constData(), room.size(), 0);
     if (!ok && isSpaceError(errno))
         ok = fileIo().ftruncate(fd_, 0) == 0 && writeFully(fd_, room.constData(), kHeaderSize, 0);
-    ok = ok && writeHeader(id, err) && fileIo().fsync(fd_) == 0 && fileIo().syncFolder(folderOf(path).constData()) == 0;
+    ok = ok && writeHeader(id, count, err) && fileIo().fsync(fd_) == 0 &&
+         fileIo().syncFolder(folderOf(path).constData()) == 0;
     if (!ok) {
         *err = errno;
         remove();
@@ -203,33 +321,52 @@ bool Journal::create(const QByteArray& path, const Identity& id, mode_t mode, in
     return true;
 }
 
-bool Journal::append(const std::vector<Write>& writes, qint64 truncateTo, int* err, bool* unsure)
+namespace
 {
-    *unsure = false;
+
+// Lays out entries (the last one flagged as ending the batch) into a buffer; where each one
+// starts, relative to the buffer, goes into starts.
+QByteArray layOut(const std::vector<Raw>& raws, quint32 epoch, quint32 seq, quint64 key, std::vector<qint64>* starts)
+{
     qint64 total = 0;
-    for (const Write& w : writes)
-        total += kEntryHead + w.length + kEntryTail;
-    if (truncateTo >= 0)
-        total += kEntryHead + kEntryTail;
+    for (const Raw& r : raws)
+        total += kEntryHead + r.length + kEntryTail;
     QByteArray buf(total, Qt::Uninitialized);
     char* p = buf.data();
-    quint32 seq = seq_;
-    const size_t entries = writes.size() + (truncateTo >= 0 ? 1 : 0);
-    for (size_t i = 0; i < entries; ++i) {
-        const bool truncate = i == writes.size();
-        const qint64 len = truncate ? 0 : writes[i].length;
+    starts->clear();
+    for (size_t i = 0; i < raws.size(); ++i) {
+        const Raw& r = raws[i];
+        starts->push_back(p - buf.data());
         qToLittleEndian<quint32>(kEntryMagic, p);
-        qToLittleEndian<quint32>(epoch_, p + 4);
+        qToLittleEndian<quint32>(epoch, p + 4);
         qToLittleEndian<quint32>(seq++, p + 8);
-        qToLittleEndian<quint32>((i + 1 == entries ? kLast : 0) | (truncate ? kTruncate : 0), p + 12);
-        qToLittleEndian<qint64>(truncate ? truncateTo : writes[i].offset, p + 16);
-        qToLittleEndian<quint64>(quint64(len), p + 24);
-        if (len)
-            std::memcpy(p + kEntryHead, writes[i].data, size_t(len));
-        qToLittleEndian<quint64>(checksum(p, kEntryHead + len), p + kEntryHead + len);
-        p += kEntryHead + len + kEntryTail;
+        qToLittleEndian<quint32>(r.flags | (i + 1 == raws.size() ? kLast : 0), p + 12);
+        qToLittleEndian<qint64>(r.offset, p + 16);
+        qToLittleEndian<quint64>(quint64(r.length), p + 24);
+        if (r.length)
+            std::memcpy(p + kEntryHead, r.data, size_t(r.length));
+        qToLittleEndian<quint64>(checksum(p, kEntryHead + r.length, key), p + kEntryHead + r.length);
+        p += kEntryHead + r.length + kEntryTail;
     }
-    lastPos_ = pos_;
+    return buf;
+}
+
+} // namespace
+
+bool Journal::append(const std::vector<Write>& writes, qint64 truncateTo, int count, int* err, bool* unsure)
+{
+    std::vector<Raw> raws;
+    raws.reserve(writes.size() + 2);
+    for (const Write& w : writes)
+        raws.push_back({0, w.offset, w.data, w.length});
+    if (truncateTo >= 0)
+        raws.push_back({kTruncate, truncateTo, nullptr, 0});
+    raws.push_back({kCount, count, nullptr, 0});
+
+    *unsure = false;
+    const QByteArray buf = layOut(raws, epoch_, seq_, key_, &lastEntries_);
+    for (qint64& start : lastEntries_)
+        start += pos_;
     lastSeq_ = seq_;
     if (!writeFully(fd_, buf.constData(), buf.size(), pos_) || fileIo().fdatasync(fd_) != 0) {
         const int first = errno ? errno : EIO;
@@ -240,28 +377,54 @@ bool Journal::append(const std::vector<Write>& writes, qint64 truncateTo, int* e
         return false;
     }
     pos_ += buf.size();
-    seq_ = seq;
+    seq_ += quint32(raws.size());
+    return true;
+}
+
+bool Journal::rebind(const Identity& id, int count, int* err)
+{
+    char identity[kIdentitySize];
+    putIdentity(id, identity);
+    const std::vector<Raw> raws = {{kRebind, 0, identity, kIdentitySize}, {kCount, count, nullptr, 0}};
+    const QByteArray buf = layOut(raws, epoch_, seq_, key_, &lastEntries_);
+    for (qint64& start : lastEntries_)
+        start += pos_;
+    lastSeq_ = seq_;
+    if (!writeFully(fd_, buf.constData(), buf.size(), pos_) || fileIo().fdatasync(fd_) != 0) {
+        *err = errno ? errno : EIO;
+        return false;
+    }
+    pos_ += buf.size();
+    seq_ += quint32(raws.size());
     return true;
 }
 
 bool Journal::revokeLast(int* err)
 {
-    if (lastPos_ < 0)
+    if (lastEntries_.empty())
         return true;
+    // Every entry of the batch loses its magic: none of them can be read as an entry again,
+    // whatever is written after the first one.
     const char zero[4] = {};
-    if (!writeFully(fd_, zero, sizeof zero, lastPos_) || fileIo().fdatasync(fd_) != 0) {
+    for (const qint64 start : lastEntries_) {
+        if (!writeFully(fd_, zero, sizeof zero, start)) {
+            *err = errno;
+            return false;
+        }
+    }
+    if (fileIo().fdatasync(fd_) != 0) {
         *err = errno;
         return false;
     }
-    pos_ = lastPos_;
+    pos_ = lastEntries_.front();
     seq_ = lastSeq_;
-    lastPos_ = -1;
+    lastEntries_.clear();
     return true;
 }
 
 bool Journal::empty() const
 {
-    return pos_ == kHeaderSize;
+    return pos_ == kHeaderSize && headerCount_ == kHeaderCount;
 }
 
 bool Journal::full() const
@@ -269,16 +432,17 @@ bool Journal::full() const
     return pos_ > kRoom;
 }
 
-bool Journal::checkpoint(const Identity& id, int* err)
+bool Journal::checkpoint(const Identity& id, int count, int* err)
 {
     ++epoch_;
-    if (!writeHeader(id, err) || fileIo().fdatasync(fd_) != 0) {
+    key_ = QRandomGenerator::system()->generate64();
+    if (!writeHeader(id, count, err) || fileIo().fdatasync(fd_) != 0) {
         *err = errno;
         return false;
     }
     seq_ = 0;
     pos_ = kHeaderSize;
-    lastPos_ = -1;
+    lastEntries_.clear();
     return true;
 }
 
@@ -292,8 +456,11 @@ void Journal::close()
 void Journal::remove()
 {
     close();
-    if (!path_.isEmpty())
+    if (!path_.isEmpty()) {
         fileIo().unlink(path_.constData());
+        // A removal a power cut undid would bring back changes the file may since have lost.
+        (void)fileIo().syncFolder(folderOf(path_).constData());
+    }
     path_.clear();
 }
 

@@ -10,15 +10,22 @@ namespace zelmora
 {
 
 // The redo journal of an open recipe file: a hidden file beside it that takes each change
-// (the new bytes and where they go) and is flushed before the file itself is written, so one
-// flush makes a change durable. After a power cut, opening the file applies every change the
-// journal holds whole; a change cut short in the journal was never begun in the file.
-// Closing the file flushes it and removes the journal.
+// (the new bytes and where they go, and the recipe count the editor holds after it) and is
+// flushed before the file itself is written, so one flush makes a change durable. After a
+// power cut or a crash, opening the file applies every change the journal holds whole and
+// writes the last count into the header; a change cut short in the journal was never begun in
+// the file. Closing the file flushes it and removes the journal.
 //
-// Layout: a 4096-byte header (magic, epoch, the file's inode and birth time, checksum), then
-// entries (magic, epoch, sequence number, flags, offset, length, data, checksum). A batch of
-// entries ends with the "last" flag and is applied only whole. A header for another inode (the
-// file was replaced since) or an entry of an older epoch ends what is applied.
+// Layout: a 4096-byte header (magic, epoch, pending count, the file's inode and birth time, a
+// random key, checksum), then entries (magic, epoch, sequence number, flags, offset, length,
+// data, checksum keyed with the header's key, so that recipe text can never pass for an entry).
+// A batch of entries ends with the "last" flag and is applied only whole. A header for another
+// inode (the file was replaced since) or an entry of an older epoch ends what is applied; a
+// "rebind" entry hands the journal over to the file that replaces this one.
+//
+// The journal is trusted only as a regular file of one link, owned by the recipe file's owner
+// or by the user opening it, that nobody else may write; every entry must lie inside the slots
+// a recipe file can have. Anything else is Foreign: nothing of it is applied or removed.
 class Journal
 {
 public:
@@ -29,6 +36,9 @@ public:
         const char* data;
         qint64 length;
     };
+    // The count part of a change: the count after it, or kHeaderCount when it is the one the
+    // header holds (nothing to write there).
+    static constexpr int kHeaderCount = -1;
 
     Journal() = default;
     ~Journal() { close(); }
@@ -43,42 +53,62 @@ public:
     // The folder a path lies in.
     static QByteArray folderOf(const QByteArray& path);
     static Identity identityOf(int fd) { return fileIo().fileId(fd); }
+    // True when the file at path (not followed if a link) is a regular file of one link, owned
+    // by owner or by this process's user and writable by nobody else: a side file this program
+    // may have made. False when there is nothing at path too.
+    static bool isTrusted(const QByteArray& path, uid_t owner);
 
-    enum class Scan { Nothing, Pending, Failed };
-    // Looks for whole batches in the journal at path for the file open as fd. With apply,
-    // writes them into fd in order and flushes it. Nothing: no journal, an empty one or one
-    // of another file.
-    static Scan replay(const QByteArray& path, int fd, bool apply, int* err);
+    enum class Scan {
+        Nothing, // no journal, an empty one, one this program left unfinished at creation, or one of another file
+        Pending, // whole changes or a count the file lacks (applied, with apply)
+        Failed,  // the journal or the file could not be read or written (*err)
+        Foreign, // not a journal this program may trust: left alone, nothing applied
+    };
+    // Looks for whole batches in the journal at path for the file open as fd (owned by owner).
+    // With apply, writes them into fd in order, then the last count into the header, and
+    // flushes it.
+    static Scan replay(const QByteArray& path, int fd, uid_t owner, bool apply, int* err);
 
-    // Creates an empty journal for a file with identity id and mode; flushed, its name too.
-    bool create(const QByteArray& path, const Identity& id, mode_t mode, int* err);
+    // Creates a new, empty journal (never an existing name, never through a link) for a file
+    // with identity id, owner and mode, holding count as the count the file lacks; flushed,
+    // its name too. EEXIST: something else has the name.
+    bool create(const QByteArray& path, const Identity& id, uid_t owner, gid_t group, mode_t mode, int count, int* err);
     bool isOpen() const { return fd_ >= 0; }
-    // True when the journal holds no change the file may lack.
+    // True when the journal holds no change and no count the file may lack.
     bool empty() const;
 
-    // Adds one batch (writes, then the length the file is cut to, or -1) and flushes it.
-    // On failure *unsure tells that the batch may still stand in the journal.
-    bool append(const std::vector<Write>& writes, qint64 truncateTo, int* err, bool* unsure);
-    // Takes the last batch back (its file writes were undone); flushed.
+    // Adds one batch (writes, then the length the file is cut to or -1, then the count after
+    // it) and flushes it. On failure *unsure tells that the batch may still stand in the journal.
+    bool append(const std::vector<Write>& writes, qint64 truncateTo, int count, int* err, bool* unsure);
+    // Takes the last batch back (its file writes were undone): every entry of it is made
+    // unreadable, flushed.
     bool revokeLast(int* err);
+    // Hands the journal over to the file with identity id that is about to replace this one
+    // (with count as its count); flushed. Until checkpoint(id, …), the old file still replays
+    // everything before it, and the new one only what follows.
+    bool rebind(const Identity& id, int count, int* err);
     // True when the journal has grown past its room and the file should be checkpointed.
     bool full() const;
-    // The file was flushed (or replaced, now with identity id): starts a new, empty epoch.
-    bool checkpoint(const Identity& id, int* err);
+    // The file was flushed (or replaced, now with identity id): starts a new, empty epoch that
+    // keeps count as the count the file lacks.
+    bool checkpoint(const Identity& id, int count, int* err);
 
     void close();
-    // Closes and deletes the journal.
+    // Closes and deletes the journal, and flushes the folder so that it stays deleted.
     void remove();
 
 private:
-    bool writeHeader(const Identity& id, int* err);
+    bool writeHeader(const Identity& id, int count, int* err);
 
     int fd_ = -1;
     QByteArray path_;
     quint32 epoch_ = 0;
+    quint64 key_ = 0;
+    int headerCount_ = kHeaderCount;
     quint32 seq_ = 0;
     qint64 pos_ = 0;
-    qint64 lastPos_ = -1;
+    // Where each entry of the last batch starts, to revoke it.
+    std::vector<qint64> lastEntries_;
     quint32 lastSeq_ = 0;
 };
 

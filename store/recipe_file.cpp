@@ -79,6 +79,12 @@ RecipeFile::~RecipeFile()
     close();
 }
 
+bool RecipeFile::foreign(const QByteArray& path)
+{
+    foreignPath_ = QFile::decodeName(path);
+    return fail(Error::Foreign);
+}
+
 bool RecipeFile::fail(Error e, int errnum)
 {
     error_ = e;
@@ -136,6 +142,8 @@ bool RecipeFile::openPath(const QString& path, bool forReading)
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
+    owner_ = st.st_uid;
+    group_ = st.st_gid;
     char* real = ::realpath(native.constData(), nullptr);
     target_ = real ? QByteArray(real) : native;
     std::free(real);
@@ -164,7 +172,8 @@ bool RecipeFile::finishInterruptedChanges(const QString& path)
     RecipeFile file;
     if (file.open(path))
         return file.close();
-    return file.error() == Error::Locked;
+    // A journal this program did not make is never applied: the file is copied as it is.
+    return file.error() == Error::Locked || file.error() == Error::Foreign;
 }
 
 bool RecipeFile::finishInterrupted(bool forReading)
@@ -173,8 +182,9 @@ bool RecipeFile::finishInterrupted(bool forReading)
     int err = 0;
     if (readOnly_) {
         // Only look. Whole changes in the journal are a running editor's (the file is locked
-        // and holds them already) or were left by a power cut and are not in the file yet.
-        if (Journal::replay(journal, fd_, false, &err) != Journal::Scan::Pending)
+        // and holds them already) or were left by a power cut and are not in the file yet. A
+        // journal this program did not make changes nothing: the file is read as it is.
+        if (Journal::replay(journal, fd_, owner_, false, &err) != Journal::Scan::Pending)
             return true;
         if (forReading && ::flock(fd_, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
             return true;
@@ -183,13 +193,26 @@ bool RecipeFile::finishInterrupted(bool forReading)
     }
     // Under the lock no other editor works on these files: the copy an interrupted delete
     // left is dropped, and the changes the journal holds whole are written into the file.
+    // Side files this program did not make are left alone: another user's file or a link
+    // there is never followed, applied or removed.
     const QByteArray copy = Journal::siblingPath(target_, "-new");
-    if (exists(copy))
+    if (Journal::isTrusted(copy, owner_))
         fileIo().unlink(copy.constData());
-    if (Journal::replay(journal, fd_, true, &err) == Journal::Scan::Failed)
+    switch (Journal::replay(journal, fd_, owner_, true, &err)) {
+    case Journal::Scan::Failed:
         return fail(err == EACCES ? Error::OpenFailed : Error::WriteFailed, err);
-    if (exists(journal))
+    case Journal::Scan::Foreign:
+        return foreign(journal);
+    case Journal::Scan::Nothing:
+    case Journal::Scan::Pending:
+        break;
+    }
+    if (exists(journal)) {
+        // The changes are in the file, flushed; the removal must last too, or a power cut
+        // could bring the journal back over later changes.
         fileIo().unlink(journal.constData());
+        (void)fileIo().syncFolder(Journal::folderOf(journal).constData());
+    }
     return true;
 }
 
@@ -268,17 +291,13 @@ bool RecipeFile::writeRecord(int n, const RecipeRecord& rec, EncodeReport* repor
     // in pieces of a few megabytes, each a change of its own, so memory stays small; after
     // each piece the file reads as it did before it.
     const qint64 slotStart = slotOffset(n + 1);
-    qint64 end = fileSize(fd_);
-    while (end >= 0 && slotStart - end > kMoveBlock) {
-        const qint64 to = end + kMoveBlock;
-        if (!change({{end, gapBytes(end, to)}}, -1))
-            return false;
-        end = to;
-    }
-    if (end >= 0 && end < slotStart)
+    qint64 end = 0;
+    if (!fillGap(slotStart, &end))
+        return false;
+    if (end < slotStart)
         writes.push_back({end, gapBytes(end, slotStart)});
     writes.push_back({slotStart, slot});
-    if (!change(writes, -1))
+    if (!change(writes, -1, append ? count_ + 1 : count_))
         return false;
     if (append)
         ++count_;
@@ -286,7 +305,90 @@ bool RecipeFile::writeRecord(int n, const RecipeRecord& rec, EncodeReport* repor
     return true;
 }
 
-bool RecipeFile::ensureJournal()
+bool RecipeFile::fillGap(qint64 to, qint64* end)
+{
+    *end = fileSize(fd_);
+    if (*end < 0)
+        return fail(Error::ReadFailed, errno);
+    // The header slot's missing bytes are zeros, as the file system fills them: no change
+    // writes into the header but the count.
+    *end = qMax<qint64>(*end, RECORD_LENGTH);
+    // Slots the count covers but the file lacks read as blank recipes: they are written so,
+    // each piece a change of its own, so memory stays small and the file reads the same after each.
+    while (to - *end > kMoveBlock) {
+        const qint64 next = *end + kMoveBlock;
+        if (!change({{*end, gapBytes(*end, next)}}, -1, count_))
+            return false;
+        *end = next;
+    }
+    return true;
+}
+
+bool RecipeFile::appendAll(const QList<RecipeRecord>& recipes,
+                           const std::function<void(int, const EncodeReport&)>& written)
+{
+    if (!isOpen())
+        return fail(Error::NotOpen);
+    if (count_ + recipes.size() > MAX_RECORDS)
+        return fail(Error::Full);
+    if (readOnly_)
+        return fail(Error::WriteFailed, EBADF);
+    const qint64 sizeBefore = fileSize(fd_);
+    if (sizeBefore < 0)
+        return fail(Error::ReadFailed, errno);
+    auto undo = [&](int err) {
+        // Nothing counted changed: once the old count is on the disk, the file gets its old
+        // length back (slots past the count are not recipes, so a failure here loses nothing).
+        if (fileIo().fdatasync(fd_) == 0 && fileSize(fd_) != sizeBefore && fileIo().ftruncate(fd_, sizeBefore) == 0)
+            (void)fileIo().fdatasync(fd_);
+        return fail(Error::WriteFailed, err);
+    };
+
+    // Counted slots the file lacks are written as the blank recipes they read as, through the
+    // journal; then the recipes, past the count, a block of slots at a time.
+    const qint64 first = slotOffset(count_ + 2);
+    qint64 at = 0;
+    if (!fillGap(first, &at))
+        return false;
+    if (at < first) {
+        const QByteArray gap = gapBytes(at, first);
+        if (!change({{at, gap}}, -1, count_))
+            return false;
+    }
+    at = first;
+    QByteArray block;
+    const qint64 blockSlots = kMoveBlock / RECORD_LENGTH;
+    block.reserve(blockSlots * RECORD_LENGTH);
+    for (qsizetype i = 0; i < recipes.size(); ++i) {
+        const qsizetype slot = block.size();
+        block.resize(slot + RECORD_LENGTH);
+        EncodeReport report;
+        encodeRecord(recipes[i], block.data() + slot, &report);
+        if (written)
+            written(count_ + int(i) + 1, report);
+        if (block.size() / RECORD_LENGTH == blockSlots || i + 1 == recipes.size()) {
+            if (!writeFully(fd_, block.constData(), block.size(), at))
+                return undo(errno);
+            at += block.size();
+            block.clear();
+        }
+    }
+    if (fileIo().fdatasync(fd_) != 0)
+        return undo(errno);
+    const int countBefore = count_;
+    count_ += int(recipes.size());
+    if (!writeHeader()) {
+        const QString why = errorString_;
+        count_ = countBefore;
+        undo(0);
+        errorString_ = why;
+        return false;
+    }
+    error_ = Error::None;
+    return true;
+}
+
+bool RecipeFile::ensureJournal(int count)
 {
     if (journal_.isOpen() || noJournal_)
         return true;
@@ -294,8 +396,12 @@ bool RecipeFile::ensureJournal()
     };
     ::fstat(fd_, &st);
     int err = 0;
-    if (journal_.create(Journal::pathFor(target_), Journal::identityOf(fd_), (st.st_mode & 0666) | 0600, &err))
+    const QByteArray path = Journal::pathFor(target_);
+    if (journal_.create(path, Journal::identityOf(fd_), owner_, group_, st.st_mode, journalCount(count), &err))
         return true;
+    // Something made after the file was opened has the name: never used, never removed.
+    if (err == EEXIST || err == ELOOP)
+        return foreign(path);
     // A folder the user cannot write to takes no journal: the file is still written, in place.
     if (err == EACCES || err == EPERM || err == EROFS) {
         noJournal_ = true;
@@ -304,9 +410,21 @@ bool RecipeFile::ensureJournal()
     return fail(Error::WriteFailed, err);
 }
 
-bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo)
+int RecipeFile::journalCount(int count) const
 {
-    if (!ensureJournal())
+    return count == countWritten_ ? Journal::kHeaderCount : count;
+}
+
+void RecipeFile::keepCountAfterCheckpointFailed(int count)
+{
+    // A journal in doubt goes; a new one keeps the count the header lacks.
+    journal_.remove();
+    (void)ensureJournal(count);
+}
+
+bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo, int countAfter)
+{
+    if (!ensureJournal(count_))
         return false;
     const qint64 sizeBefore = fileSize(fd_);
     if (sizeBefore < 0)
@@ -335,7 +453,7 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo)
                 entries.push_back({w.offset + at, w.bytes.constData() + at, qMin(kMoveBlock, w.bytes.size() - at)});
         int err = 0;
         bool unsure = false;
-        if (!journal_.append(entries, truncateTo, &err, &unsure))
+        if (!journal_.append(entries, truncateTo, journalCount(countAfter), &err, &unsure))
             return unsure ? closeAfterFailure(err) : failedChange(err);
     }
 
@@ -354,16 +472,20 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo)
             undone = undone && writeFully(fd_, b.bytes.constData(), b.bytes.size(), b.offset);
         if (undone && fileSize(fd_) != sizeBefore)
             undone = fileIo().ftruncate(fd_, sizeBefore) == 0;
-        int journalErr = 0;
+        // The old bytes are on the disk before the journal lets the change go.
         if (undone)
-            undone = journal_.isOpen() ? journal_.revokeLast(&journalErr) : unshared_ || fileIo().fdatasync(fd_) == 0;
+            undone = unshared_ || fileIo().fdatasync(fd_) == 0;
+        int journalErr = 0;
+        if (undone && journal_.isOpen())
+            undone = journal_.revokeLast(&journalErr);
         return undone ? failedChange(err) : closeAfterFailure(err);
     }
     if (journal_.isOpen() && journal_.full() && fileIo().fdatasync(fd_) == 0) {
         // Everything the journal holds is on the disk in the file: start it afresh.
         int err = 0;
-        if (!journal_.checkpoint(Journal::identityOf(fd_), &err))
-            journal_.remove();
+        if (!journal_.checkpoint(Journal::identityOf(fd_), journalCount(countAfter), &err)) {
+            keepCountAfterCheckpointFailed(countAfter);
+        }
     }
     return true;
 }
@@ -408,22 +530,28 @@ bool RecipeFile::deleteRecord(int n)
     if (end > from) {
         const qint64 cutTo = end < slotOffset(count_ + 2) ? end - RECORD_LENGTH : -1;
         const qint64 moved = end - from;
-        if (!ensureJournal())
+        if (!ensureJournal(count_))
             return false;
         bool ok = false;
         if (noJournal_) {
             ok = moveDownInPlace(from, end, cutTo);
-        } else if ((moved <= kMoveBlock && 2 * moved < size) || st.st_nlink > 1) {
-            // Small enough for the journal (and a file with other names must stay that file).
+        } else if ((moved <= kMoveBlock && 2 * moved < size) || st.st_nlink > 1 ||
+                   exists(Journal::siblingPath(target_, "-new"))) {
+            // Small enough for the journal (and a file with other names must stay that file; a
+            // name for the copy that is not this program's is never used).
             QByteArray bytes(moved, Qt::Uninitialized);
             qint64 got = 0;
             if (!readFully(fd_, bytes.data(), moved, from, &got) || got != moved)
                 return fail(Error::ReadFailed, errno);
-            ok = change({{from - RECORD_LENGTH, bytes}}, cutTo);
+            ok = change({{from - RECORD_LENGTH, bytes}}, cutTo, count_ - 1);
         } else {
             ok = rewriteWithout(from, end, cutTo);
         }
         if (!ok)
+            return false;
+    } else if (!noJournal_) {
+        // Nothing moves, but the journal keeps the lower count.
+        if (!change({}, -1, count_ - 1))
             return false;
     }
     --count_;
@@ -512,13 +640,25 @@ bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo)
     // Locked before it takes the name, so no other editor can open it in between.
     if (::flock(copy.fd(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return discard(errno);
+    // The journal passes to the copy, with the count after the delete, before the copy takes
+    // the name: whichever file a power cut leaves there gets its own count.
+    const Journal::Identity copyId = Journal::identityOf(copy.fd());
+    const int countAfter = journalCount(count_ - 1);
+    int err = 0;
+    auto revoke = [&](int errnum) {
+        copy.discard();
+        int revokeErr = 0;
+        return journal_.revokeLast(&revokeErr) ? fail(Error::WriteFailed, errnum) : closeAfterFailure(errnum);
+    };
+    if (!journal_.rebind(copyId, countAfter, &err))
+        return revoke(err);
     if (!copy.commit(SafeReplace::AfterCommit::KeepOpen))
-        return fail(Error::WriteFailed, copy.systemError());
+        return revoke(copy.systemError());
     const int out = copy.takeFd();
     fileIo().close(fd_);
     fd_ = out;
-    // The journal belongs to the old file; the next change starts one for this one.
-    journal_.remove();
+    if (!journal_.checkpoint(copyId, countAfter, &err))
+        keepCountAfterCheckpointFailed(count_ - 1);
     return true;
 }
 

@@ -18,8 +18,10 @@ namespace zelmora
 // Every change is on the disk when it reports success, and a failed one leaves the file as it
 // was. A power cut leaves each change whole or not begun: changes go through a journal beside
 // the file (journal.h), except a delete that moves more than the journal should hold, which
-// writes the file anew beside it and renames it into place, locked before the rename. Where
-// the folder takes no journal, changes go in place, flushed, without that last guarantee.
+// writes the file anew beside it and renames it into place, locked before the rename. The
+// journal also keeps the count held in memory, so a file reopened after a crash counts every
+// recipe stored; only commit() and writeHeader() put the count into the header otherwise.
+// Where the folder takes no journal, changes go in place, flushed, without those guarantees.
 class RecipeFile
 {
 public:
@@ -35,6 +37,8 @@ public:
         NoConverter, // the system cannot convert code page 932: the file's texts could not be kept
         Closed,      // a write failed and could not be undone: the file was closed against more writes;
                      // the journal completes the change when the file is next opened
+        Foreign,     // a file this program did not make (another user's, a link) has the journal's
+                     // name beside the file (foreignPath()): it is left alone and the file not changed
     };
 
     RecipeFile() = default;
@@ -78,6 +82,14 @@ public:
     // recipe (the count grows by one, only when the write succeeded).
     bool writeRecord(int n, const RecipeRecord& rec, EncodeReport* report = nullptr);
 
+    // Appends recipes after the last counted one and writes the new count into the header: all
+    // of them or none. The slots are written past the count and flushed first, then the count
+    // (one write inside the first sector), so a power cut leaves the old count or the new one;
+    // the file stays the same file (its other names, owner and mode). written(n, report) is
+    // called for each recipe as it is encoded as recipe n. On failure the count and the file's
+    // length are as they were.
+    bool appendAll(const QList<RecipeRecord>& recipes, const std::function<void(int, const EncodeReport&)>& written);
+
     // Removes recipe n (1 <= n <= count): later slots move down one slot, byte for byte.
     // The old last slot keeps its bytes; the header is not written. A file cut short inside
     // the last counted slot ends one slot earlier.
@@ -103,6 +115,8 @@ public:
     Error error() const { return error_; }
     // The system's reason for the last failure, for diagnostics.
     QString errorString() const { return errorString_; }
+    // With Error::Foreign: the file in the way.
+    QString foreignPath() const { return foreignPath_; }
 
 private:
     struct Change {
@@ -115,10 +129,18 @@ private:
     bool openPath(const QString& path, bool forReading);
     bool finishInterrupted(bool forReading);
     bool loadHeader(qint64 fileSize);
-    bool ensureJournal();
-    bool change(const std::vector<Change>& writes, qint64 truncateTo);
+    // Opens a journal where the folder takes one, keeping count as the count after the last change.
+    bool ensureJournal(int count);
+    // Writes the counted slots the file lacks before offset to as blank recipes, in changes of
+    // kMoveBlock, up to less than one block before to; *end is where the file then ends.
+    bool fillGap(qint64 to, qint64* end);
+    // What the journal keeps as the count after a change that leaves count recipes.
+    int journalCount(int count) const;
+    bool change(const std::vector<Change>& writes, qint64 truncateTo, int countAfter);
+    bool foreign(const QByteArray& path);
     bool moveDownInPlace(qint64 from, qint64 end, qint64 cutTo);
     bool rewriteWithout(qint64 from, qint64 end, qint64 cutTo);
+    void keepCountAfterCheckpointFailed(int count);
     bool failedChange(int errnum);
     bool closeAfterFailure(int errnum);
 
@@ -135,6 +157,10 @@ private:
     QString path_;
     Error error_ = Error::None;
     QString errorString_;
+    QString foreignPath_;
+    // The file's owner and group: a side file is trusted only as theirs or this user's.
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
 };
 
 // A write past the file-size limit raises SIGXFSZ, which would end the program; the

@@ -84,7 +84,9 @@ bool SafeReplace::begin()
     // shows its contents to others on the way.
     const mode_t newMode = exists_ ? 0600 : 0666;
     if (!fixedTemp_.isEmpty()) {
-        const int fd = fileIo().open(fixedTemp_.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, newMode);
+        // Never an existing name: a file or link another user left there is not written through.
+        const int fd =
+            fileIo().open(fixedTemp_.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newMode);
         if (fd < 0)
             return fail(isFolderFault(errno) ? Error::FolderUnwritable : Error::WriteFailed, errno);
         return opened(fd, fixedTemp_);
@@ -94,7 +96,7 @@ bool SafeReplace::begin()
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name =
             prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36) + QByteArrayLiteral(".tmp");
-        const int fd = fileIo().open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, newMode);
+        const int fd = fileIo().open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newMode);
         if (fd >= 0)
             return opened(fd, name);
         if (errno != EEXIST)

@@ -41,7 +41,7 @@ public:
 
     // A temporary file of this fixed name in place of a random one, for a writer that holds
     // the target's lock (no other writer can use the name meanwhile) and removes one that a
-    // power cut left behind. Call before begin().
+    // power cut left behind. begin() fails (EEXIST) where the name is taken. Call before begin().
     void setTemporaryName(const QByteArray& path) { fixedTemp_ = path; }
 
     // For a writer that replaces many files and then flushes the whole file system once

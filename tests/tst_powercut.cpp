@@ -1,11 +1,16 @@
-// A power cut at any moment loses no recipe: every write and flush the store makes (a backup
-// and a restore included) is recorded, and for each point of an operation the disk images a
-// cut could leave there are built (the unflushed writes in page-sized pieces, any subset, in
-// any order; the unflushed changes of names in their order, any prefix) and opened with the
-// real store. What it then holds must be, byte for byte, the state before the operation or
-// after it, as a model of the file that knows nothing of the store's workings says.
+// A power cut or a crash at any moment loses no recipe: every write and flush the store makes
+// (a backup, a restore and zlrtool's import included) is recorded, and for each point of an
+// operation the disk images a cut could leave there are built (the unflushed writes in
+// sector-sized pieces, any subset, in any order; the unflushed changes of names in their order,
+// any prefix) and opened with the real store. What it then holds, and the count it opens with,
+// must be byte for byte the state before the operation or after it, as a model of the file that
+// knows nothing of the store's workings says: while the editor has the file open, that state
+// counts every recipe it stored. A step may be made to fail at one of its writes or flushes and
+// the steps after it still run; a failed step changes nothing. Each image is also opened with a
+// link planted at the journal's name, which must be neither followed nor applied.
 #include "file_copy.h"
 #include "fileio.h"
+#include "recipe_append.h"
 #include "recipe_file.h"
 #include "testsupport.h"
 
@@ -25,7 +30,8 @@ using zelmora::RECORD_LENGTH;
 namespace
 {
 
-constexpr qint64 kPage = 4096;
+// A disk writes whole sectors at least; anything larger may be torn.
+constexpr qint64 kSector = 512;
 
 QByteArray baseName(const char* path)
 {
@@ -49,6 +55,16 @@ public:
     std::vector<Event> events;
     std::map<QByteArray, int> initialNames;
     std::map<int, QByteArray> initialContents;
+    // The change call (write, cut, flush, rename) that fails with EIO, counted from the last
+    // failAfter(); 0: none. A failed write may still have reached the disk: it is recorded.
+    int failAt = 0;
+    int calls = 0;
+    void failAfter(int n)
+    {
+        failAt = n;
+        calls = 0;
+    }
+    bool failed() const { return failAt > 0 && calls >= failAt; }
 
     explicit RecordingIo(const QString& dir)
     {
@@ -86,6 +102,10 @@ public:
     }
     ssize_t pwrite(int fd, const void* buf, size_t len, off_t offset) override
     {
+        if (fails()) {
+            events.push_back({Event::Write, file(fd), {}, {}, offset, QByteArray(static_cast<const char*>(buf), len)});
+            return -1;
+        }
         const ssize_t n = FileIo::pwrite(fd, buf, len, offset);
         if (n > 0)
             events.push_back({Event::Write, file(fd), {}, {}, offset, QByteArray(static_cast<const char*>(buf), n)});
@@ -93,6 +113,8 @@ public:
     }
     ssize_t copyRange(int in, off_t inOffset, int out, off_t outOffset, size_t len) override
     {
+        if (fails())
+            return -1;
         const ssize_t n = FileIo::copyRange(in, inOffset, out, outOffset, len);
         if (n > 0) {
             QByteArray copied(n, Qt::Uninitialized);
@@ -104,15 +126,19 @@ public:
     }
     int ftruncate(int fd, off_t length) override
     {
+        if (fails())
+            return -1;
         const int r = FileIo::ftruncate(fd, length);
         if (r == 0)
             events.push_back({Event::Truncate, file(fd), {}, {}, length, {}});
         return r;
     }
-    int fsync(int fd) override { return flushed(fd, FileIo::fsync(fd)); }
-    int fdatasync(int fd) override { return flushed(fd, FileIo::fdatasync(fd)); }
+    int fsync(int fd) override { return fails() ? -1 : flushed(fd, FileIo::fsync(fd)); }
+    int fdatasync(int fd) override { return fails() ? -1 : flushed(fd, FileIo::fdatasync(fd)); }
     int rename(const char* from, const char* to) override
     {
+        if (fails())
+            return -1;
         const int r = FileIo::rename(from, to);
         if (r == 0)
             events.push_back({Event::Rename, 0, baseName(from), baseName(to), 0, {}});
@@ -133,6 +159,13 @@ public:
     zelmora::FileId fileId(int fd) override { return {quint64(file(fd)), 0, 0}; }
 
 private:
+    bool fails()
+    {
+        if (failAt <= 0 || ++calls != failAt)
+            return false;
+        errno = EIO;
+        return true;
+    }
     int file(int fd) const
     {
         const auto it = files_.find(fd);
@@ -248,7 +281,7 @@ public:
             QByteArray bytes = durable_.at(file);
             const auto p = pending_.find(file);
             if (mode == 2 && p != pending_.end()) {
-                // Unflushed writes in page-sized pieces (and cuts to a length): any subset, any order.
+                // Unflushed writes in sector-sized pieces (and cuts to a length): any subset, any order.
                 struct Piece {
                     const Event* e;
                     qint64 from, to;
@@ -260,7 +293,7 @@ public:
                         continue;
                     }
                     for (qint64 at = e->offset; at < e->offset + e->bytes.size();) {
-                        const qint64 next = qMin((at / kPage + 1) * kPage, e->offset + e->bytes.size());
+                        const qint64 next = qMin((at / kSector + 1) * kSector, e->offset + e->bytes.size());
                         pieces.push_back({e, at, next});
                         at = next;
                     }
@@ -333,7 +366,19 @@ QByteArray view(const QByteArray& file)
 // The model: the file's bytes after each step, from the file format alone.
 struct Model {
     QByteArray bytes;
-    int count = 0; // the count the editor holds in memory
+    int count = 0;     // the count the editor holds in memory
+    bool open = false; // an editor has the file open: a crash must leave its count
+
+    // What the file must show when it is next opened, if everything stopped now.
+    QByteArray afterCrash() const
+    {
+        const int header = bytes.size() >= 2 ? qFromLittleEndian<qint16>(bytes.constData()) : 0;
+        if (!open || count == qBound(0, header, zelmora::MAX_RECORDS))
+            return view(bytes);
+        QByteArray counted = bytes;
+        qToLittleEndian<qint16>(qint16(count), counted.data());
+        return view(counted);
+    }
 
     void store(int n, const QByteArray& slot)
     {
@@ -377,25 +422,29 @@ private Q_SLOTS:
     void cleanupTestCase();
 
 private:
-    qint64 cuts_ = 0, images_ = 0, recipes_ = 0, lost_ = 0;
+    qint64 cuts_ = 0, images_ = 0, recipes_ = 0, lost_ = 0, failedSteps_ = 0;
 };
 
 void TestPowerCut::cutAnywhere_data()
 {
     // Steps: "s N" stores recipe N in place, "a" appends, "d N" deletes recipe N, "h" writes
-    // the header, "b" closes the file and backs it up, "r" closes it and restores the backup
-    // over it. The file starts with `count` recipes, less its last `cut` bytes (the header
-    // still counts them all).
+    // the header, "c" closes the file without its header (as "いいえ" at exit does), "b" closes
+    // the file and backs it up, "r" closes it and restores the backup over it, "i N" closes it
+    // and imports N recipes with zlrtool. A step ending in "!K" fails at its K-th write, cut or
+    // flush (the write may still reach the disk); the steps after it run on. The file starts
+    // with `count` recipes, less its last `cut` bytes (the header still counts them all).
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("cut");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("randomImages"); // per cut point, besides "none landed" and "all landed"
     QTest::addColumn<int>("checkFrom");    // the first step whose cut points are tried
     const int kInsideLast = RECORD_LENGTH / 3;
-    auto steps = [](const char* s) { return QString::fromLatin1(s).split(QLatin1Char(',')); };
+    auto steps = [](const QString& s) { return s.split(QLatin1Char(',')); };
     QTest::newRow("store in place") << 12 << 0 << steps("s 5,s 5,s 12") << 12 << 0;
     QTest::newRow("append and header") << 12 << 0 << steps("a,h,a,a,h") << 12 << 0;
+    QTest::newRow("appends, closed without the header") << 4 << 0 << steps("a,a,c,s 2") << 12 << 0;
     QTest::newRow("delete at the start (file written anew)") << 12 << 0 << steps("d 1,h") << 12 << 0;
+    QTest::newRow("deletes written anew, then appends") << 12 << 0 << steps("d 1,a,d 1,a,c") << 8 << 0;
     QTest::newRow("delete in the middle (journal)") << 12 << 0 << steps("d 7,h") << 12 << 0;
     QTest::newRow("delete at the end") << 12 << 0 << steps("d 11,d 11,h") << 12 << 0;
     QTest::newRow("delete, file cut short, start") << 12 << kInsideLast << steps("d 2,h") << 12 << 0;
@@ -403,14 +452,29 @@ void TestPowerCut::cutAnywhere_data()
     // The file ends inside recipe 6: the append fills the slots up to it with blank recipes.
     QTest::newRow("append past the end of a short file")
         << 12 << 6 * RECORD_LENGTH + 100 << steps("a,h,s 9,d 3,h") << 12 << 0;
+    QTest::newRow("append to a file shorter than its header") << 0 << RECORD_LENGTH - 7 << steps("a,a,c") << 12 << 0;
     QTest::newRow("mixed") << 8 << 0 << steps("s 3,a,d 2,s 1,h,d 1,s 4,a,h") << 8 << 0;
     QTest::newRow("backup, changes, restore") << 8 << 0 << steps("b,s 3,d 2,a,h,r,s 1,h") << 12 << 0;
     QTest::newRow("backup over an older backup") << 8 << 0 << steps("b,d 8,a,a,h,b") << 12 << 0;
+    QTest::newRow("import, then the editor appends") << 6 << 0 << steps("a,i 3,a,d 2") << 8 << 0;
+    QTest::newRow("import past the end of a short file") << 8 << 3 * RECORD_LENGTH << steps("i 2") << 12 << 0;
     // Enough stores to fill the journal's room: the checkpoint and the stores after it.
     QStringList many;
     for (int i = 0; i < 72; ++i)
         many << QStringLiteral("s %1").arg(1 + i % 6);
+    many << QStringLiteral("a") << QStringLiteral("s 2");
     QTest::newRow("stores past the journal's room") << 6 << 0 << many << 3 << 64;
+
+    // A failing step, then more: every write, cut and flush of it failing in turn.
+    for (int k = 1; k <= 7; ++k) {
+        // The count points past the end of the file: the delete moves recipe 4 and cuts the file.
+        QTest::addRow("fails at %d: delete in a file whose count points past its end", k)
+            << 9 << 5 * RECORD_LENGTH << steps(QStringLiteral("d 3 !%1,s 1").arg(k)) << 6 << 0;
+        QTest::addRow("fails at %d: append", k) << 6 << 0 << steps(QStringLiteral("a,a !%1,s 2,a").arg(k)) << 6 << 0;
+        QTest::addRow("fails at %d: delete written anew", k)
+            << 12 << 0 << steps(QStringLiteral("a,d 1 !%1,s 3,a").arg(k)) << 6 << 0;
+        QTest::addRow("fails at %d: import", k) << 6 << 0 << steps(QStringLiteral("a,i 3 !%1,a").arg(k)) << 6 << 0;
+    }
 }
 
 void TestPowerCut::cutAnywhere()
@@ -451,6 +515,7 @@ void TestPowerCut::cutAnywhere()
     zelmora::RecipeFile file;
     QVERIFY(file.open(runDir + QLatin1Char('/') + name));
     QCOMPARE(file.recordCount(), count);
+    model.open = true;
 
     // For each step: where its events start and end, the file it changes, and that file's
     // views before and after it.
@@ -458,6 +523,8 @@ void TestPowerCut::cutAnywhere()
         size_t first, last;
         QString checked;
         QByteArray before, after;
+        // A failed step: what it would have done, which a cut before it returned may leave.
+        QByteArray unfinished = {};
     };
     const QString backupName = QStringLiteral("backup.zlr");
     const QString mainPath = runDir + QLatin1Char('/') + name;
@@ -465,21 +532,33 @@ void TestPowerCut::cutAnywhere()
     std::vector<Span> spans;
     Model backup;
     backup.bytes = QByteArray(); // none yet
-    // Closing flushes the file; the count is the header step's to write.
+    // Closing flushes the file and leaves the header as it is.
     auto closeFile = [&](size_t from) {
+        const QByteArray before = model.afterCrash();
         if (!file.close())
             return false;
-        spans.push_back({from, io.events.size(), name, view(model.bytes), view(model.bytes)});
+        model.open = false;
+        // Opened again, the file has the count its header holds.
+        model.count = model.bytes.size() >= 2
+                          ? qBound(0, int(qFromLittleEndian<qint16>(model.bytes.constData())), zelmora::MAX_RECORDS)
+                          : 0;
+        spans.push_back({from, io.events.size(), name, before, model.afterCrash()});
         return true;
     };
     int nextId = 1000;
+    int failed = 0;
     for (const QString& step : steps) {
-        const QList<QString> parts = step.split(QLatin1Char(' '));
+        QStringList parts = step.split(QLatin1Char(' '));
+        const int failAt = parts.last().startsWith(QLatin1Char('!')) ? parts.takeLast().mid(1).toInt() : 0;
         const int n = parts.size() > 1 ? parts[1].toInt() : 0;
         const char what = parts[0][0].toLatin1();
-        if (what == 'b' || what == 'r') {
+        if (what == 'b' || what == 'r' || what == 'c' || what == 'i') {
             if (file.isOpen())
                 QVERIFY(closeFile(io.events.size()));
+            if (what == 'c')
+                continue;
+        }
+        if (what == 'b' || what == 'r') {
             Span span{io.events.size(),
                       0,
                       what == 'b' ? backupName : name,
@@ -497,34 +576,70 @@ void TestPowerCut::cutAnywhere()
             spans.push_back(span);
             continue;
         }
-        Span span{io.events.size(), 0, name, view(model.bytes), {}};
-        if (!file.isOpen()) {
+        if (what != 'i' && !file.isOpen()) {
+            const QByteArray before = model.afterCrash();
+            const size_t from = io.events.size();
             QVERIFY(file.open(mainPath));
             QCOMPARE(file.recordCount(), model.count);
+            model.open = true;
+            spans.push_back({from, io.events.size(), name, before, model.afterCrash()});
         }
+        Span span{io.events.size(), 0, name, model.afterCrash(), {}};
+        Model next = model;
+        io.failAfter(failAt);
+        bool ok = true;
         switch (what) {
         case 's':
-            QVERIFY(file.writeRecord(n, testsupport::sampleRecipe(++nextId)));
-            model.store(n, recipeSlot(nextId));
+            ok = file.writeRecord(n, testsupport::sampleRecipe(++nextId));
+            next.store(n, recipeSlot(nextId));
             break;
         case 'a':
-            QVERIFY(file.writeRecord(file.recordCount() + 1, testsupport::sampleRecipe(++nextId)));
-            model.append(recipeSlot(nextId));
+            ok = file.writeRecord(file.recordCount() + 1, testsupport::sampleRecipe(++nextId));
+            next.append(recipeSlot(nextId));
             break;
         case 'd':
-            QVERIFY(file.deleteRecord(n));
-            model.remove(n);
+            ok = file.deleteRecord(n);
+            next.remove(n);
             break;
         case 'h':
-            QVERIFY(file.writeHeader());
-            model.header();
+            ok = file.writeHeader();
+            next.header();
+            break;
+        case 'i': {
+            QList<zelmora::RecipeRecord> recipes;
+            for (int i = 0; i < n; ++i) {
+                recipes << testsupport::sampleRecipe(++nextId);
+                next.append(recipeSlot(nextId));
+            }
+            next.header();
+            int before = 0, after = 0;
+            QString error;
+            ok = zlrtool::appendRecipes(
+                mainPath, recipes, [](int, const zelmora::RecipeRecord&, const zelmora::EncodeReport&) {}, &before,
+                &after, &error);
             break;
         }
-        QCOMPARE(file.recordCount(), model.count);
+        }
+        const bool struck = io.failed();
+        io.failAfter(0);
+        if (failAt && !ok) {
+            // Reported, and nothing changed once it returned.
+            ++failed;
+            QVERIFY2(file.error() != zelmora::RecipeFile::Error::Closed, "a single failure closed the file");
+            span.unfinished = next.afterCrash();
+        } else {
+            QVERIFY2(ok, qPrintable(QStringLiteral("step %1 failed").arg(step)));
+            model = next;
+        }
+        if (file.isOpen())
+            QCOMPARE(file.recordCount(), model.count);
         span.last = io.events.size();
-        span.after = view(model.bytes);
+        span.after = model.afterCrash();
         spans.push_back(span);
+        if (failAt && !struck)
+            QSKIP("the step makes fewer changes than that");
     }
+    failedSteps_ += failed;
     // Closing flushes the file and removes the journal: nothing else is left in the folder.
     if (file.isOpen())
         QVERIFY(closeFile(io.events.size()));
@@ -537,6 +652,10 @@ void TestPowerCut::cutAnywhere()
     QRandomGenerator rng(quint32(qHash(QString::fromLatin1(QTest::currentDataTag()))));
     ImageIo imageIo;
     Disk disk(io);
+    const QByteArray journalName = "." + name.toUtf8() + "-journal";
+    const QByteArray newName = "." + name.toUtf8() + "-new";
+    const QString decoyPath = work.filePath(QStringLiteral("decoy"));
+    const QByteArray decoy = QByteArrayLiteral("another file of the owner's");
     for (size_t s = size_t(checkFrom); s < spans.size(); ++s) {
         const Span& span = spans[s];
         for (size_t cut = span.first; cut <= span.last; ++cut) {
@@ -545,10 +664,14 @@ void TestPowerCut::cutAnywhere()
             for (int k = 0; k < 2 + randomImages; ++k) {
                 const Image image = disk.image(qMin(k, 2), rng);
                 QVERIFY2(image.count(name.toUtf8()), "the recipe file itself is gone");
-                for (const QString& old : QDir(imageDir).entryList(QDir::Files | QDir::Hidden))
+                // Once per cut point, another user's link at the journal's name (and the copy's).
+                const bool planted = k == 1;
+                for (const QString& old : QDir(imageDir).entryList(QDir::Files | QDir::Hidden | QDir::System))
                     QFile::remove(imageDir + QLatin1Char('/') + old);
                 imageIo.files.clear();
                 for (const auto& [fileName, imageFile] : image) {
+                    if (planted && (fileName == journalName || fileName == newName))
+                        continue;
                     const QString path = imageDir + QLatin1Char('/') + QString::fromUtf8(fileName);
                     QFile f(path);
                     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -559,23 +682,53 @@ void TestPowerCut::cutAnywhere()
                     ::stat(QFile::encodeName(path).constData(), &st);
                     imageIo.files[st.st_ino] = imageFile.file;
                 }
+                const QString checkedPath = imageDir + QLatin1Char('/') + span.checked;
+                if (planted) {
+                    {
+                        QFile d(decoyPath);
+                        QVERIFY(d.open(QIODevice::WriteOnly));
+                        d.write(decoy);
+                    }
+                    const QString journalLink = imageDir + QLatin1Char('/') + QString::fromUtf8(journalName);
+                    QVERIFY(QFile::link(decoyPath, journalLink));
+                    QVERIFY(QFile::link(decoyPath, imageDir + QStringLiteral("/.") + name + QStringLiteral("-new")));
+                    if (image.count(span.checked.toUtf8()) && span.checked == name) {
+                        const QByteArray bytes = testsupport::fileBytes(checkedPath);
+                        zelmora::setFileIo(&imageIo);
+                        zelmora::RecipeFile reopened;
+                        const bool opened = reopened.open(checkedPath);
+                        reopened.close();
+                        zelmora::setFileIo(nullptr);
+                        ++images_;
+                        QVERIFY2(!opened && reopened.error() == zelmora::RecipeFile::Error::Foreign,
+                                 "a link at the journal's name was taken for a journal");
+                        QCOMPARE(reopened.foreignPath(), journalLink);
+                        QCOMPARE(testsupport::fileBytes(decoyPath), decoy);
+                        QCOMPARE(testsupport::fileBytes(checkedPath), bytes);
+                        QVERIFY(QFileInfo(journalLink).isSymLink());
+                    }
+                    continue;
+                }
 
                 // The file the step changes, as the store opens it; a backup may not exist yet.
-                const QString checkedPath = imageDir + QLatin1Char('/') + span.checked;
                 QByteArray now = view(QByteArray());
+                int shown = 0;
                 if (image.count(span.checked.toUtf8())) {
                     zelmora::setFileIo(&imageIo);
                     zelmora::RecipeFile reopened;
                     const bool opened = reopened.open(checkedPath);
-                    recipes_ += reopened.recordCount();
+                    shown = reopened.recordCount();
+                    recipes_ += shown;
                     reopened.close();
                     zelmora::setFileIo(nullptr);
                     QVERIFY2(opened, qPrintable(reopened.errorString()));
                     const QByteArray bytes = testsupport::fileBytes(checkedPath);
                     now = view(bytes.isNull() ? QByteArrayLiteral("") : bytes);
+                    // The count the editor shows is the one the file now holds.
+                    QCOMPARE(shown, qMax(0, int(qFromLittleEndian<qint16>(now.constData()))));
                 }
                 ++images_;
-                if (now != span.before && now != span.after) {
+                if (now != span.before && now != span.after && (cut == span.last || now != span.unfinished)) {
                     ++lost_;
                     QFAIL(qPrintable(QStringLiteral("step %1 (on %2), cut after event %3 of %4..%5, image %6: the file "
                                                     "is neither as before nor as after the step")
@@ -594,8 +747,8 @@ void TestPowerCut::cutAnywhere()
 void TestPowerCut::cleanupTestCase()
 {
     qInfo("power cuts: %lld cut points, %lld disk images opened, %lld counted recipes checked byte for byte, "
-          "%lld images that were neither before nor after their step",
-          cuts_, images_, recipes_, lost_);
+          "%lld failed steps the runs went on after, %lld images that were neither before nor after their step",
+          cuts_, images_, recipes_, failedSteps_, lost_);
 }
 
 QTEST_GUILESS_MAIN(TestPowerCut)

@@ -529,22 +529,24 @@ void TestStore::failedChangesAreUndone()
             return f.writeRecord(5, sampleRecipe(50));
         if (operation == QLatin1String("append"))
             return f.writeRecord(13, sampleRecipe(51));
-        if (operation == QLatin1String("header")) {
-            f.deleteRecord(12);
-            return f.writeHeader();
-        }
+        if (operation == QLatin1String("header"))
+            return f.deleteRecord(12) && f.writeHeader();
         return f.deleteRecord(operation.mid(7).toInt());
     };
     const QByteArray before = counted(fileBytes(fixture));
     const QString p = path("r.zlr");
-    QByteArray after;
-    {
+    // After the operation as closing leaves it (the header as it was) and as a file reopened
+    // with its journal still there has it (the count the store held).
+    QByteArray after, afterCounted;
+    for (QByteArray* result : {&after, &afterCounted}) {
         QFile::copy(fixture, p);
         RecipeFile f;
         QVERIFY(f.open(p));
         QVERIFY(run(f));
+        if (result == &afterCounted)
+            QVERIFY(f.writeHeader());
         QVERIFY(f.close());
-        after = counted(fileBytes(p));
+        *result = counted(fileBytes(p));
         QVERIFY(QFile::remove(p));
     }
     if (operation == QLatin1String("header"))
@@ -557,15 +559,16 @@ void TestStore::failedChangesAreUndone()
         QVERIFY(f.open(p));
         const int count = f.recordCount();
         bool ok;
+        bool closed = true;
         RecipeFile::Error error;
         bool struck;
         {
             FailingDisk disk(at, dying);
             ok = run(f);
             error = f.error();
-            struck = disk.struck();
             if (ok || error != RecipeFile::Error::Closed)
-                f.close();
+                closed = f.close();
+            struck = disk.struck();
         }
         f.close();
         RecipeFile again;
@@ -577,7 +580,10 @@ void TestStore::failedChangesAreUndone()
         if (!ok) {
             ++failures;
             if (error == RecipeFile::Error::Closed) {
-                QVERIFY2(now == before || now == after, qPrintable(where));
+                QVERIFY2(now == before || now == after || now == afterCounted, qPrintable(where));
+            } else if (operation == QLatin1String("header") && now == after) {
+                // The delete before it went through; the journal kept its count.
+                QCOMPARE(countAgain, count - 1);
             } else {
                 QVERIFY2(now == before, qPrintable(where));
                 QCOMPARE(countAgain, count);
@@ -585,7 +591,8 @@ void TestStore::failedChangesAreUndone()
                     QCOMPARE(f.recordCount(), count);
             }
         } else {
-            QVERIFY2(now == after, qPrintable(where));
+            // Where closing failed, the journal stayed and gave the count on reopening.
+            QVERIFY2(now == after || (!closed && now == afterCounted), qPrintable(where));
         }
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"fixture.zlr", "r.zlr"}));
         QVERIFY(QFile::remove(p));

@@ -10,11 +10,11 @@ namespace zlrtool
 {
 
 // Appends recipes to the recipe file at path (created when missing) and writes the new count
-// into its header. The file is copied to a temporary file beside it, the recipes are written
-// there, and the copy replaces the file through zelmora::SafeReplace: on any failure the
-// file stays as it was, and on success the new file is on the disk. A file open in the editor is refused. written(n,
-// rec, report) is called for each recipe as it is written as recipe n. On failure *error says why (without the path).
-// *before and *after are the counts before and after.
+// into its header, in place (zelmora::RecipeFile::appendAll): on any failure the file's
+// recipes and count stay as they were, and on success everything is on the disk. The file
+// stays the same file, so its other names, owner and mode are kept. A file open in the editor
+// is refused. written(n, rec, report) is called for each recipe as it is written as recipe n.
+// On failure *error says why (without the path). *before and *after are the counts before and after.
 bool appendRecipes(const QString& path, const QList<zelmora::RecipeRecord>& recipes,
                    const std::function<void(int, const zelmora::RecipeRecord&, const zelmora::EncodeReport&)>& written,
                    int* before, int* after, QString* error);
