@@ -88,12 +88,14 @@ class TestEndToEnd : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
     void cleanupTestCase();
     void editBackUpAndReopen();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
-    QProcess* start(const QString& program);
+    void endChildren();
+    QProcess* start(const QString& program, const QStringList& args = {});
     void bindCharacters(const QString& text);
     // Saves the screen beside the test for a look at a failure; returns the file's path.
     QString screenshot() const;
@@ -114,6 +116,8 @@ private:
     {
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
     }
+    // Opens a menu by its Alt key and waits for it to show.
+    void openMenu(const QString& altKey);
     // Opens a menu by its Alt key and waits for it to show before choosing item.
     void menu(const QString& altKey, const QString& item);
     void openThroughDialog(const QString& file);
@@ -121,7 +125,12 @@ private:
     // slot must hold it. A busy machine may drop a typed character, as a keyboard can; then
     // backKey returns to the recipe and the name is typed again.
     void enterName(const QString& file, int slot, const QString& text, const QString& storeKey, const QString& backKey);
-    void exitWithYes(QProcess* editor);
+    // The same with store and back as whatever the user does for them; back may be empty.
+    void enterName(const QString& file, int slot, const QString& text, const std::function<void()>& store,
+                   const std::function<void()>& back);
+    // ファイル > 終了, then answerKey on the exit question.
+    void exitAnswering(QProcess* editor, const QString& answerKey);
+    void exitWithYes(QProcess* editor) { exitAnswering(editor, QStringLiteral("Return")); }
     void settle() { QThread::msleep(300); }
 
     QTemporaryDir dir_;
@@ -208,7 +217,7 @@ QString TestEndToEnd::screenshot() const
     return file;
 }
 
-void TestEndToEnd::cleanupTestCase()
+void TestEndToEnd::endChildren()
 {
     for (QProcess* p : children_) {
         if (p->state() != QProcess::NotRunning) {
@@ -216,6 +225,18 @@ void TestEndToEnd::cleanupTestCase()
             p->waitForFinished();
         }
     }
+}
+
+void TestEndToEnd::cleanup()
+{
+    // A test that failed half-way leaves its programs running; the next must find only its own windows.
+    endChildren();
+    waitFor([&] { return window(QStringLiteral("Zelmora")).isEmpty(); });
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    endChildren();
     if (xserver_) {
         xserver_->terminate();
         if (!xserver_->waitForFinished(5000))
@@ -223,7 +244,7 @@ void TestEndToEnd::cleanupTestCase()
     }
 }
 
-QProcess* TestEndToEnd::start(const QString& program)
+QProcess* TestEndToEnd::start(const QString& program, const QStringList& args)
 {
     auto* p = new QProcess(this);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -235,7 +256,7 @@ QProcess* TestEndToEnd::start(const QString& program)
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(dir_.path());
     p->setProcessChannelMode(QProcess::ForwardedChannels);
-    p->start(QDir(binDir).filePath(program), {});
+    p->start(QDir(binDir).filePath(program), args);
     children_ << p;
     return p;
 }
@@ -292,7 +313,7 @@ QString TestEndToEnd::diagnosis(QProcess* program) const
     return text + QStringLiteral("; the screen is in ") + screenshot();
 }
 
-void TestEndToEnd::menu(const QString& altKey, const QString& item)
+void TestEndToEnd::openMenu(const QString& altKey)
 {
     auto shown = [] {
         return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
@@ -315,6 +336,11 @@ void TestEndToEnd::menu(const QString& altKey, const QString& item)
     if (!open)
         QFAIL(qPrintable(QStringLiteral("the menu of %1 did not open; the screen is in %2").arg(altKey, screenshot())));
     settle();
+}
+
+void TestEndToEnd::menu(const QString& altKey, const QString& item)
+{
+    STEP(openMenu(altKey));
     keys({item});
 }
 
@@ -336,16 +362,25 @@ void TestEndToEnd::openThroughDialog(const QString& file)
 void TestEndToEnd::enterName(const QString& file, int slot, const QString& text, const QString& storeKey,
                              const QString& backKey)
 {
+    enterName(
+        file, slot, text, [&] { keys({storeKey}); }, [&] { keys({backKey}); });
+}
+
+void TestEndToEnd::enterName(const QString& file, int slot, const QString& text, const std::function<void()>& store,
+                             const std::function<void()>& back)
+{
     auto stored = [&] {
         const QByteArray bytes = slotBytes(file, slot);
         return zelmora::trimTrailingSpaces(zelmora::decodeDishName(bytes.constData(), bytes.size()));
     };
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0)
-            keys({backKey});
+        if (attempt > 0 && back)
+            back();
         keys({QStringLiteral("ctrl+a")});
         type(text);
-        keys({storeKey});
+        store();
+        if (QTest::currentTestFailed())
+            return;
         if (waitFor([&] { return stored() == text; }, 5000))
             return;
         qWarning("typed %s, stored %s", qPrintable(text), qPrintable(stored()));
@@ -353,13 +388,13 @@ void TestEndToEnd::enterName(const QString& file, int slot, const QString& text,
     QFAIL(qPrintable(QStringLiteral("the name was not stored; the screen is in ") + screenshot()));
 }
 
-void TestEndToEnd::exitWithYes(QProcess* editor)
+void TestEndToEnd::exitAnswering(QProcess* editor, const QString& answerKey)
 {
-    // ファイル > 終了, then Return on the question's default "はい".
-    menu(QStringLiteral("alt+f"), QStringLiteral("x"));
+    // Return takes the question's default "はい"; "n" is the letter of "いいえ(&N)".
+    STEP(menu(QStringLiteral("alt+f"), QStringLiteral("x")));
     QVERIFY(waitForWindow(QStringLiteral("終了")));
-    keys({QStringLiteral("Return")});
-    QVERIFY2(editor->waitForFinished(20000), "the editor did not end after はい");
+    keys({answerKey});
+    QVERIFY2(editor->waitForFinished(20000), "the editor did not end after its answer to the exit question");
     QCOMPARE(editor->exitStatus(), QProcess::NormalExit);
     QCOMPARE(editor->exitCode(), 0);
 }
