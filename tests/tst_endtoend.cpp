@@ -3,13 +3,17 @@
 #include "recipe_file.h"
 #include "testsupport.h"
 
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <csignal>
+#include <cstdio>
 
 using namespace testsupport;
 
@@ -24,6 +28,9 @@ const QString backupName = QStringLiteral("copy $(touch pwned) `touch pwned` 'a 
 const QString editedName = QStringLiteral("肉じゃが（母の味）");
 const QString addedName = QStringLiteral("茶碗蒸し");
 const QString editedInBackup = QStringLiteral("茶碗蒸し（控えから）");
+
+// Run with this alone, the test program prints the text on the X clipboard and ends.
+const char clipboardFlag[] = "--print-clipboard";
 
 // Runs a helper that checks with QVERIFY, and leaves the test when it failed.
 #define STEP(call)                                                                                                     \
@@ -80,17 +87,54 @@ QStringList names(const QString& path, int* count)
     return result;
 }
 
+// The dish names in the slots of recipes 1..count, whatever the header counts.
+QStringList slotNames(const QString& path, int count)
+{
+    QStringList result;
+    for (int n = 1; n <= count; ++n) {
+        const QByteArray bytes = slotBytes(path, n + 1);
+        result << zelmora::trimTrailingSpaces(zelmora::decodeDishName(bytes.constData(), bytes.size()));
+    }
+    return result;
+}
+
+// What a paste in another program would give, read by this program run again; empty when nothing is copied.
+QString clipboardText()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const ProgramResult r =
+        runProgram(QCoreApplication::applicationFilePath(), {QString::fromLatin1(clipboardFlag)}, env, {}, 20000);
+    return r.status == 0 ? QString::fromUtf8(r.outBytes) : QString();
+}
+
+int printClipboard(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    return 0;
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject
 {
     Q_OBJECT
 
+public:
+    enum class Action { Add, DeleteSecond, EditFirst };
+    Q_ENUM(Action)
+    enum class Ending { Killed, ExitWithNo };
+    Q_ENUM(Ending)
+
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void cleanupTestCase();
     void editBackUpAndReopen();
+    void countOnReopen_data();
+    void countOnReopen();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -131,17 +175,22 @@ private:
     // ファイル > 終了, then answerKey on the exit question.
     void exitAnswering(QProcess* editor, const QString& answerKey);
     void exitWithYes(QProcess* editor) { exitAnswering(editor, QStringLiteral("Return")); }
+    // Kills the editor as a crash would, once it has run every key sent before.
+    void killEditor(QProcess* editor);
     void settle() { QThread::msleep(300); }
 
     QTemporaryDir dir_;
     QList<QProcess*> children_;
     QProcess* xserver_ = nullptr;
     QString mainWindow_; // the editor's main window, once it is up
+    QString fourRecipes_;
 };
 
 void TestEndToEnd::initTestCase()
 {
     QVERIFY(dir_.isValid());
+    fourRecipes_ = writeRecipeFile(path(QStringLiteral("four recipes.zlr")), 4);
+    QVERIFY(!fourRecipes_.isEmpty());
     // An X server of our own on a display it picks itself, so that runs side by side never share one.
     // Without -noreset the server starts over whenever its last client leaves, which here is
     // after every xdotool call: the keys bound below are lost, and a program that connects
@@ -399,6 +448,18 @@ void TestEndToEnd::exitAnswering(QProcess* editor, const QString& answerKey)
     QCOMPARE(editor->exitCode(), 0);
 }
 
+void TestEndToEnd::killEditor(QProcess* editor)
+{
+    // The editor handles keys in order, each command to its end: a menu that opens after them
+    // shows that the commands before it have returned.
+    STEP(openMenu(QStringLiteral("alt+e")));
+    QCOMPARE(::kill(pid_t(editor->processId()), SIGKILL), 0);
+    QVERIFY(editor->waitForFinished(20000));
+    QCOMPARE(editor->exitStatus(), QProcess::CrashExit);
+    // Its windows go with its connection; the next editor's must not be mistaken for them.
+    QVERIFY(waitFor([&] { return window(QStringLiteral("Zelmora")).isEmpty(); }));
+}
+
 void TestEndToEnd::editBackUpAndReopen()
 {
     const QString fixture = writeRecipeFile(path(fixtureName), 5);
@@ -470,5 +531,120 @@ void TestEndToEnd::editBackUpAndReopen()
     QCOMPARE(names(fixture, &count), expected);
 }
 
-QTEST_GUILESS_MAIN(TestEndToEnd)
+void TestEndToEnd::countOnReopen_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<Ending>("ending");
+    // Whether the editor opens the file again and shows its last recipe before the file is checked.
+    QTest::addColumn<bool>("showInEditor");
+    // The dish names in the slots of recipes 1, 2, ... once the action is on the disk.
+    QTest::addColumn<QStringList>("stored");
+    // The recipes the file holds when opened again.
+    QTest::addColumn<QStringList>("reopened");
+
+    const QStringList four{QStringLiteral("料理1"), QStringLiteral("料理2"), QStringLiteral("料理3"),
+                           QStringLiteral("料理4")};
+    const QStringList added = four + QStringList{addedName};
+    const QStringList deleted{four[0], four[2], four[3]};
+    QStringList edited = four;
+    edited[0] = editedName;
+
+    // A killed editor leaves the count it held when its last command returned.
+    QTest::newRow("add, killed") << Action::Add << Ending::Killed << false << added << added;
+    QTest::newRow("add, killed, shown by the editor") << Action::Add << Ending::Killed << true << added << added;
+    QTest::newRow("delete recipe 2, killed") << Action::DeleteSecond << Ending::Killed << false << deleted << deleted;
+    QTest::newRow("edit recipe 1, killed") << Action::EditFirst << Ending::Killed << false << edited << edited;
+    // いいえ at the exit question leaves the header as it was: the added recipe lies past the count.
+    QTest::newRow("add, exit with no") << Action::Add << Ending::ExitWithNo << false << added << four;
+}
+
+void TestEndToEnd::countOnReopen()
+{
+    QFETCH(Action, action);
+    QFETCH(Ending, ending);
+    QFETCH(bool, showInEditor);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, reopened);
+
+    QTemporaryDir folder(path(QStringLiteral("reopen-XXXXXX")));
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("four recipes.zlr"));
+    QVERIFY(QFile::copy(fourRecipes_, file));
+
+    QProcess* editor = start(QStringLiteral("zelmora"), {file});
+    QVERIFY(editor->waitForStarted());
+    if (!waitForMainWindow(editor, 60000))
+        QFAIL(qPrintable(QStringLiteral("the main window did not come up: ") + diagnosis(editor)));
+    // ファイル > ゼルモラの上書き保存 stores the recipe on screen and stays on it.
+    const auto save = [&] { menu(QStringLiteral("alt+f"), QStringLiteral("s")); };
+    switch (action) {
+    case Action::Add:
+        keys({QStringLiteral("F2")}); // a blank recipe 5, the focus in the dish name
+        STEP(enterName(file, 6, addedName, save, {}));
+        break;
+    case Action::DeleteSecond:
+        keys({QStringLiteral("F7")});                             // recipe 2
+        STEP(menu(QStringLiteral("alt+z"), QStringLiteral("d"))); // データ > 削除
+        QVERIFY(waitForWindow(QStringLiteral("Form2")));
+        keys({QStringLiteral("space")}); // "削除" has the focus
+        QVERIFY(waitForWindow(QStringLiteral("Form2"), false));
+        break;
+    case Action::EditFirst:
+        keys({QStringLiteral("F7"), QStringLiteral("F6")}); // to recipe 2 and back: the focus in the dish name
+        STEP(enterName(file, 2, editedName, save, {}));
+        break;
+    }
+    if (!waitFor([&] { return slotNames(file, int(stored.size())) == stored; }))
+        QFAIL(qPrintable(QStringLiteral("the slots hold %1; the screen is in %2")
+                             .arg(slotNames(file, int(stored.size())).join(QStringLiteral(", ")), screenshot())));
+    if (ending == Ending::Killed)
+        STEP(killEditor(editor));
+    else
+        STEP(exitAnswering(editor, QStringLiteral("n")));
+
+    if (showInEditor) {
+        editor = start(QStringLiteral("zelmora"), {file});
+        QVERIFY(editor->waitForStarted());
+        if (!waitForMainWindow(editor, 60000))
+            QFAIL(qPrintable(QStringLiteral("the main window did not come up again: ") + diagnosis(editor)));
+        // 前 from recipe 1 wraps round to the last recipe the editor counts and puts the focus
+        // in its dish name, which is then copied.
+        keys({QStringLiteral("F6"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        QString shown;
+        waitFor([&] {
+            shown = clipboardText();
+            return !shown.isEmpty();
+        });
+        QVERIFY2(
+            shown == reopened.constLast(),
+            qPrintable(QStringLiteral("the editor's last recipe is %1; expected %2").arg(shown, reopened.constLast())));
+        STEP(killEditor(editor));
+    }
+
+    // The editor's own open, which finishes what an interrupted session left.
+    zelmora::RecipeFile opened;
+    QVERIFY2(opened.open(file), qPrintable(opened.errorString()));
+    QStringList found;
+    for (int n = 1; n <= opened.recordCount(); ++n) {
+        zelmora::RecipeRecord r;
+        QVERIFY(opened.readRecord(n, r));
+        found << zelmora::trimTrailingSpaces(r.DishName);
+    }
+    QVERIFY(opened.close());
+    QVERIFY2(found == reopened, qPrintable(QStringLiteral("the reopened file holds %1 recipes: %2; expected %3: %4")
+                                               .arg(found.size())
+                                               .arg(found.join(QStringLiteral(", ")))
+                                               .arg(reopened.size())
+                                               .arg(reopened.join(QStringLiteral(", ")))));
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc == 2 && qstrcmp(argv[1], clipboardFlag) == 0)
+        return printClipboard(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestEndToEnd test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_endtoend.moc"
