@@ -3,13 +3,17 @@
 #include "recipe_file.h"
 #include "testsupport.h"
 
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <csignal>
+#include <cstdio>
 
 using namespace testsupport;
 
@@ -24,6 +28,9 @@ const QString backupName = QStringLiteral("copy $(touch pwned) `touch pwned` 'a 
 const QString editedName = QStringLiteral("肉じゃが（母の味）");
 const QString addedName = QStringLiteral("茶碗蒸し");
 const QString editedInBackup = QStringLiteral("茶碗蒸し（控えから）");
+
+// Run with this alone, the test program prints the text on the X clipboard and ends.
+const char clipboardFlag[] = "--print-clipboard";
 
 // Runs a helper that checks with QVERIFY, and leaves the test when it failed.
 #define STEP(call)                                                                                                     \
@@ -80,20 +87,59 @@ QStringList names(const QString& path, int* count)
     return result;
 }
 
+// The dish names in the slots of recipes 1..count, whatever the header counts.
+QStringList slotNames(const QString& path, int count)
+{
+    QStringList result;
+    for (int n = 1; n <= count; ++n) {
+        const QByteArray bytes = slotBytes(path, n + 1);
+        result << zelmora::trimTrailingSpaces(zelmora::decodeDishName(bytes.constData(), bytes.size()));
+    }
+    return result;
+}
+
+// What a paste in another program would give, read by this program run again; empty when nothing is copied.
+QString clipboardText()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const ProgramResult r =
+        runProgram(QCoreApplication::applicationFilePath(), {QString::fromLatin1(clipboardFlag)}, env, {}, 20000);
+    return r.status == 0 ? QString::fromUtf8(r.outBytes) : QString();
+}
+
+int printClipboard(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    return 0;
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject
 {
     Q_OBJECT
 
+public:
+    enum class Action { Add, DeleteSecond, EditFirst };
+    Q_ENUM(Action)
+    enum class Ending { Killed, ExitWithNo };
+    Q_ENUM(Ending)
+
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
     void cleanupTestCase();
     void editBackUpAndReopen();
+    void countOnReopen_data();
+    void countOnReopen();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
-    QProcess* start(const QString& program);
+    void endChildren();
+    QProcess* start(const QString& program, const QStringList& args = {});
     void bindCharacters(const QString& text);
     // Saves the screen beside the test for a look at a failure; returns the file's path.
     QString screenshot() const;
@@ -114,6 +160,8 @@ private:
     {
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
     }
+    // Opens a menu by its Alt key and waits for it to show.
+    void openMenu(const QString& altKey);
     // Opens a menu by its Alt key and waits for it to show before choosing item.
     void menu(const QString& altKey, const QString& item);
     void openThroughDialog(const QString& file);
@@ -121,18 +169,28 @@ private:
     // slot must hold it. A busy machine may drop a typed character, as a keyboard can; then
     // backKey returns to the recipe and the name is typed again.
     void enterName(const QString& file, int slot, const QString& text, const QString& storeKey, const QString& backKey);
-    void exitWithYes(QProcess* editor);
+    // The same with store and back as whatever the user does for them; back may be empty.
+    void enterName(const QString& file, int slot, const QString& text, const std::function<void()>& store,
+                   const std::function<void()>& back);
+    // ファイル > 終了, then answerKey on the exit question.
+    void exitAnswering(QProcess* editor, const QString& answerKey);
+    void exitWithYes(QProcess* editor) { exitAnswering(editor, QStringLiteral("Return")); }
+    // Kills the editor as a crash would, once it has run every key sent before.
+    void killEditor(QProcess* editor);
     void settle() { QThread::msleep(300); }
 
     QTemporaryDir dir_;
     QList<QProcess*> children_;
     QProcess* xserver_ = nullptr;
     QString mainWindow_; // the editor's main window, once it is up
+    QString fourRecipes_;
 };
 
 void TestEndToEnd::initTestCase()
 {
     QVERIFY(dir_.isValid());
+    fourRecipes_ = writeRecipeFile(path(QStringLiteral("four recipes.zlr")), 4);
+    QVERIFY(!fourRecipes_.isEmpty());
     // An X server of our own on a display it picks itself, so that runs side by side never share one.
     // Without -noreset the server starts over whenever its last client leaves, which here is
     // after every xdotool call: the keys bound below are lost, and a program that connects
@@ -208,7 +266,7 @@ QString TestEndToEnd::screenshot() const
     return file;
 }
 
-void TestEndToEnd::cleanupTestCase()
+void TestEndToEnd::endChildren()
 {
     for (QProcess* p : children_) {
         if (p->state() != QProcess::NotRunning) {
@@ -216,6 +274,18 @@ void TestEndToEnd::cleanupTestCase()
             p->waitForFinished();
         }
     }
+}
+
+void TestEndToEnd::cleanup()
+{
+    // A test that failed half-way leaves its programs running; the next must find only its own windows.
+    endChildren();
+    waitFor([&] { return window(QStringLiteral("Zelmora")).isEmpty(); });
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    endChildren();
     if (xserver_) {
         xserver_->terminate();
         if (!xserver_->waitForFinished(5000))
@@ -223,7 +293,7 @@ void TestEndToEnd::cleanupTestCase()
     }
 }
 
-QProcess* TestEndToEnd::start(const QString& program)
+QProcess* TestEndToEnd::start(const QString& program, const QStringList& args)
 {
     auto* p = new QProcess(this);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -235,7 +305,7 @@ QProcess* TestEndToEnd::start(const QString& program)
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(dir_.path());
     p->setProcessChannelMode(QProcess::ForwardedChannels);
-    p->start(QDir(binDir).filePath(program), {});
+    p->start(QDir(binDir).filePath(program), args);
     children_ << p;
     return p;
 }
@@ -292,7 +362,7 @@ QString TestEndToEnd::diagnosis(QProcess* program) const
     return text + QStringLiteral("; the screen is in ") + screenshot();
 }
 
-void TestEndToEnd::menu(const QString& altKey, const QString& item)
+void TestEndToEnd::openMenu(const QString& altKey)
 {
     auto shown = [] {
         return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
@@ -315,6 +385,11 @@ void TestEndToEnd::menu(const QString& altKey, const QString& item)
     if (!open)
         QFAIL(qPrintable(QStringLiteral("the menu of %1 did not open; the screen is in %2").arg(altKey, screenshot())));
     settle();
+}
+
+void TestEndToEnd::menu(const QString& altKey, const QString& item)
+{
+    STEP(openMenu(altKey));
     keys({item});
 }
 
@@ -336,16 +411,25 @@ void TestEndToEnd::openThroughDialog(const QString& file)
 void TestEndToEnd::enterName(const QString& file, int slot, const QString& text, const QString& storeKey,
                              const QString& backKey)
 {
+    enterName(
+        file, slot, text, [&] { keys({storeKey}); }, [&] { keys({backKey}); });
+}
+
+void TestEndToEnd::enterName(const QString& file, int slot, const QString& text, const std::function<void()>& store,
+                             const std::function<void()>& back)
+{
     auto stored = [&] {
         const QByteArray bytes = slotBytes(file, slot);
         return zelmora::trimTrailingSpaces(zelmora::decodeDishName(bytes.constData(), bytes.size()));
     };
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0)
-            keys({backKey});
+        if (attempt > 0 && back)
+            back();
         keys({QStringLiteral("ctrl+a")});
         type(text);
-        keys({storeKey});
+        store();
+        if (QTest::currentTestFailed())
+            return;
         if (waitFor([&] { return stored() == text; }, 5000))
             return;
         qWarning("typed %s, stored %s", qPrintable(text), qPrintable(stored()));
@@ -353,15 +437,27 @@ void TestEndToEnd::enterName(const QString& file, int slot, const QString& text,
     QFAIL(qPrintable(QStringLiteral("the name was not stored; the screen is in ") + screenshot()));
 }
 
-void TestEndToEnd::exitWithYes(QProcess* editor)
+void TestEndToEnd::exitAnswering(QProcess* editor, const QString& answerKey)
 {
-    // ファイル > 終了, then Return on the question's default "はい".
-    menu(QStringLiteral("alt+f"), QStringLiteral("x"));
+    // Return takes the question's default "はい"; "n" is the letter of "いいえ(&N)".
+    STEP(menu(QStringLiteral("alt+f"), QStringLiteral("x")));
     QVERIFY(waitForWindow(QStringLiteral("終了")));
-    keys({QStringLiteral("Return")});
-    QVERIFY2(editor->waitForFinished(20000), "the editor did not end after はい");
+    keys({answerKey});
+    QVERIFY2(editor->waitForFinished(20000), "the editor did not end after its answer to the exit question");
     QCOMPARE(editor->exitStatus(), QProcess::NormalExit);
     QCOMPARE(editor->exitCode(), 0);
+}
+
+void TestEndToEnd::killEditor(QProcess* editor)
+{
+    // The editor handles keys in order, each command to its end: a menu that opens after them
+    // shows that the commands before it have returned.
+    STEP(openMenu(QStringLiteral("alt+e")));
+    QCOMPARE(::kill(pid_t(editor->processId()), SIGKILL), 0);
+    QVERIFY(editor->waitForFinished(20000));
+    QCOMPARE(editor->exitStatus(), QProcess::CrashExit);
+    // Its windows go with its connection; the next editor's must not be mistaken for them.
+    QVERIFY(waitFor([&] { return window(QStringLiteral("Zelmora")).isEmpty(); }));
 }
 
 void TestEndToEnd::editBackUpAndReopen()
@@ -435,5 +531,120 @@ void TestEndToEnd::editBackUpAndReopen()
     QCOMPARE(names(fixture, &count), expected);
 }
 
-QTEST_GUILESS_MAIN(TestEndToEnd)
+void TestEndToEnd::countOnReopen_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<Ending>("ending");
+    // Whether the editor opens the file again and shows its last recipe before the file is checked.
+    QTest::addColumn<bool>("showInEditor");
+    // The dish names in the slots of recipes 1, 2, ... once the action is on the disk.
+    QTest::addColumn<QStringList>("stored");
+    // The recipes the file holds when opened again.
+    QTest::addColumn<QStringList>("reopened");
+
+    const QStringList four{QStringLiteral("料理1"), QStringLiteral("料理2"), QStringLiteral("料理3"),
+                           QStringLiteral("料理4")};
+    const QStringList added = four + QStringList{addedName};
+    const QStringList deleted{four[0], four[2], four[3]};
+    QStringList edited = four;
+    edited[0] = editedName;
+
+    // A killed editor leaves the count it held when its last command returned.
+    QTest::newRow("add, killed") << Action::Add << Ending::Killed << false << added << added;
+    QTest::newRow("add, killed, shown by the editor") << Action::Add << Ending::Killed << true << added << added;
+    QTest::newRow("delete recipe 2, killed") << Action::DeleteSecond << Ending::Killed << false << deleted << deleted;
+    QTest::newRow("edit recipe 1, killed") << Action::EditFirst << Ending::Killed << false << edited << edited;
+    // いいえ at the exit question leaves the header as it was: the added recipe lies past the count.
+    QTest::newRow("add, exit with no") << Action::Add << Ending::ExitWithNo << false << added << four;
+}
+
+void TestEndToEnd::countOnReopen()
+{
+    QFETCH(Action, action);
+    QFETCH(Ending, ending);
+    QFETCH(bool, showInEditor);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, reopened);
+
+    QTemporaryDir folder(path(QStringLiteral("reopen-XXXXXX")));
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("four recipes.zlr"));
+    QVERIFY(QFile::copy(fourRecipes_, file));
+
+    QProcess* editor = start(QStringLiteral("zelmora"), {file});
+    QVERIFY(editor->waitForStarted());
+    if (!waitForMainWindow(editor, 60000))
+        QFAIL(qPrintable(QStringLiteral("the main window did not come up: ") + diagnosis(editor)));
+    // ファイル > ゼルモラの上書き保存 stores the recipe on screen and stays on it.
+    const auto save = [&] { menu(QStringLiteral("alt+f"), QStringLiteral("s")); };
+    switch (action) {
+    case Action::Add:
+        keys({QStringLiteral("F2")}); // a blank recipe 5, the focus in the dish name
+        STEP(enterName(file, 6, addedName, save, {}));
+        break;
+    case Action::DeleteSecond:
+        keys({QStringLiteral("F7")});                             // recipe 2
+        STEP(menu(QStringLiteral("alt+z"), QStringLiteral("d"))); // データ > 削除
+        QVERIFY(waitForWindow(QStringLiteral("Form2")));
+        keys({QStringLiteral("space")}); // "削除" has the focus
+        QVERIFY(waitForWindow(QStringLiteral("Form2"), false));
+        break;
+    case Action::EditFirst:
+        keys({QStringLiteral("F7"), QStringLiteral("F6")}); // to recipe 2 and back: the focus in the dish name
+        STEP(enterName(file, 2, editedName, save, {}));
+        break;
+    }
+    if (!waitFor([&] { return slotNames(file, int(stored.size())) == stored; }))
+        QFAIL(qPrintable(QStringLiteral("the slots hold %1; the screen is in %2")
+                             .arg(slotNames(file, int(stored.size())).join(QStringLiteral(", ")), screenshot())));
+    if (ending == Ending::Killed)
+        STEP(killEditor(editor));
+    else
+        STEP(exitAnswering(editor, QStringLiteral("n")));
+
+    if (showInEditor) {
+        editor = start(QStringLiteral("zelmora"), {file});
+        QVERIFY(editor->waitForStarted());
+        if (!waitForMainWindow(editor, 60000))
+            QFAIL(qPrintable(QStringLiteral("the main window did not come up again: ") + diagnosis(editor)));
+        // 前 from recipe 1 wraps round to the last recipe the editor counts and puts the focus
+        // in its dish name, which is then copied.
+        keys({QStringLiteral("F6"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        QString shown;
+        waitFor([&] {
+            shown = clipboardText();
+            return !shown.isEmpty();
+        });
+        QVERIFY2(
+            shown == reopened.constLast(),
+            qPrintable(QStringLiteral("the editor's last recipe is %1; expected %2").arg(shown, reopened.constLast())));
+        STEP(killEditor(editor));
+    }
+
+    // The editor's own open, which finishes what an interrupted session left.
+    zelmora::RecipeFile opened;
+    QVERIFY2(opened.open(file), qPrintable(opened.errorString()));
+    QStringList found;
+    for (int n = 1; n <= opened.recordCount(); ++n) {
+        zelmora::RecipeRecord r;
+        QVERIFY(opened.readRecord(n, r));
+        found << zelmora::trimTrailingSpaces(r.DishName);
+    }
+    QVERIFY(opened.close());
+    QVERIFY2(found == reopened, qPrintable(QStringLiteral("the reopened file holds %1 recipes: %2; expected %3: %4")
+                                               .arg(found.size())
+                                               .arg(found.join(QStringLiteral(", ")))
+                                               .arg(reopened.size())
+                                               .arg(reopened.join(QStringLiteral(", ")))));
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc == 2 && qstrcmp(argv[1], clipboardFlag) == 0)
+        return printClipboard(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestEndToEnd test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_endtoend.moc"
