@@ -52,6 +52,11 @@ void RecipeStore::ReportReadFailure()
 void RecipeStore::reportWriteFailure()
 {
     const RecipeFile::Error e = file_.error();
+    if (e == RecipeFile::Error::Foreign) {
+        platform::messageBox(msg::Foreign.arg(file_.foreignPath(), QStringLiteral("保存できません")),
+                             platform::Exclamation, msg::Title, window_);
+        return;
+    }
     const QString& text = e == RecipeFile::Error::Full     ? msg::Full
                           : e == RecipeFile::Error::Closed ? msg::Closed
                                                            : msg::WriteFailed;
@@ -102,6 +107,11 @@ bool RecipeStore::openChosen(const QString& path)
     if (file_.open(path))
         return true;
     const RecipeFile::Error e = file_.error();
+    if (e == RecipeFile::Error::Foreign) {
+        platform::messageBox(msg::Foreign.arg(file_.foreignPath(), QStringLiteral("開けません")), platform::Exclamation,
+                             msg::Title, window_);
+        return false;
+    }
     const QString& text = e == RecipeFile::Error::Locked        ? msg::InUse
                           : e == RecipeFile::Error::NoConverter ? msg::NoConverter
                           : e == RecipeFile::Error::Unfinished  ? msg::Unfinished

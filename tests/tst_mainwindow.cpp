@@ -506,6 +506,9 @@ void TestMainWindow::failedOpen_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("a folder") << "folder" << msg::OpenFailed;
     QTest::newRow("in use") << "locked" << msg::InUse;
+    const QString journal = QStringLiteral("%1/.planted.zlr-journal");
+    QTest::newRow("a link at the journal's name")
+        << "planted" << msg::Foreign.arg(journal, QStringLiteral("開けません"));
 }
 
 void TestMainWindow::failedOpen()
@@ -518,6 +521,11 @@ void TestMainWindow::failedOpen()
     if (kind == QLatin1String("locked")) {
         target = writeRecipeFile(dir_->filePath(QStringLiteral("busy.zlr")), 1);
         QVERIFY(other.open(target));
+    } else if (kind == QLatin1String("planted")) {
+        target = writeRecipeFile(dir_->filePath(QStringLiteral("planted.zlr")), 1);
+        QVERIFY(QFile::link(dir_->filePath(QStringLiteral("elsewhere")),
+                            dir_->filePath(QStringLiteral(".planted.zlr-journal"))));
+        message = message.arg(dir_->path());
     }
     open(target);
     QCOMPARE(messages_->texts(), QStringList{message});

@@ -51,6 +51,9 @@ private Q_SLOTS:
     void failedChangesAreUndone_data();
     void failedChangesAreUndone();
     void leftoverJournal();
+    void untrustedJournalLeftAlone_data();
+    void untrustedJournalLeftAlone();
+    void journalNameTakenAfterOpen();
     void noConverterNoFile();
     void fifoDoesNotBlock();
     void openForReading();
@@ -639,6 +642,145 @@ void TestStore::leftoverJournal()
     QCOMPARE(fileBytes(p).mid(2 * RECORD_LENGTH, RECORD_LENGTH), stored);
     f.close();
     QVERIFY(reader.openForReading(p));
+}
+
+void TestStore::untrustedJournalLeftAlone_data()
+{
+    // What stands at the journal's name beside a file an interrupted session left changes for:
+    // another user's, a link, or a journal with a change no session of this program makes.
+    QTest::addColumn<QString>("planted");
+    for (const char* row :
+         {"link to another file", "fifo", "owned by another user", "writable by the group", "second name",
+          "write past the largest file", "write into the header", "count past the limit", "200 000 entries"})
+        QTest::newRow(row) << QString::fromLatin1(row);
+}
+
+void TestStore::untrustedJournalLeftAlone()
+{
+    QFETCH(QString, planted);
+    const QString p = writeRecipeFile(path("u.zlr"), 3);
+    const QString journal = path(".u.zlr-journal");
+    const QString other = path("other");
+    {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("another file of the owner's");
+    }
+    // A real journal of an interrupted session: a change the file lacks, and its count.
+    {
+        RecipeFile f;
+        QVERIFY(f.open(p));
+        QVERIFY(f.writeRecord(4, sampleRecipe(40)));
+        QVERIFY(QFile::copy(journal, path("saved")));
+        f.close();
+    }
+    QVERIFY(QFile::rename(path("saved"), journal));
+    const QByteArray name = QFile::encodeName(journal);
+    auto crafted = [&](qint64 offset, qint64 length, int count, int entries) {
+        QFile::remove(journal);
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY);
+        zelmora::Journal j;
+        int err = 0;
+        bool unsure = false;
+        const QByteArray bytes(length, 'x');
+        const std::vector<zelmora::Journal::Write> writes(size_t(entries), {offset, bytes.constData(), length});
+        const bool ok = j.create(name, zelmora::Journal::identityOf(fd), ::getuid(), ::getgid(), 0600,
+                                 zelmora::Journal::kHeaderCount, &err) &&
+                        j.append(writes, -1, count, &err, &unsure);
+        j.close();
+        ::close(fd);
+        return ok;
+    };
+    if (planted == QLatin1String("link to another file")) {
+        QVERIFY(QFile::remove(journal));
+        QVERIFY(QFile::link(other, journal));
+    } else if (planted == QLatin1String("fifo")) {
+        QVERIFY(QFile::remove(journal));
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (planted == QLatin1String("owned by another user")) {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user takes root");
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+    } else if (planted == QLatin1String("writable by the group")) {
+        QCOMPARE(::chmod(name.constData(), 0660), 0);
+    } else if (planted == QLatin1String("second name")) {
+        QCOMPARE(::link(name.constData(), QFile::encodeName(path("second")).constData()), 0);
+    } else if (planted == QLatin1String("write past the largest file")) {
+        QVERIFY(crafted(1ll << 40, 16, zelmora::Journal::kHeaderCount, 1));
+    } else if (planted == QLatin1String("write into the header")) {
+        QVERIFY(crafted(0, 2, zelmora::Journal::kHeaderCount, 1));
+    } else if (planted == QLatin1String("count past the limit")) {
+        QVERIFY(crafted(RECORD_LENGTH, 16, zelmora::MAX_RECORDS + 1, 1));
+    } else if (planted == QLatin1String("200 000 entries")) {
+        QVERIFY(crafted(RECORD_LENGTH, 1, zelmora::Journal::kHeaderCount, 200000));
+    }
+    const QByteArray before = fileBytes(p);
+    struct stat st {
+    };
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+
+    // Refused, naming the journal; nothing of it applied, nothing followed, nothing removed.
+    RecipeFile f;
+    QVERIFY(!f.open(p));
+    QCOMPARE(f.error(), RecipeFile::Error::Foreign);
+    QCOMPARE(f.foreignPath(), journal);
+    QVERIFY(!f.isOpen());
+    QCOMPARE(fileBytes(p), before);
+    QCOMPARE(fileBytes(other), QByteArray("another file of the owner's"));
+    struct stat after {
+    };
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_ino, st.st_ino);
+    // A reader takes the file as it is; a backup copies it as it is.
+    RecipeFile reader;
+    QVERIFY(reader.openForReading(p));
+    QCOMPARE(reader.recordCount(), 3);
+    QVERIFY(RecipeFile::finishInterruptedChanges(p));
+    QCOMPARE(fileBytes(p), before);
+}
+
+void TestStore::journalNameTakenAfterOpen()
+{
+    // Another user makes the journal's name after the file was opened (a file anyone may write
+    // and that they keep open, or a link): the change is refused and none of it goes there.
+    const QString p = writeRecipeFile(path("t.zlr"), 2);
+    QVERIFY(QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString journal = path(".t.zlr-journal");
+    for (const bool link : {false, true}) {
+        QFile::remove(journal);
+        RecipeFile f;
+        QVERIFY(f.open(p));
+        if (link) {
+            QVERIFY(QFile::link(path("elsewhere"), journal));
+        } else {
+            QFile planted(journal);
+            QVERIFY(planted.open(QIODevice::WriteOnly));
+            QVERIFY(planted.setPermissions(QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadOwner |
+                                           QFileDevice::WriteOwner));
+        }
+        const QByteArray before = fileBytes(p);
+        zelmora::RecipeRecord secret = sampleRecipe(7);
+        secret.DishName = QStringLiteral("secret");
+        QVERIFY(!f.writeRecord(1, secret));
+        QCOMPARE(f.error(), RecipeFile::Error::Foreign);
+        QCOMPARE(f.foreignPath(), journal);
+        QCOMPARE(fileBytes(p), before);
+        QVERIFY(!QFile::exists(path("elsewhere")));
+        if (!link)
+            QCOMPARE(QFileInfo(journal).size(), 0);
+        f.close();
+    }
+    // A journal the store makes itself is nobody else's to write, whatever the file allows.
+    QFile::remove(journal);
+    QVERIFY(QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                         QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    RecipeFile f;
+    QVERIFY(f.open(p));
+    QVERIFY(f.writeRecord(1, sampleRecipe(8)));
+    struct stat st {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(journal).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0644));
 }
 
 void TestStore::noConverterNoFile()
