@@ -1,0 +1,255 @@
+// Two users of one computer, neither of them root, share a folder (group-writable, as families
+// share one). The other user plants files and links where the owner's programs make theirs:
+// nothing is followed, written through, applied or removed, the refusal names the file, and the
+// owner's other files keep their contents and modes. The kernel's protection of links in sticky
+// folders does not apply to such a folder, so nothing here relies on it.
+#include "recipe_file.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace
+{
+
+constexpr uid_t kOwner = 4242;
+constexpr uid_t kOther = 4343;
+constexpr gid_t kFamily = 4500;
+const QByteArray kPrivate = "the owner's private notes";
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+} // namespace
+
+class TestOtherUser : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void planted_data();
+    void planted();
+    void plantedAfterOpen();
+
+private:
+    QString path(const QString& name) const { return QDir(folder_).filePath(name); }
+    QStringList asUser(uid_t uid, const QString& program) const;
+    Run run(uid_t uid, const QString& program, const QStringList& args) const;
+    // Makes a file in the shared folder as uid would, with mode.
+    void make(uid_t uid, const QString& name, const QByteArray& bytes, mode_t mode) const;
+    void plantLink(const QString& name, const QString& target) const;
+    QByteArray contents(const QString& name) const { return fileBytes(path(name)); }
+    mode_t modeOf(const QString& name) const;
+
+    std::unique_ptr<QTemporaryDir> shared_, dir_;
+    QString zlrtool_, steps_, folder_;
+};
+
+void TestOtherUser::initTestCase()
+{
+    if (::geteuid() != 0)
+        QSKIP("acting as two other users takes root");
+    // The programs where both users can run them, wherever the build tree is.
+    shared_ = sharedFolder();
+    zlrtool_ = shareCopy(QStringLiteral(ZELMORA_BIN_DIR "/zlrtool"), shared_->path());
+    steps_ = shareCopy(QStringLiteral(ZELMORA_BIN_DIR "/store_steps"), shared_->path());
+    QVERIFY(!zlrtool_.isEmpty() && !steps_.isEmpty());
+}
+
+void TestOtherUser::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>(QDir(shared_->path()).filePath(QStringLiteral("XXXXXX")));
+    shareWithEveryone(dir_->path());
+    // The family's folder: both users may make and remove names in it.
+    folder_ = dir_->filePath(QStringLiteral("family"));
+    QVERIFY(QDir().mkdir(folder_));
+    const QByteArray f = QFile::encodeName(folder_);
+    QCOMPARE(::chown(f.constData(), kOwner, kFamily), 0);
+    QCOMPARE(::chmod(f.constData(), 02770), 0);
+}
+
+QStringList TestOtherUser::asUser(uid_t uid, const QString& program) const
+{
+    return {QStringLiteral("--reuid=%1").arg(uid),
+            QStringLiteral("--regid=%1").arg(uid),
+            QStringLiteral("--groups=%1").arg(kFamily),
+            QStringLiteral("--inh-caps=-all"),
+            QStringLiteral("--"),
+            program};
+}
+
+Run TestOtherUser::run(uid_t uid, const QString& program, const QStringList& args) const
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), folder_);
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder_);
+    p.start(QStringLiteral("setpriv"), asUser(uid, program) + args);
+    if (!p.waitForFinished(60000))
+        p.kill();
+    p.waitForFinished();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+void TestOtherUser::make(uid_t uid, const QString& name, const QByteArray& bytes, mode_t mode) const
+{
+    QFile f(path(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const QByteArray p = QFile::encodeName(path(name));
+    QCOMPARE(::chown(p.constData(), uid, uid == kOther ? uid : kFamily), 0);
+    QCOMPARE(::chmod(p.constData(), mode), 0);
+}
+
+void TestOtherUser::plantLink(const QString& name, const QString& target) const
+{
+    const QByteArray p = QFile::encodeName(path(name));
+    QCOMPARE(::symlink(QFile::encodeName(path(target)).constData(), p.constData()), 0);
+    QCOMPARE(::lchown(p.constData(), kOther, kOther), 0);
+}
+
+mode_t TestOtherUser::modeOf(const QString& name) const
+{
+    struct stat st {
+    };
+    ::lstat(QFile::encodeName(path(name)).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+void TestOtherUser::planted_data()
+{
+    // What the other user leaves beside the owner's recipe file, what the owner then does, and
+    // whether that goes through (the planted thing ignored) or is refused, naming it.
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("link at the journal's name, import") << "journal link"
+                                                        << "import" << true;
+    QTest::newRow("link at the journal's name, store") << "journal link"
+                                                       << "store" << true;
+    QTest::newRow("link at the copy's name, delete written anew") << "copy link"
+                                                                  << "delete 1" << false;
+    QTest::newRow("journal made beforehand, anyone may write it, store") << "open journal"
+                                                                         << "store" << true;
+    QTest::newRow("whole journal of the owner's file, copied by the other, import") << "copied journal"
+                                                                                    << "import" << true;
+    QTest::newRow("whole journal of the owner's file, copied by the other, store") << "copied journal"
+                                                                                   << "store" << true;
+}
+
+void TestOtherUser::planted()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, action);
+    QFETCH(bool, refused);
+    // The owner's recipe file of 12 recipes, and another file of theirs that only they may read.
+    const QString recipes = QStringLiteral("recipes.zlr");
+    const QString journal = QStringLiteral(".recipes.zlr-journal");
+    writeRecipeFile(path(recipes), 12);
+    QCOMPARE(::chown(QFile::encodeName(path(recipes)).constData(), kOwner, kFamily), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path(recipes)).constData(), 0640), 0);
+    make(kOwner, QStringLiteral("private.txt"), kPrivate, 0600);
+    make(kOwner, QStringLiteral("new.json"), R"([{"DishName":"新しいレシピ"}])", 0600);
+
+    if (planted == QLatin1String("journal link")) {
+        plantLink(journal, QStringLiteral("private.txt"));
+    } else if (planted == QLatin1String("copy link")) {
+        plantLink(QStringLiteral(".recipes.zlr-new"), QStringLiteral("private.txt"));
+    } else if (planted == QLatin1String("open journal")) {
+        make(kOther, journal, QByteArray(), 0666);
+    } else if (planted == QLatin1String("copied journal")) {
+        // A session of the owner's that a crash ended: its journal is whole and names the file.
+        const QByteArray original = contents(recipes);
+        const Run crashed =
+            run(kOwner, steps_, {path(recipes), QStringLiteral("s 1 盗まれた変更"), QStringLiteral("kill")});
+        QVERIFY2(crashed.out.contains(QStringLiteral("s 1 盗まれた変更: ok")), qPrintable(crashed.out + crashed.err));
+        const QByteArray bytes = contents(journal);
+        QVERIFY(bytes.size() > 4096);
+        // The file as before that session; the other user puts the journal back as theirs.
+        QVERIFY(QFile::remove(path(journal)));
+        QFile file(path(recipes)); // the same file, as it was
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(original), original.size());
+        file.close();
+        make(kOther, journal, bytes, 0644);
+    }
+    const QByteArray before = contents(recipes);
+    const QByteArray plantedBytes = contents(journal);
+
+    Run result;
+    if (action == QLatin1String("import"))
+        result = run(kOwner, zlrtool_, {QStringLiteral("import"), path(QStringLiteral("new.json")), path(recipes)});
+    else if (action == QLatin1String("store"))
+        result = run(kOwner, steps_, {path(recipes), QStringLiteral("s 1 秘密の味"), QStringLiteral("commit")});
+    else
+        result = run(kOwner, steps_, {path(recipes), QStringLiteral("d 1"), QStringLiteral("commit")});
+    const QString said = result.out + result.err;
+
+    // The owner's other file is as it was, and nothing planted was removed or written.
+    QCOMPARE(contents(QStringLiteral("private.txt")), kPrivate);
+    QCOMPARE(modeOf(QStringLiteral("private.txt")), mode_t(0600));
+    if (planted.endsWith(QLatin1String("link"))) {
+        const QString link = planted == QLatin1String("copy link") ? QStringLiteral(".recipes.zlr-new") : journal;
+        QVERIFY(QFileInfo(path(link)).isSymLink());
+    } else {
+        QCOMPARE(contents(journal), plantedBytes);
+    }
+    if (refused) {
+        QVERIFY2(result.exitCode != 0, qPrintable(said));
+        QVERIFY2(said.contains(path(journal)), qPrintable(said));
+        QCOMPARE(contents(recipes), before);
+    } else {
+        QVERIFY2(result.exitCode == 0 && said.contains(QLatin1String("commit: ok 11")), qPrintable(said));
+        zelmora::RecipeFile f;
+        QVERIFY(f.openForReading(path(recipes)));
+        QCOMPARE(f.recordCount(), 11);
+        zelmora::RecipeRecord first;
+        QVERIFY(f.readRecord(1, first));
+        QCOMPARE(zelmora::trimTrailingSpaces(first.DishName), sampleRecipe(2).DishName);
+    }
+}
+
+void TestOtherUser::plantedAfterOpen()
+{
+    // The other user makes the journal's name while the owner's program has the file open and
+    // has not changed it yet: a file anyone may write, kept open to read what comes.
+    const QString recipes = QStringLiteral("recipes.zlr");
+    const QString journal = QStringLiteral(".recipes.zlr-journal");
+    writeRecipeFile(path(recipes), 3);
+    QCOMPARE(::chown(QFile::encodeName(path(recipes)).constData(), kOwner, kFamily), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path(recipes)).constData(), 0600), 0);
+    const QByteArray before = contents(recipes);
+
+    QProcess owner;
+    owner.setWorkingDirectory(folder_);
+    owner.start(QStringLiteral("setpriv"),
+                asUser(kOwner, steps_) + QStringList{path(recipes), QStringLiteral("wait"),
+                                                     QStringLiteral("s 1 秘密の味"), QStringLiteral("commit")});
+    QVERIFY(owner.waitForReadyRead(30000));
+    QVERIFY(owner.readLine().startsWith("open: ok 3"));
+    make(kOther, journal, QByteArray(), 0666);
+    owner.write("\n");
+    owner.closeWriteChannel();
+    QVERIFY(owner.waitForFinished(30000));
+    const QString said = QString::fromUtf8(owner.readAllStandardOutput());
+    QVERIFY2(said.contains(QStringLiteral("s 1 秘密の味: foreign %1").arg(path(journal))), qPrintable(said));
+    QCOMPARE(contents(journal), QByteArray());
+    QCOMPARE(contents(recipes), before);
+}
+
+QTEST_GUILESS_MAIN(TestOtherUser)
+#include "tst_otheruser.moc"
