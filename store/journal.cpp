@@ -45,11 +45,10 @@ constexpr quint32 kRebind = 8;
 constexpr quint32 kKnownFlags = kLast | kTruncate | kCount | kRebind;
 constexpr int kNameMax = 255;
 
-// A fast 64-bit checksum keyed with the journal's random key: enough to tell a whole entry
-// from one a power cut tore, and one written in this journal from bytes that only look so.
-quint64 checksum(const char* p, qint64 n, quint64 key = 0)
+// The first layout's checksum, kept to read its journals and for the header.
+quint64 checksum(const char* p, qint64 n)
 {
-    quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n) ^ key;
+    quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n);
     auto mix = [&h](quint64 w) {
         h = (h ^ w) * 0xFF51AFD7ED558CCDull;
         h ^= h >> 29;
@@ -64,6 +63,40 @@ quint64 checksum(const char* p, qint64 n, quint64 key = 0)
     mix(tail ^ 0xA5);
     h ^= h >> 32;
     return h * 0xC4CEB9FE1A85EC53ull;
+}
+
+// A fast 64-bit checksum keyed with the journal's random key: enough to tell a whole entry
+// from one a power cut tore, and one written in this journal from bytes that only look so.
+// Four independent lanes, so that the multiplications of a large entry overlap.
+quint64 entryChecksum(const char* p, qint64 n, quint64 key)
+{
+    quint64 h[4] = {0x9E3779B97F4A7C15ull ^ quint64(n) ^ key, 0xC2B2AE3D27D4EB4Full ^ key, 0x165667B19E3779F9ull,
+                    0x27D4EB2F165667C5ull ^ key};
+    auto mix = [](quint64& lane, quint64 w) {
+        lane = (lane ^ w) * 0xFF51AFD7ED558CCDull;
+        lane ^= lane >> 29;
+    };
+    for (; n >= 32; p += 32, n -= 32) {
+        quint64 w[4];
+        std::memcpy(w, p, 32);
+        mix(h[0], w[0]);
+        mix(h[1], w[1]);
+        mix(h[2], w[2]);
+        mix(h[3], w[3]);
+    }
+    for (int lane = 0; n >= 8; p += 8, n -= 8, ++lane) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        mix(h[lane], w);
+    }
+    quint64 tail = 0;
+    std::memcpy(&tail, p, size_t(n));
+    mix(h[0], tail ^ 0xA5);
+    quint64 r = h[0];
+    for (int lane = 1; lane < 4; ++lane)
+        mix(r, h[lane]);
+    r ^= r >> 32;
+    return r * 0xC4CEB9FE1A85EC53ull;
 }
 
 void putIdentity(const Journal::Identity& id, char* p)
@@ -192,7 +225,7 @@ Journal::Scan Journal::replay(const QByteArray& path, int fd, uid_t owner, bool 
             qint64(len) > all.size() - pos - kEntryHead - kEntryTail)
             break;
         const qint64 body = kEntryHead + qint64(len);
-        if (qFromLittleEndian<quint64>(head + body) != checksum(head, body, key))
+        if (qFromLittleEndian<quint64>(head + body) != (v1 ? checksum(head, body) : entryChecksum(head, body, key)))
             break;
         const quint32 flags = qFromLittleEndian<quint32>(head + 12);
         const qint64 offset = qFromLittleEndian<qint64>(head + 16);
@@ -345,7 +378,7 @@ QByteArray layOut(const std::vector<Raw>& raws, quint32 epoch, quint32 seq, quin
         qToLittleEndian<quint64>(quint64(r.length), p + 24);
         if (r.length)
             std::memcpy(p + kEntryHead, r.data, size_t(r.length));
-        qToLittleEndian<quint64>(checksum(p, kEntryHead + r.length, key), p + kEntryHead + r.length);
+        qToLittleEndian<quint64>(entryChecksum(p, kEntryHead + r.length, key), p + kEntryHead + r.length);
         p += kEntryHead + r.length + kEntryTail;
     }
     return buf;

@@ -605,10 +605,8 @@ bool RecipeFile::moveDownInPlace(qint64 from, qint64 end, qint64 cutTo)
 
 bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo)
 {
-    // Everything the journal holds goes to the disk first: the old file stays whole until
-    // the new one has taken its name.
-    if (fileIo().fdatasync(fd_) != 0)
-        return fail(Error::WriteFailed, errno);
+    // The old file need not be flushed first: until the copy has its name, the journal still
+    // holds every change the old file may lack, and the copy (flushed) has them all.
     struct stat st {
     };
     if (::fstat(fd_, &st) != 0)
