@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void untrustedJournalLeftAlone_data();
     void untrustedJournalLeftAlone();
     void journalNameTakenAfterOpen();
+    void firstLayoutJournalReplayed();
     void noConverterNoFile();
     void fifoDoesNotBlock();
     void openForReading();
@@ -781,6 +783,64 @@ void TestStore::journalNameTakenAfterOpen()
     };
     QCOMPARE(::lstat(QFile::encodeName(journal).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0644));
+}
+
+void TestStore::firstLayoutJournalReplayed()
+{
+    // A journal an earlier version left when it stopped (no count, unkeyed checksums) is still
+    // finished on opening.
+    const QString p = writeRecipeFile(path("v1.zlr"), 3);
+    auto checksum = [](const char* b, qint64 n) {
+        quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n);
+        auto mix = [&h](quint64 w) {
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 29;
+        };
+        for (; n >= 8; b += 8, n -= 8) {
+            quint64 w;
+            std::memcpy(&w, b, 8);
+            mix(w);
+        }
+        quint64 tail = 0;
+        std::memcpy(&tail, b, size_t(n));
+        mix(tail ^ 0xA5);
+        h ^= h >> 32;
+        return h * 0xC4CEB9FE1A85EC53ull;
+    };
+    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY);
+    const Journal::Identity id = Journal::identityOf(fd);
+    ::close(fd);
+    QByteArray journal(4096, '\0');
+    std::memcpy(journal.data(), "ZLRJRNL1", 8);
+    qToLittleEndian<quint32>(1, journal.data() + 8);
+    qToLittleEndian<quint64>(id.inode, journal.data() + 16);
+    qToLittleEndian<qint64>(id.bornSec, journal.data() + 24);
+    qToLittleEndian<quint32>(id.bornNsec, journal.data() + 32);
+    qToLittleEndian<quint64>(checksum(journal.constData(), 40), journal.data() + 40);
+    QByteArray slot(RECORD_LENGTH, '\0');
+    encodeRecord(sampleRecipe(99), slot.data());
+    QByteArray entry(32, '\0');
+    qToLittleEndian<quint32>(0x454A4C5A, entry.data());
+    qToLittleEndian<quint32>(1, entry.data() + 4);  // epoch
+    qToLittleEndian<quint32>(0, entry.data() + 8);  // sequence
+    qToLittleEndian<quint32>(1, entry.data() + 12); // the last of its batch
+    qToLittleEndian<qint64>(2 * RECORD_LENGTH, entry.data() + 16);
+    qToLittleEndian<quint64>(RECORD_LENGTH, entry.data() + 24);
+    entry += slot;
+    QByteArray sum(8, '\0');
+    qToLittleEndian<quint64>(checksum(entry.constData(), entry.size()), sum.data());
+    journal += entry + sum;
+    {
+        QFile f(path(".v1.zlr-journal"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(journal);
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    RecipeFile f;
+    QVERIFY2(f.open(p), qPrintable(f.errorString()));
+    QVERIFY(!QFile::exists(path(".v1.zlr-journal")));
+    QCOMPARE(slotBytes(p, 3), slot);
+    QCOMPARE(f.recordCount(), 3);
 }
 
 void TestStore::noConverterNoFile()
