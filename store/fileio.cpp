@@ -129,11 +129,14 @@ CopyFault copyBytes(int in, qint64 inOffset, int out, qint64 outOffset, qint64 l
     qint64 done = 0;
     *copied = 0;
     // Inside the kernel first: no copy through user space, and shared blocks where the file
-    // system can.
+    // system can. Every piece is handed to the disk as soon as it is copied (a hint: the
+    // caller's flush still makes it durable), so the writing overlaps the copying.
+    constexpr qint64 kPiece = qint64(32) << 20;
     while (done < want) {
         const ssize_t n = fileIo().copyRange(in, off_t(inOffset + done), out, off_t(outOffset + done),
-                                             size_t(qMin<qint64>(want - done, qint64(1) << 30)));
+                                             size_t(qMin(want - done, kPiece)));
         if (n > 0) {
+            (void)::sync_file_range(out, off_t(outOffset + done), off_t(n), SYNC_FILE_RANGE_WRITE);
             done += n;
             *copied = done;
             continue;

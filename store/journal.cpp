@@ -357,14 +357,15 @@ bool Journal::create(const QByteArray& path, const Identity& id, uid_t owner, gi
 namespace
 {
 
-// Lays out entries (the last one flagged as ending the batch) into a buffer; where each one
-// starts, relative to the buffer, goes into starts.
-QByteArray layOut(const std::vector<Raw>& raws, quint32 epoch, quint32 seq, quint64 key, std::vector<qint64>* starts)
+// Lays out entries (the last one flagged as ending the batch) into buf, which keeps its room
+// from one batch to the next; where each one starts, relative to buf, goes into starts.
+void layOut(const std::vector<Raw>& raws, quint32 epoch, quint32 seq, quint64 key, QByteArray& buf,
+            std::vector<qint64>* starts)
 {
     qint64 total = 0;
     for (const Raw& r : raws)
         total += kEntryHead + r.length + kEntryTail;
-    QByteArray buf(total, Qt::Uninitialized);
+    buf.resize(total);
     char* p = buf.data();
     starts->clear();
     for (size_t i = 0; i < raws.size(); ++i) {
@@ -381,7 +382,6 @@ QByteArray layOut(const std::vector<Raw>& raws, quint32 epoch, quint32 seq, quin
         qToLittleEndian<quint64>(entryChecksum(p, kEntryHead + r.length, key), p + kEntryHead + r.length);
         p += kEntryHead + r.length + kEntryTail;
     }
-    return buf;
 }
 
 } // namespace
@@ -397,7 +397,8 @@ bool Journal::append(const std::vector<Write>& writes, qint64 truncateTo, int co
     raws.push_back({kCount, count, nullptr, 0});
 
     *unsure = false;
-    const QByteArray buf = layOut(raws, epoch_, seq_, key_, &lastEntries_);
+    QByteArray& buf = buffer_;
+    layOut(raws, epoch_, seq_, key_, buf, &lastEntries_);
     for (qint64& start : lastEntries_)
         start += pos_;
     lastSeq_ = seq_;
@@ -419,7 +420,8 @@ bool Journal::rebind(const Identity& id, int count, int* err)
     char identity[kIdentitySize];
     putIdentity(id, identity);
     const std::vector<Raw> raws = {{kRebind, 0, identity, kIdentitySize}, {kCount, count, nullptr, 0}};
-    const QByteArray buf = layOut(raws, epoch_, seq_, key_, &lastEntries_);
+    QByteArray& buf = buffer_;
+    layOut(raws, epoch_, seq_, key_, buf, &lastEntries_);
     for (qint64& start : lastEntries_)
         start += pos_;
     lastSeq_ = seq_;

@@ -110,6 +110,8 @@ private:
     // Where each entry of the last batch starts, to revoke it.
     std::vector<qint64> lastEntries_;
     quint32 lastSeq_ = 0;
+    // The batch being written, kept so that its room is reused.
+    QByteArray buffer_;
 };
 
 } // namespace zelmora

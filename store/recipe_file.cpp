@@ -422,15 +422,17 @@ void RecipeFile::keepCountAfterCheckpointFailed(int count)
     (void)ensureJournal(count);
 }
 
-bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo, int countAfter)
+bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo, int countAfter,
+                        const std::vector<Change>* known)
 {
     if (!ensureJournal(count_))
         return false;
     const qint64 sizeBefore = fileSize(fd_);
     if (sizeBefore < 0)
         return fail(Error::ReadFailed, errno);
-    // The bytes the change replaces, to put back if it fails part-way.
-    std::vector<Change> before;
+    // The bytes the change replaces, to put back if it fails part-way (read here unless the
+    // caller knows them).
+    std::vector<Change> before = known ? *known : std::vector<Change>{};
     auto save = [&](qint64 offset, qint64 len) {
         QByteArray old(len, Qt::Uninitialized);
         qint64 got = 0;
@@ -441,9 +443,9 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo, in
         return true;
     };
     for (const Change& w : writes)
-        if (!save(w.offset, w.bytes.size()))
+        if (!known && !save(w.offset, w.bytes.size()))
             return fail(Error::ReadFailed, errno);
-    if (truncateTo >= 0 && truncateTo < sizeBefore && !save(truncateTo, sizeBefore - truncateTo))
+    if (!known && truncateTo >= 0 && truncateTo < sizeBefore && !save(truncateTo, sizeBefore - truncateTo))
         return fail(Error::ReadFailed, errno);
 
     if (journal_.isOpen()) {
@@ -538,12 +540,22 @@ bool RecipeFile::deleteRecord(int n)
         } else if ((moved <= kMoveBlock && 2 * moved < size) || st.st_nlink > 1 ||
                    exists(Journal::siblingPath(target_, "-new"))) {
             // Small enough for the journal (and a file with other names must stay that file; a
-            // name for the copy that is not this program's is never used).
-            QByteArray bytes(moved, Qt::Uninitialized);
-            qint64 got = 0;
-            if (!readFully(fd_, bytes.data(), moved, from, &got) || got != moved)
+            // name for the copy that is not this program's is never used). The deleted recipe
+            // and the moved bytes are all the change replaces: the moved bytes, one slot
+            // earlier, and (where the file is cut) their last slot.
+            QByteArray deleted(RECORD_LENGTH, Qt::Uninitialized);
+            moved_.resize(moved);
+            qint64 got = 0, gotDeleted = 0;
+            if (!readFully(fd_, deleted.data(), RECORD_LENGTH, from - RECORD_LENGTH, &gotDeleted) ||
+                gotDeleted != RECORD_LENGTH || !readFully(fd_, moved_.data(), moved, from, &got) || got != moved)
                 return fail(Error::ReadFailed, errno);
-            ok = change({{from - RECORD_LENGTH, bytes}}, cutTo, count_ - 1);
+            const auto movedPart = [this](qint64 at, qint64 len) {
+                return QByteArray::fromRawData(moved_.constData() + at, len);
+            };
+            std::vector<Change> before = {{from - RECORD_LENGTH, deleted}, {from, movedPart(0, moved - RECORD_LENGTH)}};
+            if (cutTo >= 0)
+                before.push_back({cutTo, movedPart(moved - RECORD_LENGTH, RECORD_LENGTH)});
+            ok = change({{from - RECORD_LENGTH, movedPart(0, moved)}}, cutTo, count_ - 1, &before);
         } else {
             ok = rewriteWithout(from, end, cutTo);
         }

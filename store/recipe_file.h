@@ -136,7 +136,10 @@ private:
     bool fillGap(qint64 to, qint64* end);
     // What the journal keeps as the count after a change that leaves count recipes.
     int journalCount(int count) const;
-    bool change(const std::vector<Change>& writes, qint64 truncateTo, int countAfter);
+    // Writes a change through the journal (where there is one) and into the file; on failure
+    // the file gets back what it held (before, where the caller knows it; read otherwise).
+    bool change(const std::vector<Change>& writes, qint64 truncateTo, int countAfter,
+                const std::vector<Change>* before = nullptr);
     bool foreign(const QByteArray& path);
     bool moveDownInPlace(qint64 from, qint64 end, qint64 cutTo);
     bool rewriteWithout(qint64 from, qint64 end, qint64 cutTo);
@@ -158,6 +161,8 @@ private:
     Error error_ = Error::None;
     QString errorString_;
     QString foreignPath_;
+    // The bytes a delete through the journal moves, kept so that their room is reused.
+    QByteArray moved_;
     // The file's owner and group: a side file is trusted only as theirs or this user's.
     uid_t owner_ = 0;
     gid_t group_ = 0;
