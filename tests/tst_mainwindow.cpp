@@ -504,7 +504,7 @@ void TestMainWindow::failedOpen_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a folder") << "folder" << msg::OpenFailed;
+    QTest::newRow("a folder") << "folder" << QStringLiteral("フォルダーはレシピファイルとして開けません。");
     QTest::newRow("in use") << "locked" << msg::InUse;
 }
 
