@@ -26,6 +26,8 @@ QString problemText(const zelmora::web::FileRecipes& found)
     switch (found.problem) {
     case Problem::CannotRead:
         return msg::ReadFailed;
+    case Problem::NotAFile:
+        return QStringLiteral("ファイルではなく%1です。").arg(msg::kindName(found.kind));
     case Problem::TooLarge:
         return QStringLiteral("ファイルが大きすぎます（%1 MiB まで）。").arg(zelmora::web::MAX_PAGE_BYTES >> 20);
     case Problem::UnknownCharset:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "source_file.h"
+
 #include <QString>
 
 // The editor's fixed message texts and title.
@@ -27,4 +29,29 @@ inline const QString Foreign = QStringLiteral(
 inline const QString PrintFailed = QStringLiteral("印刷できませんでした。");
 inline const QString PrintOverRecipes = QStringLiteral("開いているレシピファイルには印刷できません。");
 inline const QString Replaced = QStringLiteral("保存できない文字は「?」に置き換えました。");
+
+// What a path names that is no regular file, for the messages that refuse it.
+inline QString kindName(zelmora::FileKind kind)
+{
+    switch (kind) {
+    case zelmora::FileKind::Folder:
+        return QStringLiteral("フォルダー");
+    case zelmora::FileKind::Fifo:
+        return QStringLiteral("名前付きパイプ（FIFO）");
+    case zelmora::FileKind::Device:
+        return QStringLiteral("デバイス");
+    case zelmora::FileKind::Socket:
+        return QStringLiteral("ソケット");
+    case zelmora::FileKind::Missing:
+    case zelmora::FileKind::Regular:
+    case zelmora::FileKind::Other:
+        break;
+    }
+    return QStringLiteral("特殊なファイル");
+}
+// A folder, a FIFO or a device chosen as the recipe file.
+inline QString notARecipeFile(zelmora::FileKind kind)
+{
+    return QStringLiteral("%1はレシピファイルとして開けません。").arg(kindName(kind));
+}
 } // namespace msg

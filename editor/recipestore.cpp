@@ -112,6 +112,14 @@ bool RecipeStore::openChosen(const QString& path)
                              msg::Title, window_);
         return false;
     }
+    // The store refuses a folder, a FIFO or a device as any other file it cannot open; say which it is.
+    if (e == RecipeFile::Error::OpenFailed) {
+        const zelmora::FileKind kind = zelmora::fileKindAt(path);
+        if (kind != zelmora::FileKind::Regular && kind != zelmora::FileKind::Missing) {
+            platform::messageBox(msg::notARecipeFile(kind), platform::Exclamation, msg::Title, window_);
+            return false;
+        }
+    }
     const QString& text = e == RecipeFile::Error::Locked        ? msg::InUse
                           : e == RecipeFile::Error::NoConverter ? msg::NoConverter
                           : e == RecipeFile::Error::Unfinished  ? msg::Unfinished

@@ -2,7 +2,6 @@
 
 #include "html_tree.h"
 
-#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -411,40 +410,30 @@ FoundRecipes findRecipes(const QByteArray& bytes)
 FoundRecipes readRecipeFile(const QString& path)
 {
     FoundRecipes found;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const SourceBytes source = readSourceFile(path, MAX_PAGE_BYTES);
+    switch (source.error) {
+    case SourceBytes::Error::None:
+        break;
+    case SourceBytes::Error::CannotOpen:
+    case SourceBytes::Error::ReadFailed:
         found.problem = Problem::CannotRead;
-        found.error = QStringLiteral("cannot read: ") + f.errorString();
+        found.error = QStringLiteral("cannot read: ") + source.failure();
         return found;
-    }
-    if (f.size() > MAX_PAGE_BYTES) {
+    case SourceBytes::Error::NotAFile:
+        found.problem = Problem::NotAFile;
+        found.kind = source.kind;
+        found.error = QStringLiteral("cannot read: ") + source.failure();
+        return found;
+    case SourceBytes::Error::TooLarge:
         found.problem = Problem::TooLarge;
-        found.error = QStringLiteral("too large (%1 MiB); pages of up to %2 MiB are read")
-                          .arg(f.size() >> 20)
-                          .arg(MAX_PAGE_BYTES >> 20);
+        found.error = source.size < 0
+                          ? QStringLiteral("too large; pages of up to %1 MiB are read").arg(MAX_PAGE_BYTES >> 20)
+                          : QStringLiteral("too large (%1 MiB); pages of up to %2 MiB are read")
+                                .arg(source.size >> 20)
+                                .arg(MAX_PAGE_BYTES >> 20);
         return found;
     }
-    // Read in pieces up to one byte past the limit, so a file that grows while it is read (or
-    // a device without a size) is caught too, without setting aside the limit for each page.
-    QByteArray bytes;
-    bytes.reserve(f.size() + 1);
-    while (bytes.size() <= MAX_PAGE_BYTES) {
-        const QByteArray piece =
-            f.read(qMin<qint64>(qMax<qint64>(f.size() + 1 - bytes.size(), 1 << 16), MAX_PAGE_BYTES + 1 - bytes.size()));
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    if (f.error() != QFileDevice::NoError) {
-        found.problem = Problem::CannotRead;
-        found.error = QStringLiteral("cannot read: ") + f.errorString();
-        return found;
-    }
-    if (bytes.size() > MAX_PAGE_BYTES) {
-        found.problem = Problem::TooLarge;
-        found.error = QStringLiteral("too large; pages of up to %1 MiB are read").arg(MAX_PAGE_BYTES >> 20);
-        return found;
-    }
+    const QByteArray& bytes = source.bytes;
     if (bytes.trimmed().isEmpty()) {
         found.problem = Problem::Empty;
         found.error = QStringLiteral("the file is empty");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "source_file.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -17,6 +19,7 @@ inline constexpr qint64 MAX_PAGE_BYTES = 32 << 20;
 enum class Problem {
     None,
     CannotRead,     // the file could not be opened or read
+    NotAFile,       // a folder, a FIFO, a device...: what it is is in kind
     TooLarge,       // larger than MAX_PAGE_BYTES
     Empty,          // nothing but white space
     UnknownCharset, // a character set other than UTF-8, Shift_JIS, EUC-JP or windows-1252
@@ -37,6 +40,8 @@ struct FoundRecipes {
     QString error;
     // The charset the page declares, when it is not supported.
     QString charset;
+    // What the path named, when it was no regular file.
+    FileKind kind = FileKind::Regular;
     // Things skipped in a file that did give recipes (a broken JSON-LD block beside them).
     QStringList notes;
 };

@@ -354,7 +354,7 @@ RecipeRecord recipeFromSchema(const QJsonObject& r, const QString& pageUrl, doub
 FileRecipes recipesFromFile(const QString& path, double now)
 {
     const FoundRecipes found = readRecipeFile(path);
-    FileRecipes out{found.problem, found.charset, {}, found.error, found.notes};
+    FileRecipes out{found.problem, found.charset, {}, found.error, found.notes, found.kind};
     for (const QJsonObject& r : found.recipes)
         out.recipes << recipeFromSchema(r, found.pageUrl, now);
     return out;

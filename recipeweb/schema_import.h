@@ -27,6 +27,7 @@ struct FileRecipes {
     QList<RecipeRecord> recipes;
     QString error;
     QStringList notes;
+    FileKind kind = FileKind::Regular; // what the path named, for NotAFile
 };
 FileRecipes recipesFromFile(const QString& path, double now);
 

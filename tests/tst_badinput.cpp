@@ -21,6 +21,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -45,6 +52,38 @@ const Box boxes[] = {
 // Shell metacharacters that would run a command if a path ever reached a shell.
 const QString pwned = QStringLiteral("pwned");
 
+// Opens the other end of a FIFO once if it is still alive after ten seconds, so that a reader
+// waiting there for a writer goes on (and its test fails) instead of hanging the test.
+class FifoWatchdog
+{
+public:
+    explicit FifoWatchdog(const QString& fifo)
+        : thread_([this, fifo = QFile::encodeName(fifo)] {
+              std::unique_lock lock(mutex_);
+              if (ended_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; }))
+                  return;
+              if (const int fd = ::open(fifo.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+                  ::close(fd);
+          })
+    {
+    }
+    ~FifoWatchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 } // namespace
 
 class TestBadInput : public QObject, private EditorFixture
@@ -61,6 +100,8 @@ private Q_SLOTS:
     void hugeJumpNumber();
     void pathsAsTyped_data();
     void pathsAsTyped();
+    void refusesWhatIsNoFile_data();
+    void refusesWhatIsNoFile();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -259,6 +300,54 @@ void TestBadInput::pathsAsTyped()
     found.sort();
     QCOMPARE(found, expected);
     QVERIFY(!QFile::exists(pwned));
+}
+
+void TestBadInput::refusesWhatIsNoFile_data()
+{
+    // The test's folder holds a folder "folder" and a FIFO p.fifo.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("imported"); // chosen in レシピの取り込み rather than opened
+    QTest::addColumn<QString>("message");
+    QTest::newRow("folder opened") << "folder" << false
+                                   << QStringLiteral("フォルダーはレシピファイルとして開けません。");
+    QTest::newRow("FIFO opened") << "p.fifo" << false
+                                 << QStringLiteral("名前付きパイプ（FIFO）はレシピファイルとして開けません。");
+    QTest::newRow("device opened") << "/dev/zero" << false
+                                   << QStringLiteral("デバイスはレシピファイルとして開けません。");
+    QTest::newRow("folder imported") << "folder" << true
+                                     << QStringLiteral(
+                                            "folder からは取り込めませんでした。\nファイルではなくフォルダーです。");
+    QTest::newRow("FIFO imported")
+        << "p.fifo" << true
+        << QStringLiteral("p.fifo からは取り込めませんでした。\nファイルではなく名前付きパイプ（FIFO）です。");
+    QTest::newRow("device imported") << "/dev/zero" << true
+                                     << QStringLiteral(
+                                            "zero からは取り込めませんでした。\nファイルではなくデバイスです。");
+}
+
+void TestBadInput::refusesWhatIsNoFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, imported);
+    QFETCH(QString, message);
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("p.fifo"))).constData(), 0600), 0);
+    const QString chosen = file.startsWith(QLatin1Char('/')) ? file : path(file);
+    const FifoWatchdog watchdog(path(QStringLiteral("p.fifo")));
+
+    if (imported) {
+        const QString recipes = writeRecipeFile(path(QStringLiteral("r.zlr")), 2);
+        open(recipes);
+        dialogs_->replies << chosen;
+        trigger(objname::editor::ImportWeb);
+        QCOMPARE(messages_->texts(), QStringList{message});
+        QCOMPARE(headerCount(recipes), 2);
+        QCOMPARE(window_->store().RecordCount(), 2);
+    } else {
+        open(chosen);
+        QCOMPARE(messages_->texts(), QStringList{message});
+        QVERIFY(!window_->store().isOpen());
+    }
 }
 
 QTEST_MAIN(TestBadInput)

@@ -504,7 +504,7 @@ void TestMainWindow::failedOpen_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a folder") << "folder" << msg::OpenFailed;
+    QTest::newRow("a folder") << "folder" << QStringLiteral("フォルダーはレシピファイルとして開けません。");
     QTest::newRow("in use") << "locked" << msg::InUse;
     const QString journal = QStringLiteral("%1/.planted.zlr-journal");
     QTest::newRow("a link at the journal's name")

@@ -204,6 +204,8 @@ void TestRecipeWeb::refusesFilesWithoutUsableRecipe_data()
     QTest::newRow("broken JSON") << fixturePath("broken.json") << int(web::Problem::BadJson);
     QTest::newRow("unknown charset") << fixturePath("koi8.html") << int(web::Problem::UnknownCharset);
     QTest::newRow("missing") << fixturePath("missing.html") << int(web::Problem::CannotRead);
+    QTest::newRow("a folder") << fixturePath(".") << int(web::Problem::NotAFile);
+    QTest::newRow("a device") << "/dev/zero" << int(web::Problem::NotAFile);
     QTest::newRow("50 MB") << "big.html" << int(web::Problem::TooLarge);
     QTest::newRow("empty") << "empty.html" << int(web::Problem::Empty);
 }

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void errors_data();
     void errors();
     void refusesWhatItCannotRead();
+    void refusesWhatIsNoRegularFile_data();
+    void refusesWhatIsNoRegularFile();
     void failedImportLeavesTargetAsItWas_data();
     void failedImportLeavesTargetAsItWas();
     void help();
@@ -346,7 +349,8 @@ void TestZlrtool::errors_data()
     QTest::newRow("format on list") << QStringList{"list", "a.zlr", "--format=csv"} << noJson << 2 << "unknown option";
     QTest::newRow("missing file") << QStringList{"list", "missing.zlr"} << noJson << 3
                                   << "missing.zlr: cannot read: No such file or directory";
-    QTest::newRow("folder") << QStringList{"export", "."} << noJson << 3 << "cannot read: Is a directory";
+    QTest::newRow("folder") << QStringList{"export", "."} << noJson << 3
+                            << ".: cannot read: it is a folder, not a recipe file";
     QTest::newRow("missing JSON") << QStringList{"import", "missing.json", "b.zlr"} << noJson << 3
                                   << "missing.json: cannot read";
     QTest::newRow("malformed JSON") << QStringList{"import", "in.json", "b.zlr"} << QByteArray("{\"recipes\": [") << 3
@@ -424,6 +428,120 @@ void TestZlrtool::refusesWhatItCannotRead()
     zelmora::cp932::simulateMissingConverter(false);
     QCOMPARE(r.status, 3);
     QVERIFY2(r.err.contains("cannot convert code page 932"), qPrintable(r.err));
+}
+
+void TestZlrtool::refusesWhatIsNoRegularFile_data()
+{
+    // Run as the real program in the test's folder, which holds a FIFO p.fifo, an empty folder
+    // "folder", in.json and page.json with one recipe each, and sparse files past the limits:
+    // big.json (1025 MiB) and big.html (33 MiB).
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("input"); // standard input: a file, or "pipe" for in.json through a pipe
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    const QString pipe = QStringLiteral("pipe");
+    QTest::newRow("import: a device as JSON") << QStringList{"import", "/dev/zero", "new.zlr"} << "" << 3
+                                              << "/dev/zero: cannot read: it is a device, not a regular file";
+    QTest::newRow("import: a FIFO as JSON")
+        << QStringList{"import", "p.fifo", "new.zlr"} << "" << 3
+        << "p.fifo: cannot read: it is a named pipe (FIFO), not a regular file; give \"-\" to read standard input";
+    QTest::newRow("import: a folder as JSON") << QStringList{"import", "folder", "new.zlr"} << "" << 3
+                                              << "folder: cannot read: it is a folder, not a regular file";
+    QTest::newRow("import: JSON past the limit")
+        << QStringList{"import", "big.json", "new.zlr"} << "" << 3
+        << "big.json: too large (1025 MiB); a JSON import may be up to 1024 MiB";
+    QTest::newRow("import: a file past the limit as standard input")
+        << QStringList{"import", "-", "new.zlr"} << "big.json" << 3
+        << "-: too large (1025 MiB); a JSON import may be up to 1024 MiB";
+    QTest::newRow("import: standard input that never ends") << QStringList{"import", "-", "new.zlr"} << "/dev/zero" << 3
+                                                            << "-: too large; a JSON import may be up to 1024 MiB";
+    QTest::newRow("import: standard input through a pipe") << QStringList{"import", "-", "new.zlr"} << pipe << 0 << "";
+    QTest::newRow("import-web: a FIFO as page")
+        << QStringList{"import-web", "p.fifo", "new.zlr"} << "" << 3
+        << "p.fifo: cannot read: it is a named pipe (FIFO), not a regular file; nothing imported from it";
+    QTest::newRow("import-web: a device as page")
+        << QStringList{"import-web", "/dev/zero", "new.zlr"} << "" << 3
+        << "/dev/zero: cannot read: it is a device, not a regular file; nothing imported from it";
+    QTest::newRow("import-web: a folder as page")
+        << QStringList{"import-web", "folder", "new.zlr"} << "" << 3
+        << "folder: cannot read: it is a folder, not a regular file; nothing imported from it";
+    QTest::newRow("import-web: a page past the limit")
+        << QStringList{"import-web", "big.html", "new.zlr"} << "" << 3
+        << "big.html: too large (33 MiB); pages of up to 32 MiB are read; nothing imported from it";
+
+    // Each command that reads a recipe file, and the targets of the two imports.
+    const QList<std::pair<QString, QString>> kinds = {
+        {"folder", "a folder"}, {"p.fifo", "a named pipe (FIFO)"}, {"/dev/zero", "a device"}};
+    const QList<QStringList> readers = {
+        {"list", "%1"}, {"check", "%1"}, {"find", "めも", "%1"}, {"export", "%1"}, {"print", "%1", "--pdf", "out.pdf"}};
+    for (const auto& [file, kind] : kinds) {
+        for (const QStringList& reader : readers)
+            QTest::addRow("%s: %s", qPrintable(reader[0]), qPrintable(file))
+                << QStringList(reader).replaceInStrings("%1", file) << "" << 3
+                << QStringLiteral("%1: cannot read: it is %2, not a recipe file").arg(file, kind);
+        QTest::addRow("import into %s", qPrintable(file))
+            << QStringList{"import", "in.json", file} << "" << 3
+            << QStringLiteral("%1: cannot write: it is %2, not a recipe file").arg(file, kind);
+        QTest::addRow("import-web into %s", qPrintable(file))
+            << QStringList{"import-web", "page.json", file} << "" << 3
+            << QStringLiteral("%1: cannot write: it is %2, not a recipe file; nothing was imported").arg(file, kind);
+    }
+}
+
+void TestZlrtool::refusesWhatIsNoRegularFile()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, input);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QCOMPARE(::mkfifo(qPrintable(path("p.fifo")), 0600), 0);
+    QVERIFY(QDir(dir_->path()).mkdir("folder"));
+    writeFile(path("in.json"), R"([{"DishName": "a"}])");
+    writeFile(path("page.json"), R"({"@type": "Recipe", "name": "b"})");
+    for (const auto& [name, size] :
+         {std::pair{"big.json", qint64(1025) << 20}, std::pair{"big.html", qint64(33) << 20}}) {
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(size)); // ftruncate: sparse, nothing is written
+    }
+
+    // A reader that waits on the FIFO or reads /dev/zero to its end never stops by itself.
+    QProcess tool;
+    tool.setWorkingDirectory(dir_->path());
+    if (!input.isEmpty() && input != QLatin1String("pipe"))
+        tool.setStandardInputFile(input.startsWith(QLatin1Char('/')) ? input : path(input));
+    tool.start(QStringLiteral(ZELMORA_ZLRTOOL), args);
+    QVERIFY(tool.waitForStarted());
+    if (input == QLatin1String("pipe"))
+        tool.write(fileBytes(path("in.json")));
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(30000)) {
+        tool.kill();
+        tool.waitForFinished();
+        QFAIL("zlrtool did not end within 30 seconds");
+    }
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(err.contains(message), qPrintable(err));
+    QCOMPARE(tool.exitCode(), status);
+    if (status == 0) {
+        QCOMPARE(err, QString());
+        QCOMPARE(headerCount(path("new.zlr")), 1);
+        return;
+    }
+    QCOMPARE(tool.readAllStandardOutput(), QByteArray());
+    // Nothing was written: no new file, and the FIFO and the folder are as they were.
+    QVERIFY(!QFile::exists(path("new.zlr")));
+    QVERIFY(!QFile::exists(path("out.pdf")));
+    QStringList left =
+        QDir(dir_->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, (QStringList{"big.html", "big.json", "folder", "in.json", "p.fifo", "page.json"}));
+    QVERIFY(QDir(path("folder")).isEmpty());
+    struct stat st {
+    };
+    QVERIFY(::stat(qPrintable(path("p.fifo")), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 void TestZlrtool::failedImportLeavesTargetAsItWas_data()

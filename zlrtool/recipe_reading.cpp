@@ -1,17 +1,30 @@
 #include "recipe_reading.h"
 
 #include "output.h"
+#include "source_file.h"
 #include "zlrtool.h"
 
 namespace zlrtool
 {
+
+QString notARecipeFile(const QString& path)
+{
+    const zelmora::FileKind kind = zelmora::fileKindAt(path);
+    if (kind == zelmora::FileKind::Regular || kind == zelmora::FileKind::Missing)
+        return {};
+    return QStringLiteral("it is %1, not a recipe file").arg(zelmora::fileKindText(kind));
+}
 
 bool openForReading(zelmora::RecipeFile& file, const QString& path, Output& err)
 {
     if (file.openForReading(path))
         return true;
     QString reason = file.errorString();
-    if (file.error() == zelmora::RecipeFile::Error::Unfinished)
+    // The store refuses a folder, a FIFO or a device as "Is a directory" or "Invalid argument".
+    const QString notAFile = file.error() == zelmora::RecipeFile::Error::OpenFailed ? notARecipeFile(path) : QString();
+    if (!notAFile.isEmpty())
+        reason = notAFile;
+    else if (file.error() == zelmora::RecipeFile::Error::Unfinished)
         reason = QStringLiteral("it holds changes an interrupted editor did not finish; open it in the editor first");
     else if (file.error() == zelmora::RecipeFile::Error::NoConverter)
         reason = QStringLiteral("this system cannot convert code page 932 (its gconv modules are missing)");

@@ -10,7 +10,11 @@ namespace zlrtool
 
 class Output;
 
-// Opens path for list, export and check, which only read; says why on err when it cannot.
+// What path is when it names something other than a regular file, for the commands' messages:
+// "it is a folder, not a recipe file". Empty for a regular file and for a path that names nothing.
+QString notARecipeFile(const QString& path);
+
+// Opens path for list, export, check, find and print, which only read; says why on err when it cannot.
 bool openForReading(zelmora::RecipeFile& file, const QString& path, Output& err);
 
 // Calls visit(n, rec) for recipes 1..recordCount(); a recipe cut off by the end of the file

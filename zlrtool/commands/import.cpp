@@ -6,9 +6,10 @@
 #include "recipe_append.h"
 #include "recipe_fields.h"
 #include "recipe_file.h"
+#include "recipe_reading.h"
+#include "source_file.h"
 #include "zlrtool.h"
 
-#include <QFile>
 #include <QIODevice>
 
 namespace zlrtool
@@ -19,6 +20,12 @@ namespace
 
 using zelmora::RecipeFile;
 using zelmora::RecipeRecord;
+using zelmora::SourceBytes;
+
+// The longest JSON read. The export of a full file, 32766 recipes with every text field full
+// of double-byte characters, is 719 MiB (23,009 bytes a recipe); the limit leaves two fifths
+// more than that, and keeps a source that never ends (a pipe, a device) from filling memory.
+constexpr qint64 kMaxJsonBytes = qint64(1) << 30;
 
 // Says which fields of recipe n, just written with the report whole, were not stored as given.
 void reportFields(int n, const RecipeRecord& rec, const zelmora::EncodeReport& whole, Output& out)
@@ -52,17 +59,35 @@ int import(const Invocation& call)
         return Failed;
     };
 
-    QByteArray json;
+    // The target first: a folder or a FIFO there would only be refused after the whole JSON was read.
+    if (const QString what = notARecipeFile(path); !what.isEmpty())
+        return failed(path, QStringLiteral("cannot write: ") + what);
+
+    SourceBytes source;
     if (jsonPath == QLatin1String("-")) {
         if (!in)
             return failed(QStringLiteral("-"), QStringLiteral("no standard input"));
-        json = in->readAll();
+        source = zelmora::readSourceStream(*in, kMaxJsonBytes);
     } else {
-        QFile f(jsonPath);
-        if (!f.open(QIODevice::ReadOnly))
-            return failed(jsonPath, QStringLiteral("cannot read: ") + f.errorString());
-        json = f.readAll();
+        source = zelmora::readSourceFile(jsonPath, kMaxJsonBytes);
     }
+    switch (source.error) {
+    case SourceBytes::Error::None:
+        break;
+    case SourceBytes::Error::NotAFile:
+        if (source.kind == zelmora::FileKind::Fifo)
+            return failed(jsonPath,
+                          QStringLiteral("cannot read: %1; give \"-\" to read standard input").arg(source.failure()));
+        [[fallthrough]];
+    case SourceBytes::Error::CannotOpen:
+    case SourceBytes::Error::ReadFailed:
+        return failed(jsonPath, QStringLiteral("cannot read: ") + source.failure());
+    case SourceBytes::Error::TooLarge:
+        return failed(jsonPath, (source.size < 0 ? QStringLiteral("too large")
+                                                 : QStringLiteral("too large (%1 MiB)").arg(source.size >> 20)) +
+                                    QStringLiteral("; a JSON import may be up to %1 MiB").arg(kMaxJsonBytes >> 20));
+    }
+    const QByteArray& json = source.bytes;
     QList<RecipeRecord> recipes;
     QString jsonError;
     if (!readRecipesJson(json, &recipes, &jsonError))
@@ -105,9 +130,14 @@ list) and the stamps CreatedOn and UpdatedOn (ISO 8601 local date-times; a missi
 is the current time). CreatedOnDays and UpdatedOnDays, written by export, take the place
 of the date-time they belong to unless that date-time was changed.
 
+JSON must be a regular file (not a folder, a named pipe or a device) of up to %1 MiB:
+the export of a full file (32766 recipes, every field full of double-byte text) is about
+720 MiB. Standard input may be a pipe; more than %1 MiB from it is refused too.
+
 FILE is written through a temporary file and a rename: a failed import leaves it as it
 was. FILE must not be open in the editor.
-)"),
+)")
+                   .arg(kMaxJsonBytes >> 20),
     .positionals = 2,
     .options = {},
     .run = &import,

@@ -22,8 +22,9 @@ network and no script in a page is run.
 
 Texts are cut to their field widths as the editor cuts them; every field that was cut and
 every character stored as "?" is reported. A file without a recipe, with broken JSON, in
-another character set or larger than 32 MiB is reported and skipped (exit status 3); the
-recipes of the other files are still imported. FILE is written through a temporary file and
+another character set or larger than 32 MiB, and anything that is no regular file (a folder,
+a named pipe, a device), is reported and skipped (exit status 3); the recipes of the other
+files are still imported. FILE is written through a temporary file and
 a rename: a failed import leaves it as it was. FILE must not be open in the editor.
 )"),
     .positionals = 2,

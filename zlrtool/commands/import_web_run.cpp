@@ -4,6 +4,7 @@
 #include "output.h"
 #include "recipe_append.h"
 #include "recipe_fields.h"
+#include "recipe_reading.h"
 #include "schema_import.h"
 #include "separate.h"
 #include "zlrtool.h"
@@ -19,6 +20,10 @@ int runImportWeb(const Invocation& call)
     const QString path = call.args.positionals.last();
     Output& out = call.out;
     Output& err = call.err;
+    if (const QString what = notARecipeFile(path); !what.isEmpty()) {
+        err << "zlrtool: " << path << ": cannot write: " << what << "; nothing was imported\n";
+        return Failed;
+    }
     const double now = zelmora::oleNow();
     QList<RecipeRecord> recipes;
     QStringList sources;
