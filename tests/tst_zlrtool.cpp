@@ -100,6 +100,7 @@ private Q_SLOTS:
     void refusesWhatIsNoRegularFile();
     void failedImportLeavesTargetAsItWas_data();
     void failedImportLeavesTargetAsItWas();
+    void importKeepsTheSameFile();
     void help();
     void find_data();
     void find();
@@ -587,6 +588,27 @@ void TestZlrtool::failedImportLeavesTargetAsItWas()
     QVERIFY2(res.err.contains(expected), qPrintable(res.err));
     QCOMPARE(fileBytes(target), before);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestZlrtool::importKeepsTheSameFile()
+{
+    // Imported into in place: another name of the file (a hard link) sees the new recipes,
+    // and the file keeps its mode; a delete keeps links the same way.
+    const QString target = writeRecipeFile(path("linked.zlr"), 2);
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path("other name.zlr")).constData()), 0);
+    writeFile(path("in.json"), R"([{"DishName": "ひとつめ"}, {"DishName": "ふたつめ"}])");
+    QCOMPARE(runZlrtool({"import", path("in.json"), target}).status, 0);
+    const ProgramResult listed = runZlrtool({"list", path("other name.zlr")});
+    QCOMPARE(listed.status, 0);
+    QCOMPARE(listed.out.split('\n', Qt::SkipEmptyParts).size(), 4);
+    QVERIFY2(listed.out.endsWith(QStringLiteral("4:ふたつめ\n")), qPrintable(listed.out));
+    QCOMPARE(fileBytes(target), fileBytes(path("other name.zlr")));
+    struct stat st {
+    };
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0640));
+    QCOMPARE(st.st_nlink, nlink_t(2));
 }
 
 void TestZlrtool::help()
