@@ -21,11 +21,11 @@ inline const QString NoConverter =
     QStringLiteral("この環境には文字コード（シフトJIS）を変換する機能がないため、レシピファイルを開けません。");
 inline const QString Unfinished =
     QStringLiteral("このファイルには中断された変更が残っていますが、書き込みできないため開けません。");
-// %1: the file beside the recipe file, %2: what was refused ("開けません" or "保存できません").
-inline const QString Foreign = QStringLiteral(
-    "レシピファイルの横にある「%"
-    "1」は、ゼルモラが作ったファイルではありません（ほかのユーザーのファイルか、リンクです）。"
-    "レシピを守るため、このファイルには%2でした。「%1」を移動するか削除してから、もう一度お試しください。");
+// %1: the file beside the recipe file, %2: what was not done.
+inline const QString Foreign =
+    QStringLiteral("レシピファイルの横にある「%1」は、"
+                   "ゼルモラが作ったファイルではありません（ほかのユーザーのファイルか、リンクです）。"
+                   "レシピを守るため、%2。「%1」を移動するか削除してから、もう一度お試しください。");
 inline const QString PrintFailed = QStringLiteral("印刷できませんでした。");
 inline const QString PrintOverRecipes = QStringLiteral("開いているレシピファイルには印刷できません。");
 inline const QString Replaced = QStringLiteral("保存できない文字は「?」に置き換えました。");

@@ -53,7 +53,7 @@ void RecipeStore::reportWriteFailure()
 {
     const RecipeFile::Error e = file_.error();
     if (e == RecipeFile::Error::Foreign) {
-        platform::messageBox(msg::Foreign.arg(file_.foreignPath(), QStringLiteral("保存できません")),
+        platform::messageBox(msg::Foreign.arg(file_.foreignPath(), QStringLiteral("変更を保存しませんでした")),
                              platform::Exclamation, msg::Title, window_);
         return;
     }
@@ -108,8 +108,8 @@ bool RecipeStore::openChosen(const QString& path)
         return true;
     const RecipeFile::Error e = file_.error();
     if (e == RecipeFile::Error::Foreign) {
-        platform::messageBox(msg::Foreign.arg(file_.foreignPath(), QStringLiteral("開けません")), platform::Exclamation,
-                             msg::Title, window_);
+        platform::messageBox(msg::Foreign.arg(file_.foreignPath(), QStringLiteral("このファイルを開きませんでした")),
+                             platform::Exclamation, msg::Title, window_);
         return false;
     }
     // The store refuses a folder, a FIFO or a device as any other file it cannot open; say which it is.

@@ -508,7 +508,7 @@ void TestMainWindow::failedOpen_data()
     QTest::newRow("in use") << "locked" << msg::InUse;
     const QString journal = QStringLiteral("%1/.planted.zlr-journal");
     QTest::newRow("a link at the journal's name")
-        << "planted" << msg::Foreign.arg(journal, QStringLiteral("開けません"));
+        << "planted" << msg::Foreign.arg(journal, QStringLiteral("このファイルを開きませんでした"));
 }
 
 void TestMainWindow::failedOpen()
