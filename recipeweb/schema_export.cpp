@@ -3,6 +3,7 @@
 #include "dish_kinds.h"
 #include "oledate.h"
 #include "schema_import.h"
+#include "text_fields.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -335,11 +336,19 @@ QByteArray pageHead(const QString& title)
            QByteArrayLiteral("</style>\n");
 }
 
-void paragraphSection(QByteArray& html, const char16_t* caption, const QStringList& lines)
+// The start of a field's section, headed by its caption.
+QByteArray sectionStart(const TextField& field)
 {
+    return "<section>\n<h2>" + escapedHtml(field.captionText()).toUtf8() + "</h2>\n";
+}
+
+// A field's section of one paragraph, its lines kept; none for a field without text.
+void paragraphSection(QByteArray& html, const TextField& field, const RecipeRecord& rec)
+{
+    const QStringList lines = linesOf(rec.*field.member);
     if (lines.isEmpty())
         return;
-    html += "<section>\n<h2>" + QString::fromUtf16(caption).toUtf8() + "</h2>\n<p>";
+    html += sectionStart(field) + "<p>";
     for (qsizetype i = 0; i < lines.size(); ++i)
         html += (i ? "<br>\n" : "") + escapedHtml(lines[i]).toUtf8();
     html += "</p>\n</section>\n";
@@ -402,18 +411,18 @@ QByteArray recipePage(const RecipeRecord& rec, const QString& indexFile)
         meta << QStringLiteral("最終更新日: ") + date.toString(Qt::ISODate);
     }
     html += escapedHtml(meta.join(QStringLiteral("　"))).toUtf8() + "</p>\n";
-    paragraphSection(html, u"備考１", linesOf(rec.Note1));
+    paragraphSection(html, textField(&RecipeRecord::Note1), rec);
 
     const QStringList ingredients = linesOf(rec.Ingredients);
     if (!ingredients.isEmpty()) {
-        html += "<section>\n<h2>材料・分量</h2>\n<ul>\n";
+        html += sectionStart(textField(&RecipeRecord::Ingredients)) + "<ul>\n";
         for (const QString& line : ingredients)
             html += "<li>" + escapedHtml(line).toUtf8() + "</li>\n";
         html += "</ul>\n</section>\n";
     }
     const QStringList method = linesOf(rec.Method);
     if (!method.isEmpty()) {
-        html += "<section>\n<h2>作り方</h2>\n";
+        html += sectionStart(textField(&RecipeRecord::Method));
         int step = 0;
         bool listOpen = false;
         for (const QString& line : method) {
@@ -434,8 +443,8 @@ QByteArray recipePage(const RecipeRecord& rec, const QString& indexFile)
             html += "</ol>\n";
         html += "</section>\n";
     }
-    paragraphSection(html, u"栄養素", linesOf(rec.Nutrients));
-    paragraphSection(html, u"備考２", linesOf(rec.Note2));
+    paragraphSection(html, textField(&RecipeRecord::Nutrients), rec);
+    paragraphSection(html, textField(&RecipeRecord::Note2), rec);
     html += "</article>\n</body>\n</html>\n";
     return html;
 }

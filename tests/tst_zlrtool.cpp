@@ -86,6 +86,8 @@ private Q_SLOTS:
 
     void jsonRoundTripIsByteIdentical_data();
     void jsonRoundTripIsByteIdentical();
+    void jsonSpellsStrings_data();
+    void jsonSpellsStrings();
     void listAndTextAndCsv();
     void recipesPastTheEndReadBlank();
     void importCutsReplacesAndReports();
@@ -156,6 +158,37 @@ void TestZlrtool::jsonRoundTripIsByteIdentical()
     for (int n = 1; n <= count; ++n)
         QCOMPARE(slotBytes(target, already + n + 1), slotBytes(source, n + 1));
     // The unused 12 bytes carry nothing; the comparison above covers them too (both zero).
+}
+
+void TestZlrtool::jsonSpellsStrings_data()
+{
+    QTest::addColumn<QString>("note1");
+    QTest::addColumn<QByteArray>("written"); // quotes included
+
+    QTest::newRow("plain") << QStringLiteral("甘辛い") << QByteArray("\"甘辛い\"");
+    QTest::newRow("quote and backslash") << QStringLiteral("a\"b\\c") << QByteArray(R"("a\"b\\c")");
+    QTest::newRow("line breaks and tab") << QStringLiteral("a\tb\r\nc") << QByteArray(R"("a\tb\nc")");
+    QTest::newRow("backspace and form feed") << QStringLiteral("a\b\fb") << QByteArray(R"("a\b\fb")");
+    QTest::newRow("other control characters")
+        << QStringLiteral("a\x01\x1f\x7f b") << QByteArray("\"a\\u0001\\u001f\x7f b\"");
+    QTest::newRow("markup as it is") << QStringLiteral("</script><!--a&b-->") << QByteArray("\"</script><!--a&b-->\"");
+    QTest::newRow("slash and non-ASCII") << QStringLiteral("1/2 ①") << QByteArray("\"1/2 ①\"");
+}
+
+// The export's strings, byte for byte, as Qt's JSON writer spells them.
+void TestZlrtool::jsonSpellsStrings()
+{
+    QFETCH(QString, note1);
+    QFETCH(QByteArray, written);
+    RecipeRecord rec;
+    rec.Note1 = note1;
+    const QString source = writeRecipes(path("a.zlr"), {rec});
+    const ProgramResult exported = runZlrtool({"export", source});
+    QCOMPARE(exported.status, 0);
+    QVERIFY2(exported.outBytes.contains("\n            \"Note1\": " + written + ",\n"), exported.outBytes.constData());
+    QJsonObject object;
+    object.insert("Note1", QJsonDocument::fromJson("[" + written + "]").array().first().toString());
+    QVERIFY(QJsonDocument(object).toJson().contains("\"Note1\": " + written));
 }
 
 void TestZlrtool::listAndTextAndCsv()
