@@ -515,6 +515,15 @@ void TestZlrtool::help()
         QVERIFY2(r.out.startsWith(QStringLiteral("Usage: zlrtool ") + cmd), qPrintable(r.out));
         QCOMPARE(runZlrtool({"help", cmd}).out, r.out);
     }
+    // import-web names the fields a recipe's properties go to by their captions.
+    const ProgramResult web = runZlrtool({"import-web", "--help"});
+    QCOMPARE(web.status, 0);
+    QVERIFY2(web.out.contains(QStringLiteral(
+                 "\n\n  name → 料理名, recipeIngredient → 材料・分量 (one per line), recipeInstructions →\n"
+                 "  作り方 (numbered lines, section names as 【headings】), description → 備考１, url,\n"
+                 "  author, recipeYield, prep/cook/total time → 備考２, nutrition → 栄養素, recipeCategory,\n"
+                 "  keywords, recipeCuisine → 料理の種類 (when they name one kind), datePublished → 作成日.\n\n")),
+             qPrintable(web.out));
 }
 
 void TestZlrtool::find_data()
