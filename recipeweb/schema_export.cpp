@@ -1,6 +1,7 @@
 #include "schema_export.h"
 
 #include "dish_kinds.h"
+#include "json_string.h"
 #include "oledate.h"
 #include "schema_import.h"
 #include "text_fields.h"
@@ -39,7 +40,7 @@ public:
     void string(const QString& s)
     {
         value();
-        escaped(s);
+        appendJsonString(out_, s, JsonEscape::InScript);
     }
     void field(const char* k, const QString& s)
     {
@@ -86,49 +87,6 @@ private:
         for (size_t i = 0; i < first_.size(); ++i)
             out_ += "  ";
     }
-    void escaped(const QString& s)
-    {
-        static const char hex[] = "0123456789abcdef";
-        const QByteArray utf8 = s.toUtf8();
-        out_ += '"';
-        for (const char ch : utf8) {
-            const auto c = static_cast<unsigned char>(ch);
-            switch (c) {
-            case '"':
-                out_ += "\\\"";
-                break;
-            case '\\':
-                out_ += "\\\\";
-                break;
-            case '\n':
-                out_ += "\\n";
-                break;
-            case '\r':
-                out_ += "\\r";
-                break;
-            case '\t':
-                out_ += "\\t";
-                break;
-            case '<':
-            case '>':
-            case '&':
-                out_ += "\\u00";
-                out_ += hex[c >> 4];
-                out_ += hex[c & 15];
-                break;
-            default:
-                if (c < 0x20) {
-                    out_ += "\\u00";
-                    out_ += hex[c >> 4];
-                    out_ += hex[c & 15];
-                } else {
-                    out_ += ch;
-                }
-            }
-        }
-        out_ += '"';
-    }
-
     QByteArray& out_;
     const QByteArray& indent_;
     std::vector<bool> first_;
