@@ -5,13 +5,28 @@
 #include "recipe_format.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zlrtool
 {
 
 namespace
 {
+
+// The keys of the text fields and Number, in sorted order.
+const std::vector<const char*>& textKeysAndNumber()
+{
+    static const std::vector<const char*> keys = [] {
+        std::vector<const char*> sorted{"Number"};
+        for (const TextField& f : kTextFields)
+            sorted.push_back(f.key);
+        std::sort(sorted.begin(), sorted.end(), [](const char* a, const char* b) { return qstrcmp(a, b) < 0; });
+        return sorted;
+    }();
+    return keys;
+}
 
 // Lossless: "zlrtool import" reads every field back. The keys stand in sorted order, one a
 // line, as an indented JSON document writes them.
@@ -48,8 +63,7 @@ public:
         o += QByteArray::number(rec.DishKind);
         key("DishKindName");
         zelmora::appendJsonString(o, zelmora::dishKindName(rec.DishKind));
-        // The text fields in the keys' order, with Number between Note2 and Nutrients.
-        for (const char* k : {"DishName", "Ingredients", "Method", "Note1", "Note2", "Number", "Nutrients"}) {
+        for (const char* k : textKeysAndNumber()) {
             key(k);
             if (qstrcmp(k, "Number") == 0) {
                 o += QByteArray::number(number);
