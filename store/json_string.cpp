@@ -33,14 +33,9 @@ void appendJsonString(QByteArray& out, const QString& text, JsonEscape escape)
             out += 't';
             continue;
         case '\b':
-            if (!inScript) {
-                out += 'b';
-                continue;
-            }
-            break;
         case '\f':
             if (!inScript) {
-                out += 'f';
+                out += c == '\b' ? 'b' : 'f';
                 continue;
             }
             break;
