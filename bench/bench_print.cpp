@@ -9,6 +9,7 @@
 #include "printdialog.h"
 #include "recipe_file.h"
 #include "recipeprinter.h"
+#include "text_fields.h"
 #include "zlrtool.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -79,6 +80,12 @@ void bareRecipes(QPagedPaintDevice& device, int count)
     font.setPointSizeF(10.5);
     font.setStyleStrategy(QFont::PreferNoShaping);
     painter.setFont(font);
+    using zelmora::RecipeRecord;
+    using zelmora::textField;
+    // The fields in the order the page prints them.
+    const zelmora::TextField* const printed[] = {
+        &textField(&RecipeRecord::Ingredients), &textField(&RecipeRecord::Method), &textField(&RecipeRecord::Nutrients),
+        &textField(&RecipeRecord::Note1), &textField(&RecipeRecord::Note2)};
     bool first = true;
     for (int i = 1; i <= count; ++i) {
         const zelmora::RecipeRecord r = benchRecipe(i);
@@ -86,13 +93,11 @@ void bareRecipes(QPagedPaintDevice& device, int count)
         doc.documentLayout()->setPaintDevice(&device);
         doc.setDefaultFont(font);
         doc.setPageSize(page);
-        doc.setPlainText(QStringList{r.DishName, zelmora::dishKindName(r.DishKind),
-                                     QStringLiteral("作成日：2025/12/09　　最終更新日：2025/12/09"),
-                                     QStringLiteral("材料・分量"), r.Ingredients, QStringLiteral("作り方"), r.Method,
-                                     QStringLiteral("栄養素"), r.Nutrients, QStringLiteral("備考１"), r.Note1,
-                                     QStringLiteral("備考２"), r.Note2}
-                             .join(QLatin1Char('\n'))
-                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QStringList texts{r.DishName, zelmora::dishKindName(r.DishKind),
+                          QStringLiteral("作成日：2025/12/09　　最終更新日：2025/12/09")};
+        for (const zelmora::TextField* f : printed)
+            texts << f->captionText() << r.*f->member;
+        doc.setPlainText(texts.join(QLatin1Char('\n')).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         const int pages = doc.pageCount();
         for (int p = 0; p < pages; ++p) {
             if (!first)

@@ -4,6 +4,7 @@
 #include "icons.h"
 #include "objectnames.h"
 #include "taborder.h"
+#include "text_fields.h"
 #include "twips.h"
 #include "windowstyle.h"
 
@@ -37,7 +38,8 @@ void RecordListWindow::createControls()
     const Qt::Alignment plain = Qt::AlignLeft | Qt::AlignVCenter;
     platform::label(this, objname::recordList::NumberHeading, QStringLiteral("レコード番号"), 120, 240, 1092, 252,
                     plain);
-    platform::label(this, objname::recordList::NameHeading, QStringLiteral("料理名"), 2160, 240, 2052, 252, plain);
+    const QString name = zelmora::textField(&zelmora::RecipeRecord::DishName).captionText();
+    platform::label(this, objname::recordList::NameHeading, name, 2160, 240, 2052, 252, plain);
     // A plain string model: 32766 lines cost little more than their text.
     lines_ = new QListView(this);
     lines_->setModel(new QStringListModel(lines_));
@@ -47,7 +49,7 @@ void RecordListWindow::createControls()
     lines_->viewport()->installEventFilter(this);
     platform::place(lines_, objname::recordList::Lines, 120, 480, 5412, 4548);
     // Read by the two headings above it; Enter picks the line like a double-click.
-    lines_->setAccessibleName(QStringLiteral("レコード番号 料理名"));
+    lines_->setAccessibleName(QStringLiteral("レコード番号 ") + name);
     connect(lines_, &QListView::activated, this, &RecordListWindow::pickSelected);
     auto* command2 =
         platform::button(this, objname::recordList::JumpButton, QStringLiteral("ジャンプ"), 6000, 360, 1452, 372);

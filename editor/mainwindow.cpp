@@ -17,6 +17,7 @@
 #include "recordcommands.h"
 #include "selectionkeeper.h"
 #include "taborder.h"
+#include "text_fields.h"
 #include "twips.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@
 #include <QTimer>
 
 using zelmora::RecipeRecord;
+using zelmora::textField;
 
 namespace
 {
@@ -97,7 +99,8 @@ void MainWindow::createControls()
     using platform::multiLineBox;
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
 
-    QLabel* label1 = label(central, objname::editor::DishNameLabel, QStringLiteral("料理名"), 120, 120, 1332, 252);
+    QLabel* label1 = label(central, objname::editor::DishNameLabel, textField(&RecipeRecord::DishName).captionText(),
+                           120, 120, 1332, 252);
     dishName_ = platform::textBox(central, objname::editor::DishName, 120, 480, 3372, 372);
     QLabel* label2 = label(central, objname::editor::DishKindLabel, QStringLiteral("料理の種類"), 120, 960, 1692, 252);
     dishKind_ = new QComboBox(central);
@@ -115,18 +118,20 @@ void MainWindow::createControls()
     dishKind_->setCompleter(nullptr);
     dishKind_->setMaxVisibleItems(26);
     platform::place(dishKind_, objname::editor::DishKind, 120, 1200, 3372, 276);
-    QLabel* label6 = label(central, objname::editor::Note1Label, QStringLiteral("備考１"), 3960, 120, 1452, 252);
+    QLabel* label6 = label(central, objname::editor::Note1Label, textField(&RecipeRecord::Note1).captionText(), 3960,
+                           120, 1452, 252);
     note1_ = multiLineBox(central, objname::editor::Note1, 3960, 360, 3852, 1332);
-    QLabel* label3 =
-        label(central, objname::editor::IngredientsLabel, QStringLiteral("材料・分量"), 240, 1680, 1692, 252, centred);
+    QLabel* label3 = label(central, objname::editor::IngredientsLabel,
+                           textField(&RecipeRecord::Ingredients).captionText(), 240, 1680, 1692, 252, centred);
     ingredients_ = multiLineBox(central, objname::editor::Ingredients, 120, 2040, 3612, 1932);
-    QLabel* label4 =
-        label(central, objname::editor::MethodLabel, QStringLiteral("作り方"), 3720, 1800, 1572, 252, centred);
+    QLabel* label4 = label(central, objname::editor::MethodLabel, textField(&RecipeRecord::Method).captionText(), 3720,
+                           1800, 1572, 252, centred);
     method_ = multiLineBox(central, objname::editor::Method, 3960, 2040, 3852, 1932);
-    QLabel* label7 = label(central, objname::editor::Note2Label, QStringLiteral("備考２"), 120, 4080, 1212, 252);
+    QLabel* label7 = label(central, objname::editor::Note2Label, textField(&RecipeRecord::Note2).captionText(), 120,
+                           4080, 1212, 252);
     note2_ = multiLineBox(central, objname::editor::Note2, 120, 4320, 3492, 1572);
-    QLabel* label5 =
-        label(central, objname::editor::NutrientsLabel, QStringLiteral("栄養素"), 4440, 4080, 1812, 252, centred);
+    QLabel* label5 = label(central, objname::editor::NutrientsLabel, textField(&RecipeRecord::Nutrients).captionText(),
+                           4440, 4080, 1812, 252, centred);
     nutrients_ = multiLineBox(central, objname::editor::Nutrients, 3720, 4320, 4092, 1572);
     // Each box is read by the label beside it.
     label1->setBuddy(dishName_);
@@ -159,7 +164,7 @@ void MainWindow::createControls()
     connect(next, &QPushButton::clicked, records_, &RecordCommands::next);
     connect(store, &QPushButton::clicked, records_, &RecordCommands::storeAndRefresh);
 
-    // 備考２ comes right after 備考１, before the three large boxes.
+    // The second note comes right after the first, before the three large boxes.
     platform::setTabChain(
         {dishName_, dishKind_, note1_, note2_, ingredients_, method_, nutrients_, previous, next, store});
 }

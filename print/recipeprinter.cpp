@@ -2,6 +2,7 @@
 
 #include "dish_kinds.h"
 #include "oledate.h"
+#include "text_fields.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
@@ -30,8 +31,8 @@ constexpr double kInfoSize = 9.5;
 constexpr double kCaptionSize = 11.5;
 constexpr double kBodySize = 10.5;
 constexpr double kFooterSize = 8;
-// The footer's share of the printable area, and the paper width from which 材料・分量 and
-// 作り方 stand side by side (A4 and Letter portrait are wide enough; A5 is not).
+// The footer's share of the printable area, and the paper width from which the ingredients and
+// the method stand side by side (A4 and Letter portrait are wide enough; A5 is not).
 constexpr double kFooterMm = 9;
 constexpr double kSideBySideMm = 150;
 
@@ -102,20 +103,20 @@ public:
             const double split = body_.width() * 0.35;
             const double gap = mm(4) / unitsPerPixel_;
             c = begin(0, split - gap, top);
-            section(c, QStringLiteral("材料・分量"), rec.Ingredients, true, true);
+            section(c, textField(&RecipeRecord::Ingredients), rec, true, true);
             const double left = end(c);
             c = begin(split + mm(2) / unitsPerPixel_, body_.width() - split - mm(2) / unitsPerPixel_, top);
-            section(c, QStringLiteral("作り方"), rec.Method, true, true);
+            section(c, textField(&RecipeRecord::Method), rec, true, true);
             const double right = end(c);
             c = begin(0, body_.width(), qMax(left, right) + mm(5) / unitsPerPixel_);
-            section(c, QStringLiteral("栄養素"), rec.Nutrients, true, true);
+            section(c, textField(&RecipeRecord::Nutrients), rec, true, true);
         } else {
-            section(c, QStringLiteral("材料・分量"), rec.Ingredients, false);
-            section(c, QStringLiteral("作り方"), rec.Method, false);
-            section(c, QStringLiteral("栄養素"), rec.Nutrients, false);
+            section(c, textField(&RecipeRecord::Ingredients), rec, false);
+            section(c, textField(&RecipeRecord::Method), rec, false);
+            section(c, textField(&RecipeRecord::Nutrients), rec, false);
         }
-        section(c, QStringLiteral("備考１"), rec.Note1, false);
-        section(c, QStringLiteral("備考２"), rec.Note2, false);
+        section(c, textField(&RecipeRecord::Note1), rec, false);
+        section(c, textField(&RecipeRecord::Note2), rec, false);
         end(c);
     }
 
@@ -197,10 +198,10 @@ private:
         return f;
     }
 
-    // A caption with a rule under it, then the text, one block per line so every line break
-    // of the recipe stays. here continues the cursor's empty block (the start of a document);
-    // atTop leaves out the space above (the top of a column).
-    void section(QTextCursor& c, const QString& caption, const QString& text, bool here, bool atTop = false)
+    // A field's caption with a rule under it, then its text, one block per line so every line
+    // break of the recipe stays. here continues the cursor's empty block (the start of a
+    // document); atTop leaves out the space above (the top of a column).
+    void section(QTextCursor& c, const TextField& field, const RecipeRecord& rec, bool here, bool atTop = false)
     {
         QTextBlockFormat head;
         head.setTopMargin(atTop ? 0 : mm(5));
@@ -214,13 +215,13 @@ private:
         } else {
             c.insertBlock(head, headChar);
         }
-        c.insertText(caption, headChar);
+        c.insertText(field.captionText(), headChar);
 
         QTextBlockFormat body;
         body.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
         const QTextCharFormat bodyChar = charFormat(kBodySize, false, kInk);
         c.insertBlock(body, bodyChar);
-        c.insertText(text, bodyChar);
+        c.insertText(rec.*field.member, bodyChar);
     }
 
     QPaintDevice* device_;

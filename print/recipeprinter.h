@@ -29,11 +29,11 @@ QPageLayout defaultPageLayout();
 QString fontFamily();
 
 // Paints recipes on a paged device (a printer, a PDF writer, a preview), each starting on a
-// new page: the dish name as a heading, the kind and both dates, 材料・分量 and 作り方 side
-// by side on wide paper and one above the other on narrow paper, then 栄養素, 備考１ and
-// 備考２. Long texts flow onto further pages; every page's footer holds the dish name and
-// "n / m", the page of this recipe and its number of pages. The device's page layout
-// (paper and margins) is used as it is.
+// new page: the dish name as a heading, the kind and both dates, the ingredients and the method
+// side by side on wide paper and one above the other on narrow paper, then the nutrients and
+// the two notes, each under its field's caption (TEXT_FIELDS). Long texts flow onto further
+// pages; every page's footer holds the dish name and "n / m", the page of this recipe and its
+// number of pages. The device's page layout (paper and margins) is used as it is.
 class RecipePrinter
 {
 public:

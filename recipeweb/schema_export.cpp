@@ -1,8 +1,10 @@
 #include "schema_export.h"
 
 #include "dish_kinds.h"
+#include "json_string.h"
 #include "oledate.h"
 #include "schema_import.h"
+#include "text_fields.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -38,7 +40,7 @@ public:
     void string(const QString& s)
     {
         value();
-        escaped(s);
+        appendJsonString(out_, s, JsonEscape::InScript);
     }
     void field(const char* k, const QString& s)
     {
@@ -85,49 +87,6 @@ private:
         for (size_t i = 0; i < first_.size(); ++i)
             out_ += "  ";
     }
-    void escaped(const QString& s)
-    {
-        static const char hex[] = "0123456789abcdef";
-        const QByteArray utf8 = s.toUtf8();
-        out_ += '"';
-        for (const char ch : utf8) {
-            const auto c = static_cast<unsigned char>(ch);
-            switch (c) {
-            case '"':
-                out_ += "\\\"";
-                break;
-            case '\\':
-                out_ += "\\\\";
-                break;
-            case '\n':
-                out_ += "\\n";
-                break;
-            case '\r':
-                out_ += "\\r";
-                break;
-            case '\t':
-                out_ += "\\t";
-                break;
-            case '<':
-            case '>':
-            case '&':
-                out_ += "\\u00";
-                out_ += hex[c >> 4];
-                out_ += hex[c & 15];
-                break;
-            default:
-                if (c < 0x20) {
-                    out_ += "\\u00";
-                    out_ += hex[c >> 4];
-                    out_ += hex[c & 15];
-                } else {
-                    out_ += ch;
-                }
-            }
-        }
-        out_ += '"';
-    }
-
     QByteArray& out_;
     const QByteArray& indent_;
     std::vector<bool> first_;
@@ -335,11 +294,19 @@ QByteArray pageHead(const QString& title)
            QByteArrayLiteral("</style>\n");
 }
 
-void paragraphSection(QByteArray& html, const char16_t* caption, const QStringList& lines)
+// The start of a field's section, headed by its caption.
+QByteArray sectionStart(const TextField& field)
 {
+    return "<section>\n<h2>" + escapedHtml(field.captionText()).toUtf8() + "</h2>\n";
+}
+
+// A field's section of one paragraph, its lines kept; none for a field without text.
+void paragraphSection(QByteArray& html, const TextField& field, const RecipeRecord& rec)
+{
+    const QStringList lines = linesOf(rec.*field.member);
     if (lines.isEmpty())
         return;
-    html += "<section>\n<h2>" + QString::fromUtf16(caption).toUtf8() + "</h2>\n<p>";
+    html += sectionStart(field) + "<p>";
     for (qsizetype i = 0; i < lines.size(); ++i)
         html += (i ? "<br>\n" : "") + escapedHtml(lines[i]).toUtf8();
     html += "</p>\n</section>\n";
@@ -402,18 +369,18 @@ QByteArray recipePage(const RecipeRecord& rec, const QString& indexFile)
         meta << QStringLiteral("最終更新日: ") + date.toString(Qt::ISODate);
     }
     html += escapedHtml(meta.join(QStringLiteral("　"))).toUtf8() + "</p>\n";
-    paragraphSection(html, u"備考１", linesOf(rec.Note1));
+    paragraphSection(html, textField(&RecipeRecord::Note1), rec);
 
     const QStringList ingredients = linesOf(rec.Ingredients);
     if (!ingredients.isEmpty()) {
-        html += "<section>\n<h2>材料・分量</h2>\n<ul>\n";
+        html += sectionStart(textField(&RecipeRecord::Ingredients)) + "<ul>\n";
         for (const QString& line : ingredients)
             html += "<li>" + escapedHtml(line).toUtf8() + "</li>\n";
         html += "</ul>\n</section>\n";
     }
     const QStringList method = linesOf(rec.Method);
     if (!method.isEmpty()) {
-        html += "<section>\n<h2>作り方</h2>\n";
+        html += sectionStart(textField(&RecipeRecord::Method));
         int step = 0;
         bool listOpen = false;
         for (const QString& line : method) {
@@ -434,8 +401,8 @@ QByteArray recipePage(const RecipeRecord& rec, const QString& indexFile)
             html += "</ol>\n";
         html += "</section>\n";
     }
-    paragraphSection(html, u"栄養素", linesOf(rec.Nutrients));
-    paragraphSection(html, u"備考２", linesOf(rec.Note2));
+    paragraphSection(html, textField(&RecipeRecord::Nutrients), rec);
+    paragraphSection(html, textField(&RecipeRecord::Note2), rec);
     html += "</article>\n</body>\n</html>\n";
     return html;
 }

@@ -4,6 +4,7 @@
 #include "dish_kinds.h"
 #include "fileio.h"
 #include "recipe_record.h"
+#include "text_fields.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -297,19 +298,25 @@ const unsigned char* findWord(const FoldTables& t, const unsigned char* text, co
 
 // ---- Fields ----
 
-struct TextField {
+// A text field as the matcher reads it: where it lies in a slot, and its caption.
+struct FieldSpan {
     SearchField field;
     int offset;
     int width;
+    const char16_t* caption;
 };
 
-constexpr TextField kFields[] = {
-    {SearchField::DishName, field::DishNameOffset, field::DishNameWidth},
-    {SearchField::Note1, field::Note1Offset, field::Note1Width},
-    {SearchField::Ingredients, field::IngredientsOffset, field::IngredientsWidth},
-    {SearchField::Method, field::MethodOffset, field::MethodWidth},
-    {SearchField::Nutrients, field::NutrientsOffset, field::NutrientsWidth},
-    {SearchField::Note2, field::Note2Offset, field::Note2Width},
+consteval FieldSpan span(SearchField searched, QString RecipeRecord::*member)
+{
+    const TextField& f = textField(member);
+    return {searched, f.offset, f.width, f.caption};
+}
+
+// The text fields in the order they are searched; the kind is searched after the first.
+constexpr FieldSpan kFields[] = {
+    span(SearchField::DishName, &RecipeRecord::DishName),       span(SearchField::Note1, &RecipeRecord::Note1),
+    span(SearchField::Ingredients, &RecipeRecord::Ingredients), span(SearchField::Method, &RecipeRecord::Method),
+    span(SearchField::Nutrients, &RecipeRecord::Nutrients),     span(SearchField::Note2, &RecipeRecord::Note2),
 };
 
 // The end of a field's text: the padding (0x20, never part of a double-byte character) cut off.
@@ -386,22 +393,11 @@ void fillSnippet(const Found& f, SearchHit* hit)
 
 QString searchFieldCaption(SearchField f)
 {
-    switch (f) {
-    case SearchField::DishName:
-        return QStringLiteral("料理名");
-    case SearchField::DishKind:
+    if (f == SearchField::DishKind)
         return QStringLiteral("料理の種類");
-    case SearchField::Note1:
-        return QStringLiteral("備考１");
-    case SearchField::Ingredients:
-        return QStringLiteral("材料・分量");
-    case SearchField::Method:
-        return QStringLiteral("作り方");
-    case SearchField::Nutrients:
-        return QStringLiteral("栄養素");
-    case SearchField::Note2:
-        return QStringLiteral("備考２");
-    }
+    for (const FieldSpan& text : kFields)
+        if (text.field == f)
+            return QString::fromUtf16(text.caption);
     return {};
 }
 
@@ -486,7 +482,7 @@ bool TextQuery::matches(const char* slot, qsizetype len, SearchHit* hit, HitDeta
     const auto* data = reinterpret_cast<const unsigned char*>(slot);
     const FoldTables& t = tables();
 
-    auto searchField = [&](const TextField& f) {
+    auto searchField = [&](const FieldSpan& f) {
         if (f.offset >= len)
             return;
         const unsigned char* text = data + f.offset;

@@ -18,7 +18,7 @@ namespace zelmora
 // The places a word can be found, in the order they are searched.
 enum class SearchField { DishName, DishKind, Note1, Ingredients, Method, Nutrients, Note2 };
 
-// The caption the main window shows over the field ("料理名", "料理の種類", "備考１", …).
+// The caption the main window shows over the field: a text field's from TEXT_FIELDS, or the kind's.
 QString searchFieldCaption(SearchField field);
 
 // A recipe that holds every word of a query.

@@ -1,11 +1,24 @@
-// The byte layout of a recipe slot and the code-page-932 text fields.
+// The byte layout of a recipe slot, the code-page-932 text fields, the table of text fields
+// and the spelling of JSON strings.
 #include "cp932.h"
+#include "json_string.h"
 #include "oledate.h"
 #include "recipe_record.h"
+#include "text_fields.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace zelmora;
+
+// textField finds each member's row while compiling.
+static_assert(&textField(&RecipeRecord::DishName) == &TEXT_FIELDS[0]);
+static_assert(&textField(&RecipeRecord::Note1) == &TEXT_FIELDS[1]);
+static_assert(&textField(&RecipeRecord::Ingredients) == &TEXT_FIELDS[2]);
+static_assert(&textField(&RecipeRecord::Method) == &TEXT_FIELDS[3]);
+static_assert(&textField(&RecipeRecord::Nutrients) == &TEXT_FIELDS[4]);
+static_assert(&textField(&RecipeRecord::Note2) == &TEXT_FIELDS[5]);
 
 class TestCodec : public QObject
 {
@@ -24,6 +37,10 @@ private Q_SLOTS:
     void shortSlotReadsAsPadding();
     void foreignStampTagReadsZero();
     void trailingSpaces();
+    void textFieldTable_data();
+    void textFieldTable();
+    void jsonStrings_data();
+    void jsonStrings();
 };
 
 void TestCodec::encodeCharacters_data()
@@ -201,6 +218,85 @@ void TestCodec::trailingSpaces()
     QCOMPARE(trimTrailingSpaces(QStringLiteral("  a b  ")), QStringLiteral("  a b"));
     QCOMPARE(trimTrailingSpaces(QStringLiteral("   ")), QString());
     QCOMPARE(trimTrailingSpaces(QStringLiteral("a\r\n ")), QStringLiteral("a\r\n"));
+}
+
+void TestCodec::textFieldTable_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("dish name") << 0 << QByteArray("DishName") << 0 << 40 << QStringLiteral("料理名");
+    QTest::newRow("note 1") << 1 << QByteArray("Note1") << 42 << 500 << QStringLiteral("備考１");
+    QTest::newRow("ingredients") << 2 << QByteArray("Ingredients") << 542 << 2000 << QStringLiteral("材料・分量");
+    QTest::newRow("method") << 3 << QByteArray("Method") << 2542 << 10000 << QStringLiteral("作り方");
+    QTest::newRow("nutrients") << 4 << QByteArray("Nutrients") << 12542 << 2000 << QStringLiteral("栄養素");
+    QTest::newRow("note 2") << 5 << QByteArray("Note2") << 14542 << 500 << QStringLiteral("備考２");
+}
+
+// Each row of the table: its key and caption, and the bytes of the slot its member is stored in.
+void TestCodec::textFieldTable()
+{
+    QFETCH(int, row);
+    QFETCH(QByteArray, key);
+    QFETCH(int, offset);
+    QFETCH(int, width);
+    QFETCH(QString, caption);
+    const TextField& f = TEXT_FIELDS[size_t(row)];
+    QCOMPARE(QByteArray(f.key), key);
+    QCOMPARE(f.offset, offset);
+    QCOMPARE(f.width, width);
+    QCOMPARE(f.captionText(), caption);
+
+    // A text that fills the field exactly, the other texts blank.
+    RecipeRecord rec;
+    rec.*f.member = QString(width, QLatin1Char('z'));
+    QByteArray slot(RECORD_LENGTH, '\0');
+    encodeRecord(rec, slot.data());
+    QCOMPARE(slot.indexOf('z'), qsizetype(offset));
+    QCOMPARE(slot.lastIndexOf('z'), qsizetype(offset + width - 1));
+}
+
+void TestCodec::jsonStrings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("inScript");
+
+    QTest::newRow("empty") << QString() << QByteArray(R"("")") << QByteArray(R"("")");
+    QTest::newRow("ascii") << QStringLiteral("a b/c") << QByteArray(R"("a b/c")") << QByteArray(R"("a b/c")");
+    QTest::newRow("quote and backslash") << QStringLiteral("\"\\") << QByteArray(R"("\"\\")")
+                                         << QByteArray(R"("\"\\")");
+    QTest::newRow("line breaks and tab") << QStringLiteral("\n\r\t") << QByteArray(R"("\n\r\t")")
+                                         << QByteArray(R"("\n\r\t")");
+    QTest::newRow("backspace and form feed")
+        << QStringLiteral("\b\f") << QByteArray(R"("\b\f")") << QByteArray(R"("\u0008\u000c")");
+    QTest::newRow("other control characters") << QStringLiteral("\x01\x1b\x1f") << QByteArray(R"("\u0001\u001b\u001f")")
+                                              << QByteArray(R"("\u0001\u001b\u001f")");
+    QTest::newRow("nul") << QString(QChar(0)) << QByteArray(R"("\u0000")") << QByteArray(R"("\u0000")");
+    QTest::newRow("delete and space") << QStringLiteral("\x7f ") << QByteArray("\"\x7f \"") << QByteArray("\"\x7f \"");
+    QTest::newRow("markup") << QStringLiteral("</script><!--&-->") << QByteArray(R"("</script><!--&-->")")
+                            << QByteArray(R"("\u003c/script\u003e\u003c!--\u0026--\u003e")");
+    QTest::newRow("non-ASCII as UTF-8") << QStringLiteral("料理é😀\u2028") << QByteArray("\"料理é😀\u2028\"")
+                                        << QByteArray("\"料理é😀\u2028\"");
+}
+
+void TestCodec::jsonStrings()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, inScript);
+    QByteArray out("x");
+    appendJsonString(out, text);
+    QCOMPARE(out, "x" + plain); // appended, nothing before it changed
+    out.clear();
+    appendJsonString(out, text, JsonEscape::InScript);
+    QCOMPARE(out, inScript);
+    // Both read back as the text.
+    for (const QByteArray& json : {plain, inScript})
+        QCOMPARE(QJsonDocument::fromJson("[" + json + "]").array().first().toString(), text);
 }
 
 QTEST_APPLESS_MAIN(TestCodec)

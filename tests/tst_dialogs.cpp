@@ -382,6 +382,9 @@ void TestDialogs::recordListLayoutAndLines()
     auto* jump = childOf<QPushButton>(list, objname::recordList::JumpButton);
     QCOMPARE(close->text(), QStringLiteral("閉じる"));
     QCOMPARE(jump->text(), QStringLiteral("ジャンプ"));
+    QCOMPARE(childOf<QLabel>(list, objname::recordList::NumberHeading)->text(), QStringLiteral("レコード番号"));
+    QCOMPARE(childOf<QLabel>(list, objname::recordList::NameHeading)->text(), QStringLiteral("料理名"));
+    QCOMPARE(list1->accessibleName(), QStringLiteral("レコード番号 料理名"));
     QCOMPARE(nextTabStop(list1), close);
     QCOMPARE(nextTabStop(close), jump);
     // Lines are appended, unsorted, trailing spaces kept.

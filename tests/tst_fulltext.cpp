@@ -40,6 +40,8 @@ private Q_SLOTS:
     void matching_data();
     void matching();
     void hitNamesFieldAndMarksMatch();
+    void hitInEachTextField_data();
+    void hitInEachTextField();
     void emptyQueryFindsNothing();
     void fileSearchInOrderWithinCount();
     void stoppedSearchEnds();
@@ -125,6 +127,45 @@ void TestFullText::hitNamesFieldAndMarksMatch()
     QVERIFY(TextQuery(QStringLiteral("肉")).matches(slot.constData(), slot.size(), &hit));
     QCOMPARE(hit.field, SearchField::DishKind);
     QCOMPARE(hit.snippet.mid(hit.matchStart, hit.matchLength), QStringLiteral("肉"));
+}
+
+void TestFullText::hitInEachTextField_data()
+{
+    QTest::addColumn<int>("text"); // in the order of the record's texts below
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("dish name") << 0 << 40 << int(SearchField::DishName) << QStringLiteral("料理名");
+    QTest::newRow("note 1") << 1 << 500 << int(SearchField::Note1) << QStringLiteral("備考１");
+    QTest::newRow("ingredients") << 2 << 2000 << int(SearchField::Ingredients) << QStringLiteral("材料・分量");
+    QTest::newRow("method") << 3 << 10000 << int(SearchField::Method) << QStringLiteral("作り方");
+    QTest::newRow("nutrients") << 4 << 2000 << int(SearchField::Nutrients) << QStringLiteral("栄養素");
+    QTest::newRow("note 2") << 5 << 500 << int(SearchField::Note2) << QStringLiteral("備考２");
+}
+
+// A word in the last bytes of one field, the others blank: the hit names that field and the
+// main window's caption for it.
+void TestFullText::hitInEachTextField()
+{
+    QFETCH(int, text);
+    QFETCH(int, width);
+    QFETCH(int, field);
+    QFETCH(QString, caption);
+    constexpr QString RecipeRecord::*texts[] = {&RecipeRecord::DishName,    &RecipeRecord::Note1,
+                                                &RecipeRecord::Ingredients, &RecipeRecord::Method,
+                                                &RecipeRecord::Nutrients,   &RecipeRecord::Note2};
+    RecipeRecord rec;
+    rec.*texts[text] = QString(width - 4, QLatin1Char('x')) + QStringLiteral("目印");
+    QByteArray slot(RECORD_LENGTH, '\0');
+    encodeRecord(rec, slot.data());
+
+    SearchHit hit;
+    QVERIFY(TextQuery(QStringLiteral("目印")).matches(slot.constData(), slot.size(), &hit));
+    QCOMPARE(int(hit.field), field);
+    QCOMPARE(hit.snippet.mid(hit.matchStart, hit.matchLength), QStringLiteral("目印"));
+    QCOMPARE(searchFieldCaption(hit.field), caption);
+    QCOMPARE(searchFieldCaption(SearchField::DishKind), QStringLiteral("料理の種類"));
 }
 
 void TestFullText::emptyQueryFindsNothing()

@@ -37,6 +37,8 @@ private Q_SLOTS:
 
     void startUpState();
     void layoutAndMenus();
+    void labels_data();
+    void labels();
     void openShowsFirstRecipe();
     void paging_data();
     void paging();
@@ -155,6 +157,39 @@ void TestMainWindow::layoutAndMenus()
         QVERIFY(!child<QPushButton>(b)->isDefault());
         QVERIFY(!child<QPushButton>(b)->autoDefault());
     }
+}
+
+void TestMainWindow::labels_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("buddy"); // the box it names, if any
+
+    auto row = [](const char* label, const char16_t* text, const char* buddy = "") {
+        QTest::newRow(label) << QString::fromLatin1(label) << QString::fromUtf16(text) << QString::fromLatin1(buddy);
+    };
+    using namespace objname::editor;
+    row(DishNameLabel, u"料理名", DishName);
+    row(DishKindLabel, u"料理の種類", DishKind);
+    row(IngredientsLabel, u"材料・分量", Ingredients);
+    row(MethodLabel, u"作り方", Method);
+    row(NutrientsLabel, u"栄養素", Nutrients);
+    row(Note1Label, u"備考１", Note1);
+    row(Note2Label, u"備考２", Note2);
+    row(CreatedLabel, u"作成日");
+    row(PageLabel, u"レコード番号");
+    row(UpdatedLabel, u"最終更新日");
+}
+
+// Every caption over a control, to the letter, and the box each field's caption names.
+void TestMainWindow::labels()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(QString, buddy);
+    auto* shown = child<QLabel>(qPrintable(label));
+    QCOMPARE(shown->text(), text);
+    QCOMPARE(shown->buddy() ? shown->buddy()->objectName() : QString(), buddy);
 }
 
 void TestMainWindow::openShowsFirstRecipe()

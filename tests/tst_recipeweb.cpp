@@ -5,6 +5,7 @@
 #include "objectnames.h"
 #include "oledate.h"
 #include "recipe_file.h"
+#include "schema_export.h"
 #include "schema_import.h"
 #include "testsupport.h"
 #include "text_fields.h"
@@ -105,6 +106,10 @@ private Q_SLOTS:
     void importWebAppendsAndReports();
     void importWebLeavesFileAsItWas();
     void schemaExportImportsBackFieldByField();
+    void schemaJsonSpellsStrings_data();
+    void schemaJsonSpellsStrings();
+    void pageSectionsUnderCaptions_data();
+    void pageSectionsUnderCaptions();
     void exportedPagesReadByRecipeScrapers();
     void editorImportsAndShowsFirst();
 };
@@ -339,6 +344,76 @@ void TestRecipeWeb::schemaExportImportsBackFieldByField()
         QCOMPARE(back[i].Note2, original[i].Note2);
         QCOMPARE(back[i].CreatedOn, original[i].CreatedOn);
     }
+}
+
+void TestRecipeWeb::schemaJsonSpellsStrings_data()
+{
+    QTest::addColumn<QString>("note1");
+    QTest::addColumn<QByteArray>("description"); // as written, quotes included
+
+    QTest::newRow("plain") << QStringLiteral("甘辛い") << QByteArray("\"甘辛い\"");
+    QTest::newRow("quote and backslash") << QStringLiteral("a\"b\\c") << QByteArray(R"("a\"b\\c")");
+    QTest::newRow("line break and tab") << QStringLiteral("a\tb\r\nc") << QByteArray(R"("a\tb\nc")");
+    // Markup cannot end the page's script element or open a comment in it.
+    QTest::newRow("markup") << QStringLiteral("</script><!--a&b-->")
+                            << QByteArray(R"("\u003c/script\u003e\u003c!--a\u0026b--\u003e")");
+    QTest::newRow("backspace and form feed") << QStringLiteral("a\b\fb") << QByteArray(R"("a\u0008\u000cb")");
+    QTest::newRow("other control characters")
+        << QStringLiteral("a\x01\x1f\x7f b") << QByteArray("\"a\\u0001\\u001f\x7f b\"");
+    QTest::newRow("slash and non-ASCII") << QStringLiteral("1/2 é ①") << QByteArray("\"1/2 é ①\"");
+}
+
+// The JSON-LD's strings, byte for byte: the text can stand inside a <script> element.
+void TestRecipeWeb::schemaJsonSpellsStrings()
+{
+    QFETCH(QString, note1);
+    QFETCH(QByteArray, description);
+    RecipeRecord rec;
+    rec.DishName = QStringLiteral("名");
+    rec.Note1 = note1;
+    const QByteArray json = web::schemaJson(rec);
+    QVERIFY2(json.contains("\n  \"description\": " + description + ",\n"), json.constData());
+    QJsonParseError e;
+    const QJsonObject object = QJsonDocument::fromJson(json, &e).object();
+    QCOMPARE(e.error, QJsonParseError::NoError);
+    QCOMPARE(object.value("description").toString(),
+             QJsonDocument::fromJson("[" + description + "]").array().first().toString());
+}
+
+void TestRecipeWeb::pageSectionsUnderCaptions_data()
+{
+    QTest::addColumn<int>("text"); // in the order of the record's texts below
+    QTest::addColumn<QByteArray>("section");
+
+    QTest::newRow("note 1") << 0 << QByteArray("<section>\n<h2>備考１</h2>\n<p>あ<br>\nい</p>\n</section>\n");
+    QTest::newRow("ingredients") << 1
+                                 << QByteArray("<section>\n<h2>材料・分量</h2>\n<ul>\n<li>あ</li>\n<li>い</li>\n"
+                                               "</ul>\n</section>\n");
+    QTest::newRow("method") << 2
+                            << QByteArray("<section>\n<h2>作り方</h2>\n<ol>\n<li>あ</li>\n<li>い</li>\n"
+                                          "</ol>\n</section>\n");
+    QTest::newRow("nutrients") << 3 << QByteArray("<section>\n<h2>栄養素</h2>\n<p>あ<br>\nい</p>\n</section>\n");
+    QTest::newRow("note 2") << 4 << QByteArray("<section>\n<h2>備考２</h2>\n<p>あ<br>\nい</p>\n</section>\n");
+}
+
+// Each text field of a recipe page stands in a section under the field's caption, between the
+// meta line and the end of the article; a field without text has none.
+void TestRecipeWeb::pageSectionsUnderCaptions()
+{
+    QFETCH(int, text);
+    QFETCH(QByteArray, section);
+    constexpr QString RecipeRecord::*texts[] = {&RecipeRecord::Note1, &RecipeRecord::Ingredients, &RecipeRecord::Method,
+                                                &RecipeRecord::Nutrients, &RecipeRecord::Note2};
+    RecipeRecord rec;
+    rec.DishName = QStringLiteral("名");
+    rec.*texts[text] = QStringLiteral("あ\r\n\r\n い ");
+    const QByteArray page = web::recipePage(rec, QStringLiteral("index.html"));
+    const qsizetype article = page.indexOf("</p>\n", page.indexOf("<p class=\"meta\">"));
+    QVERIFY(article > 0);
+    QCOMPARE(page.mid(article + 5, page.indexOf("</article>") - article - 5), section);
+
+    rec.*texts[text] = QStringLiteral(" \r\n");
+    QVERIFY(!web::recipePage(rec, QStringLiteral("index.html")).contains("<section>"));
 }
 
 void TestRecipeWeb::exportedPagesReadByRecipeScrapers()

@@ -87,6 +87,8 @@ private Q_SLOTS:
 
     void jsonRoundTripIsByteIdentical_data();
     void jsonRoundTripIsByteIdentical();
+    void jsonSpellsStrings_data();
+    void jsonSpellsStrings();
     void listAndTextAndCsv();
     void recipesPastTheEndReadBlank();
     void importCutsReplacesAndReports();
@@ -160,6 +162,37 @@ void TestZlrtool::jsonRoundTripIsByteIdentical()
     for (int n = 1; n <= count; ++n)
         QCOMPARE(slotBytes(target, already + n + 1), slotBytes(source, n + 1));
     // The unused 12 bytes carry nothing; the comparison above covers them too (both zero).
+}
+
+void TestZlrtool::jsonSpellsStrings_data()
+{
+    QTest::addColumn<QString>("note1");
+    QTest::addColumn<QByteArray>("written"); // quotes included
+
+    QTest::newRow("plain") << QStringLiteral("甘辛い") << QByteArray("\"甘辛い\"");
+    QTest::newRow("quote and backslash") << QStringLiteral("a\"b\\c") << QByteArray(R"("a\"b\\c")");
+    QTest::newRow("line breaks and tab") << QStringLiteral("a\tb\r\nc") << QByteArray(R"("a\tb\nc")");
+    QTest::newRow("backspace and form feed") << QStringLiteral("a\b\fb") << QByteArray(R"("a\b\fb")");
+    QTest::newRow("other control characters")
+        << QStringLiteral("a\x01\x1f\x7f b") << QByteArray("\"a\\u0001\\u001f\x7f b\"");
+    QTest::newRow("markup as it is") << QStringLiteral("</script><!--a&b-->") << QByteArray("\"</script><!--a&b-->\"");
+    QTest::newRow("slash and non-ASCII") << QStringLiteral("1/2 ①") << QByteArray("\"1/2 ①\"");
+}
+
+// The export's strings, byte for byte, as Qt's JSON writer spells them.
+void TestZlrtool::jsonSpellsStrings()
+{
+    QFETCH(QString, note1);
+    QFETCH(QByteArray, written);
+    RecipeRecord rec;
+    rec.Note1 = note1;
+    const QString source = writeRecipes(path("a.zlr"), {rec});
+    const ProgramResult exported = runZlrtool({"export", source});
+    QCOMPARE(exported.status, 0);
+    QVERIFY2(exported.outBytes.contains("\n            \"Note1\": " + written + ",\n"), exported.outBytes.constData());
+    QJsonObject object;
+    object.insert("Note1", QJsonDocument::fromJson("[" + written + "]").array().first().toString());
+    QVERIFY(QJsonDocument(object).toJson().contains("\"Note1\": " + written));
 }
 
 void TestZlrtool::listAndTextAndCsv()
@@ -622,6 +655,15 @@ void TestZlrtool::help()
         QVERIFY2(r.out.startsWith(QStringLiteral("Usage: zlrtool ") + cmd), qPrintable(r.out));
         QCOMPARE(runZlrtool({"help", cmd}).out, r.out);
     }
+    // import-web names the fields a recipe's properties go to by their captions.
+    const ProgramResult web = runZlrtool({"import-web", "--help"});
+    QCOMPARE(web.status, 0);
+    QVERIFY2(web.out.contains(QStringLiteral(
+                 "\n\n  name → 料理名, recipeIngredient → 材料・分量 (one per line), recipeInstructions →\n"
+                 "  作り方 (numbered lines, section names as 【headings】), description → 備考１, url,\n"
+                 "  author, recipeYield, prep/cook/total time → 備考２, nutrition → 栄養素, recipeCategory,\n"
+                 "  keywords, recipeCuisine → 料理の種類 (when they name one kind), datePublished → 作成日.\n\n")),
+             qPrintable(web.out));
 }
 
 void TestZlrtool::find_data()

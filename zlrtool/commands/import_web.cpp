@@ -1,13 +1,18 @@
 #include "command.h"
 #include "separate.h"
+#include "text_fields.h"
 
 namespace zlrtool
 {
+
+using zelmora::RecipeRecord;
+using zelmora::textField;
 
 extern const Command importWebCommand = {
     .name = "import-web",
     .arguments = "PAGE_OR_JSON... FILE",
     .summary = "append the recipes of saved web pages to FILE",
+    // The fields are named by their captions (%1 to %6).
     .details =
         QStringLiteral(R"(Appends the recipes of saved web pages (.html, in UTF-8, Shift_JIS or EUC-JP as the page
 declares) and JSON / JSON-LD files to the recipe file FILE, creating FILE if it is missing.
@@ -15,9 +20,9 @@ Recipes are schema.org Recipes in JSON-LD (also in an @graph, a list or nested i
 objects) or, in a page without JSON-LD recipes, in microdata. Nothing is fetched from the
 network and no script in a page is run.
 
-  name → 料理名, recipeIngredient → 材料・分量 (one per line), recipeInstructions →
-  作り方 (numbered lines, section names as 【headings】), description → 備考１, url,
-  author, recipeYield, prep/cook/total time → 備考２, nutrition → 栄養素, recipeCategory,
+  name → %1, recipeIngredient → %2 (one per line), recipeInstructions →
+  %3 (numbered lines, section names as 【headings】), description → %4, url,
+  author, recipeYield, prep/cook/total time → %5, nutrition → %6, recipeCategory,
   keywords, recipeCuisine → 料理の種類 (when they name one kind), datePublished → 作成日.
 
 Texts are cut to their field widths as the editor cuts them; every field that was cut and
@@ -26,7 +31,10 @@ another character set or larger than 32 MiB, and anything that is no regular fil
 a named pipe, a device), is reported and skipped (exit status 3); the recipes of the other
 files are still imported. FILE is written through a temporary file and
 a rename: a failed import leaves it as it was. FILE must not be open in the editor.
-)"),
+)")
+            .arg(textField(&RecipeRecord::DishName).captionText(), textField(&RecipeRecord::Ingredients).captionText(),
+                 textField(&RecipeRecord::Method).captionText(), textField(&RecipeRecord::Note1).captionText(),
+                 textField(&RecipeRecord::Note2).captionText(), textField(&RecipeRecord::Nutrients).captionText()),
     .positionals = 2,
     .orMore = true,
     .options = {},

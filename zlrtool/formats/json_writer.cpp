@@ -1,10 +1,13 @@
 #include "dish_kinds.h"
+#include "json_string.h"
 #include "output.h"
 #include "recipe_fields.h"
 #include "recipe_format.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zlrtool
 {
@@ -12,49 +15,17 @@ namespace zlrtool
 namespace
 {
 
-// A JSON string as Qt's JSON writer spells it (so the output reads as any JSON), appended
-// straight to the buffer: building a document per recipe costs ten times the rest of an export.
-void appendString(QByteArray& out, const QString& text)
+// The keys of the text fields and Number, in sorted order.
+const std::vector<const char*>& textKeysAndNumber()
 {
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            out += ch;
-            continue;
-        }
-        out += '\\';
-        switch (c) {
-        case '"':
-            out += '"';
-            break;
-        case '\\':
-            out += '\\';
-            break;
-        case '\b':
-            out += 'b';
-            break;
-        case '\f':
-            out += 'f';
-            break;
-        case '\n':
-            out += 'n';
-            break;
-        case '\r':
-            out += 'r';
-            break;
-        case '\t':
-            out += 't';
-            break;
-        default:
-            out += "u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    out += '"';
+    static const std::vector<const char*> keys = [] {
+        std::vector<const char*> sorted{"Number"};
+        for (const TextField& f : kTextFields)
+            sorted.push_back(f.key);
+        std::sort(sorted.begin(), sorted.end(), [](const char* a, const char* b) { return qstrcmp(a, b) < 0; });
+        return sorted;
+    }();
+    return keys;
 }
 
 // Lossless: "zlrtool import" reads every field back. The keys stand in sorted order, one a
@@ -83,7 +54,7 @@ public:
         // JSON has no NaN or infinity: such a stamp keeps only its (epoch) date-time.
         auto stamp = [&](const char* k, const char* daysKey, double v, bool first) {
             key(k, first);
-            appendString(o, isoStamp(v));
+            zelmora::appendJsonString(o, isoStamp(v));
             key(daysKey);
             o += std::isfinite(v) ? QByteArray::number(v, 'g', QLocale::FloatingPointShortest) : QByteArray("null");
         };
@@ -91,9 +62,8 @@ public:
         key("DishKind");
         o += QByteArray::number(rec.DishKind);
         key("DishKindName");
-        appendString(o, zelmora::dishKindName(rec.DishKind));
-        // The text fields in the keys' order, with Number between Note2 and Nutrients.
-        for (const char* k : {"DishName", "Ingredients", "Method", "Note1", "Note2", "Number", "Nutrients"}) {
+        zelmora::appendJsonString(o, zelmora::dishKindName(rec.DishKind));
+        for (const char* k : textKeysAndNumber()) {
             key(k);
             if (qstrcmp(k, "Number") == 0) {
                 o += QByteArray::number(number);
@@ -101,7 +71,7 @@ public:
             }
             for (const TextField& f : kTextFields)
                 if (qstrcmp(f.key, k) == 0)
-                    appendString(o, exportText(rec.*f.member));
+                    zelmora::appendJsonString(o, exportText(rec.*f.member));
         }
         stamp("UpdatedOn", "UpdatedOnDays", rec.UpdatedOn, false);
         o += "\n        }";
