@@ -183,14 +183,16 @@ Journal::Scan Journal::replay(const QByteArray& path, int fd, uid_t owner, bool 
     if (size < kHeaderSize)
         return Scan::Nothing; // cut short while it was made: it never took a change
 
-    QByteArray all(size, Qt::Uninitialized);
+    std::vector<char> all(size_t(size), '\0');
     qint64 got = 0;
     if (!readFully(jfd, all.data(), size, 0, &got)) {
         *err = errno;
         return Scan::Failed;
     }
-    all.truncate(got);
-    const char* header = all.constData();
+    if (got < kHeaderSize)
+        return Scan::Nothing; // cut short while it was read
+    all.resize(size_t(got));
+    const char* header = all.data();
     const bool v1 = std::memcmp(header, kMagicV1, 8) == 0;
     if (v1 ? qFromLittleEndian<quint64>(header + 40) != checksum(header, 40)
            : std::memcmp(header, kMagic, 8) != 0 || qFromLittleEndian<quint64>(header + 48) != checksum(header, 48))
@@ -217,12 +219,12 @@ Journal::Scan Journal::replay(const QByteArray& path, int fd, uid_t owner, bool 
     const qint64 lowest = v1 ? 2 : RECORD_LENGTH; // writes never touch the header's count
     int entries = 0;
     quint32 seq = 0;
-    for (qint64 pos = kHeaderSize; pos + kEntryHead + kEntryTail <= all.size();) {
-        const char* head = all.constData() + pos;
+    for (qint64 pos = kHeaderSize; pos + kEntryHead + kEntryTail <= qint64(all.size());) {
+        const char* head = all.data() + pos;
         const quint64 len = qFromLittleEndian<quint64>(head + 24);
         if (qFromLittleEndian<quint32>(head) != kEntryMagic || qFromLittleEndian<quint32>(head + 4) != epoch ||
             qFromLittleEndian<quint32>(head + 8) != seq || len > kMaxEntry ||
-            qint64(len) > all.size() - pos - kEntryHead - kEntryTail)
+            qint64(len) > qint64(all.size()) - pos - kEntryHead - kEntryTail)
             break;
         const qint64 body = kEntryHead + qint64(len);
         if (qFromLittleEndian<quint64>(head + body) != (v1 ? checksum(head, body) : entryChecksum(head, body, key)))
@@ -250,7 +252,7 @@ Journal::Scan Journal::replay(const QByteArray& path, int fd, uid_t owner, bool 
         if (rebind != batch.end()) {
             if (active)
                 break; // what follows is for the file that was to replace this one
-            active = takeIdentity(all.constData() + rebind->data) == id;
+            active = takeIdentity(all.data() + rebind->data) == id;
         }
         if (active)
             for (const Entry& e : batch)
@@ -275,7 +277,7 @@ Journal::Scan Journal::replay(const QByteArray& path, int fd, uid_t owner, bool 
         else if (e.flags & kTruncate)
             ok = fileIo().ftruncate(fd, e.offset) == 0;
         else
-            ok = writeFully(fd, all.constData() + e.data, e.length, e.offset);
+            ok = writeFully(fd, all.data() + e.data, e.length, e.offset);
         if (!ok) {
             *err = errno;
             return Scan::Failed;
