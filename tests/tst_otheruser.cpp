@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -53,6 +54,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> shared_, dir_;
     QString zlrtool_, steps_, folder_;
+    QProcessEnvironment env_;
 };
 
 void TestOtherUser::initTestCase()
@@ -64,6 +66,16 @@ void TestOtherUser::initTestCase()
     zlrtool_ = shareCopy(QStringLiteral(ZELMORA_BIN_DIR "/zlrtool"), shared_->path());
     steps_ = shareCopy(QStringLiteral(ZELMORA_BIN_DIR "/store_steps"), shared_->path());
     QVERIFY(!zlrtool_.isEmpty() && !steps_.isEmpty());
+    // The leak checker's suppressions too, when the build has one: the other users could not
+    // read them where the checkout is.
+    env_ = QProcessEnvironment::systemEnvironment();
+    const QString lsan = env_.value(QStringLiteral("LSAN_OPTIONS"));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("suppressions=([^:]+)")).match(lsan);
+    if (m.hasMatch()) {
+        const QString copy = shareCopy(m.captured(1), shared_->path());
+        QVERIFY(!copy.isEmpty());
+        env_.insert(QStringLiteral("LSAN_OPTIONS"), QString(lsan).replace(m.captured(1), copy));
+    }
 }
 
 void TestOtherUser::init()
@@ -91,7 +103,7 @@ QStringList TestOtherUser::asUser(uid_t uid, const QString& program) const
 Run TestOtherUser::run(uid_t uid, const QString& program, const QStringList& args) const
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = env_;
     env.insert(QStringLiteral("HOME"), folder_);
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(env);
@@ -235,6 +247,7 @@ void TestOtherUser::plantedAfterOpen()
     const QByteArray before = contents(recipes);
 
     QProcess owner;
+    owner.setProcessEnvironment(env_);
     owner.setWorkingDirectory(folder_);
     owner.start(QStringLiteral("setpriv"),
                 asUser(kOwner, steps_) + QStringList{path(recipes), QStringLiteral("wait"),
