@@ -155,6 +155,17 @@ SourceBytes readSourceStream(QIODevice& in, qint64 maxBytes)
     // A file given as standard input tells its size; a pipe or a terminal is read up to the limit.
     if (!in.isSequential() && in.size() - in.pos() > maxBytes)
         return tooLarge(in.size() - in.pos());
+    // A device other than a terminal (/dev/zero, /dev/urandom) carries no JSON: refused at once.
+    if (const auto* file = qobject_cast<const QFileDevice*>(&in); file && file->handle() >= 0) {
+        struct stat st {
+        };
+        if (::fstat(file->handle(), &st) == 0 && S_ISCHR(st.st_mode) && !::isatty(file->handle())) {
+            SourceBytes s;
+            s.error = SourceBytes::Error::NotAFile;
+            s.kind = FileKind::Device;
+            return s;
+        }
+    }
     // Straight into one buffer that doubles as it fills: a pipe may well carry hundreds of MiB.
     SourceBytes s;
     while (s.bytes.size() <= maxBytes) {

@@ -488,8 +488,9 @@ void TestZlrtool::refusesWhatIsNoRegularFile_data()
     QTest::newRow("import: a file past the limit as standard input")
         << QStringList{"import", "-", "new.zlr"} << "big.json" << 3
         << "-: too large (1025 MiB); a JSON import may be up to 1024 MiB";
-    QTest::newRow("import: standard input that never ends") << QStringList{"import", "-", "new.zlr"} << "/dev/zero" << 3
-                                                            << "-: too large; a JSON import may be up to 1024 MiB";
+    // A device that never ends, as standard input: refused without reading it.
+    QTest::newRow("import: a device as standard input") << QStringList{"import", "-", "new.zlr"} << "/dev/zero" << 3
+                                                        << "-: cannot read: it is a device, not a regular file";
     QTest::newRow("import: standard input through a pipe") << QStringList{"import", "-", "new.zlr"} << pipe << 0 << "";
     QTest::newRow("import-web: a FIFO as page")
         << QStringList{"import-web", "p.fifo", "new.zlr"} << "" << 3
