@@ -134,8 +134,9 @@ JSON must be a regular file (not a folder, a named pipe or a device) of up to %1
 the export of a full file (32766 recipes, every field full of double-byte text) is about
 720 MiB. Standard input may be a pipe; more than %1 MiB from it is refused too.
 
-FILE is written through a temporary file and a rename: a failed import leaves it as it
-was. FILE must not be open in the editor.
+The recipes are written into FILE after its last one and flushed before the count, so a
+failed or interrupted import leaves FILE as it was, and FILE keeps its other names, owner
+and mode. FILE must not be open in the editor.
 )")
                    .arg(kMaxJsonBytes >> 20),
     .positionals = 2,

@@ -29,8 +29,8 @@ Texts are cut to their field widths as the editor cuts them; every field that wa
 every character stored as "?" is reported. A file without a recipe, with broken JSON, in
 another character set or larger than 32 MiB, and anything that is no regular file (a folder,
 a named pipe, a device), is reported and skipped (exit status 3); the recipes of the other
-files are still imported. FILE is written through a temporary file and
-a rename: a failed import leaves it as it was. FILE must not be open in the editor.
+files are still imported. FILE is written as import writes it: a failed or interrupted
+import leaves it as it was. FILE must not be open in the editor.
 )")
             .arg(textField(&RecipeRecord::DishName).captionText(), textField(&RecipeRecord::Ingredients).captionText(),
                  textField(&RecipeRecord::Method).captionText(), textField(&RecipeRecord::Note1).captionText(),
