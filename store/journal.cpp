@@ -117,14 +117,6 @@ bool trusted(const struct stat& st, uid_t owner)
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// One entry as it goes into the journal.
-struct Raw {
-    quint32 flags;
-    qint64 offset;
-    const char* data;
-    qint64 length;
-};
-
 } // namespace
 
 QByteArray Journal::siblingPath(const QByteArray& target, const char* suffix)
@@ -361,17 +353,17 @@ namespace
 
 // Lays out entries (the last one flagged as ending the batch) into buf, which keeps its room
 // from one batch to the next; where each one starts, relative to buf, goes into starts.
-void layOut(const std::vector<Raw>& raws, quint32 epoch, quint32 seq, quint64 key, QByteArray& buf,
+void layOut(const std::vector<Journal::Raw>& raws, quint32 epoch, quint32 seq, quint64 key, QByteArray& buf,
             std::vector<qint64>* starts)
 {
     qint64 total = 0;
-    for (const Raw& r : raws)
+    for (const Journal::Raw& r : raws)
         total += kEntryHead + r.length + kEntryTail;
     buf.resize(total);
     char* p = buf.data();
     starts->clear();
     for (size_t i = 0; i < raws.size(); ++i) {
-        const Raw& r = raws[i];
+        const Journal::Raw& r = raws[i];
         starts->push_back(p - buf.data());
         qToLittleEndian<quint32>(kEntryMagic, p);
         qToLittleEndian<quint32>(epoch, p + 4);
@@ -399,21 +391,14 @@ bool Journal::append(const std::vector<Write>& writes, qint64 truncateTo, int co
     raws.push_back({kCount, count, nullptr, 0});
 
     *unsure = false;
-    QByteArray& buf = buffer_;
-    layOut(raws, epoch_, seq_, key_, buf, &lastEntries_);
-    for (qint64& start : lastEntries_)
-        start += pos_;
-    lastSeq_ = seq_;
-    if (!writeFully(fd_, buf.constData(), buf.size(), pos_) || fileIo().fdatasync(fd_) != 0) {
-        const int first = errno ? errno : EIO;
+    if (!writeBatch(raws, err)) {
+        const int first = *err;
         // Whatever reached the journal must not be applied later.
         if (!revokeLast(err))
             *unsure = true;
         *err = first;
         return false;
     }
-    pos_ += buf.size();
-    seq_ += quint32(raws.size());
     return true;
 }
 
@@ -421,17 +406,20 @@ bool Journal::rebind(const Identity& id, int count, int* err)
 {
     char identity[kIdentitySize];
     putIdentity(id, identity);
-    const std::vector<Raw> raws = {{kRebind, 0, identity, kIdentitySize}, {kCount, count, nullptr, 0}};
-    QByteArray& buf = buffer_;
-    layOut(raws, epoch_, seq_, key_, buf, &lastEntries_);
+    return writeBatch({{kRebind, 0, identity, kIdentitySize}, {kCount, count, nullptr, 0}}, err);
+}
+
+bool Journal::writeBatch(const std::vector<Raw>& raws, int* err)
+{
+    layOut(raws, epoch_, seq_, key_, buffer_, &lastEntries_);
     for (qint64& start : lastEntries_)
         start += pos_;
     lastSeq_ = seq_;
-    if (!writeFully(fd_, buf.constData(), buf.size(), pos_) || fileIo().fdatasync(fd_) != 0) {
+    if (!writeFully(fd_, buffer_.constData(), buffer_.size(), pos_) || fileIo().fdatasync(fd_) != 0) {
         *err = errno ? errno : EIO;
         return false;
     }
-    pos_ += buf.size();
+    pos_ += buffer_.size();
     seq_ += quint32(raws.size());
     return true;
 }

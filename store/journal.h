@@ -97,7 +97,17 @@ public:
     // Closes and deletes the journal, and flushes the folder so that it stays deleted.
     void remove();
 
+    // One entry as it goes into the journal.
+    struct Raw {
+        quint32 flags;
+        qint64 offset;
+        const char* data;
+        qint64 length;
+    };
+
 private:
+    // Writes one batch after the last and flushes it; on failure it may stand there in part.
+    bool writeBatch(const std::vector<Raw>& raws, int* err);
     bool writeHeader(const Identity& id, int count, int* err);
 
     int fd_ = -1;
