@@ -1,4 +1,4 @@
-#include "icons.h"
+#include "assets/icons.h"
 
 namespace zelmora
 {

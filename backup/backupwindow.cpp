@@ -1,16 +1,16 @@
-#include "backupwindow.h"
+#include "backup/backupwindow.h"
 
-#include "backup_api.h"
-#include "backup_messages.h"
-#include "commondialog.h"
-#include "formkit.h"
-#include "icons.h"
-#include "messagebox.h"
-#include "objectnames.h"
-#include "restorewindow.h"
-#include "taborder.h"
-#include "twips.h"
-#include "windowsteps.h"
+#include "assets/icons.h"
+#include "backup/backup_messages.h"
+#include "backup/component/backup_api.h"
+#include "backup/restorewindow.h"
+#include "backup/windowsteps.h"
+#include "platform/commondialog.h"
+#include "platform/formkit.h"
+#include "platform/messagebox.h"
+#include "platform/objectnames.h"
+#include "platform/taborder.h"
+#include "platform/twips.h"
 
 #include <QCoreApplication>
 #include <QLabel>

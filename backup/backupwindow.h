@@ -1,6 +1,6 @@
 #pragma once
 
-#include "restorewindow.h"
+#include "backup/restorewindow.h"
 
 #include <QPointer>
 #include <QWidget>

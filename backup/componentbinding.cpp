@@ -1,7 +1,7 @@
-#include "componentbinding.h"
+#include "backup/componentbinding.h"
 
-#include "backup_api.h"
-#include "backup_messages.h"
+#include "backup/backup_messages.h"
+#include "backup/component/backup_api.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "backupwindow.h"
-#include "programstart.h"
+#include "backup/backupwindow.h"
+#include "platform/programstart.h"
 
 #include <QApplication>
 

@@ -1,10 +1,10 @@
-#include "windowsteps.h"
+#include "backup/windowsteps.h"
 
-#include "backup_messages.h"
-#include "commondialog.h"
-#include "componentbinding.h"
-#include "filesearch.h"
-#include "messagebox.h"
+#include "backup/backup_messages.h"
+#include "backup/componentbinding.h"
+#include "platform/commondialog.h"
+#include "platform/filesearch.h"
+#include "platform/messagebox.h"
 
 #include <QLineEdit>
 

@@ -1,18 +1,18 @@
 // Measures the editor's file work on a full recipe file against bare baselines.
 // Usage: zelmora_bench [--quick] [--dir DIR]
-#include "bench_print.h"
-#include "bench_support.h"
-#include "bench_web.h"
-#include "commondialog.h"
-#include "componentbinding.h"
-#include "cp932.h"
-#include "filecommands.h"
-#include "fulltext_bench.h"
-#include "mainwindow.h"
-#include "messagebox.h"
-#include "objectnames.h"
-#include "recipe_file.h"
-#include "recordcommands.h"
+#include "backup/componentbinding.h"
+#include "bench/bench_print.h"
+#include "bench/bench_support.h"
+#include "bench/bench_web.h"
+#include "bench/fulltext_bench.h"
+#include "editor/filecommands.h"
+#include "editor/mainwindow.h"
+#include "editor/recordcommands.h"
+#include "platform/commondialog.h"
+#include "platform/messagebox.h"
+#include "platform/objectnames.h"
+#include "store/cp932.h"
+#include "store/recipe_file.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,16 +1,16 @@
-#include "bench_print.h"
+#include "bench/bench_print.h"
 
-#include "commondialog.h"
-#include "dish_kinds.h"
-#include "filecommands.h"
-#include "mainwindow.h"
-#include "messagebox.h"
-#include "objectnames.h"
-#include "printdialog.h"
-#include "recipe_file.h"
-#include "recipeprinter.h"
-#include "text_fields.h"
-#include "zlrtool.h"
+#include "editor/filecommands.h"
+#include "editor/mainwindow.h"
+#include "platform/commondialog.h"
+#include "platform/messagebox.h"
+#include "platform/objectnames.h"
+#include "platform/printdialog.h"
+#include "print/recipeprinter.h"
+#include "store/dish_kinds.h"
+#include "store/recipe_file.h"
+#include "store/text_fields.h"
+#include "zlrtool/zlrtool.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

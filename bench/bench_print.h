@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 
 namespace bench
 {

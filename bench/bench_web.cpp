@@ -1,7 +1,7 @@
-#include "bench_web.h"
+#include "bench/bench_web.h"
 
-#include "recipe_record.h"
-#include "zlrtool.h"
+#include "store/recipe_record.h"
+#include "zlrtool/zlrtool.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,14 +1,14 @@
 // Full-text search on a file with text in every field, against grep.
-#include "fulltext_bench.h"
+#include "bench/fulltext_bench.h"
 
-#include "commondialog.h"
-#include "cp932.h"
-#include "filecommands.h"
-#include "fulltextwindow.h"
-#include "mainwindow.h"
-#include "messagebox.h"
-#include "objectnames.h"
-#include "recipe_record.h"
+#include "dialogs/fulltextwindow.h"
+#include "editor/filecommands.h"
+#include "editor/mainwindow.h"
+#include "platform/commondialog.h"
+#include "platform/messagebox.h"
+#include "platform/objectnames.h"
+#include "store/cp932.h"
+#include "store/recipe_record.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "aboutbox.h"
+#include "dialogs/aboutbox.h"
 
-#include "formkit.h"
-#include "objectnames.h"
-#include "twips.h"
-#include "windowstyle.h"
+#include "platform/formkit.h"
+#include "platform/objectnames.h"
+#include "platform/twips.h"
+#include "platform/windowstyle.h"
 
 #include <QFont>
 #include <QKeyEvent>

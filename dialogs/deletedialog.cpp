@@ -1,11 +1,11 @@
-#include "deletedialog.h"
+#include "dialogs/deletedialog.h"
 
-#include "formkit.h"
-#include "icons.h"
-#include "objectnames.h"
-#include "placeovermain.h"
-#include "twips.h"
-#include "windowstyle.h"
+#include "assets/icons.h"
+#include "dialogs/placeovermain.h"
+#include "platform/formkit.h"
+#include "platform/objectnames.h"
+#include "platform/twips.h"
+#include "platform/windowstyle.h"
 
 #include <QFrame>
 #include <QKeyEvent>

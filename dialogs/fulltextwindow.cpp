@@ -1,13 +1,13 @@
-#include "fulltextwindow.h"
+#include "dialogs/fulltextwindow.h"
 
-#include "accessibility.h"
-#include "formkit.h"
-#include "fulltext.h"
-#include "icons.h"
-#include "objectnames.h"
-#include "taborder.h"
-#include "twips.h"
-#include "windowstyle.h"
+#include "assets/icons.h"
+#include "platform/accessibility.h"
+#include "platform/formkit.h"
+#include "platform/objectnames.h"
+#include "platform/taborder.h"
+#include "platform/twips.h"
+#include "platform/windowstyle.h"
+#include "store/fulltext.h"
 
 #include <QAbstractListModel>
 #include <QApplication>

@@ -1,13 +1,13 @@
-#include "gotodialog.h"
+#include "dialogs/gotodialog.h"
 
-#include "cp932.h"
-#include "formkit.h"
-#include "icons.h"
-#include "objectnames.h"
-#include "placeovermain.h"
-#include "taborder.h"
-#include "twips.h"
-#include "windowstyle.h"
+#include "assets/icons.h"
+#include "dialogs/placeovermain.h"
+#include "platform/formkit.h"
+#include "platform/objectnames.h"
+#include "platform/taborder.h"
+#include "platform/twips.h"
+#include "platform/windowstyle.h"
+#include "store/cp932.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "optionwindow.h"
+#include "dialogs/optionwindow.h"
 
-#include "commondialog.h"
-#include "formkit.h"
-#include "objectnames.h"
-#include "process.h"
-#include "twips.h"
-#include "windowstyle.h"
+#include "platform/commondialog.h"
+#include "platform/formkit.h"
+#include "platform/objectnames.h"
+#include "platform/process.h"
+#include "platform/twips.h"
+#include "platform/windowstyle.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "placeovermain.h"
+#include "dialogs/placeovermain.h"
 
 #include <QWidget>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "recordlistwindow.h"
+#include "dialogs/recordlistwindow.h"
 
-#include "formkit.h"
-#include "icons.h"
-#include "objectnames.h"
-#include "taborder.h"
-#include "text_fields.h"
-#include "twips.h"
-#include "windowstyle.h"
+#include "assets/icons.h"
+#include "platform/formkit.h"
+#include "platform/objectnames.h"
+#include "platform/taborder.h"
+#include "platform/twips.h"
+#include "platform/windowstyle.h"
+#include "store/text_fields.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
-#include "titlewindow.h"
+#include "dialogs/titlewindow.h"
 
-#include "icons.h"
-#include "messagebox.h"
-#include "objectnames.h"
-#include "twips.h"
+#include "assets/icons.h"
+#include "platform/messagebox.h"
+#include "platform/objectnames.h"
+#include "platform/twips.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

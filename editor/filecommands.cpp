@@ -1,11 +1,11 @@
-#include "filecommands.h"
+#include "editor/filecommands.h"
 
-#include "aboutbox.h"
-#include "keys.h"
-#include "mainwindow.h"
-#include "messagebox.h"
-#include "messages.h"
-#include "optionwindow.h"
+#include "dialogs/aboutbox.h"
+#include "dialogs/optionwindow.h"
+#include "editor/mainwindow.h"
+#include "editor/messages.h"
+#include "platform/keys.h"
+#include "platform/messagebox.h"
 
 FileCommands::FileCommands(MainWindow& window) : QObject(&window), window_(window), store_(window.store()) {}
 

@@ -1,8 +1,8 @@
-#include "fulltextcommand.h"
+#include "editor/fulltextcommand.h"
 
-#include "fulltextwindow.h"
-#include "mainwindow.h"
-#include "recordcommands.h"
+#include "dialogs/fulltextwindow.h"
+#include "editor/mainwindow.h"
+#include "editor/recordcommands.h"
 
 FullTextCommand::FullTextCommand(MainWindow& window) : QObject(&window), window_(window), store_(window.store()) {}
 

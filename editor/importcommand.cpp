@@ -1,15 +1,15 @@
-#include "importcommand.h"
+#include "editor/importcommand.h"
 
-#include "mainwindow.h"
-#include "objectnames.h"
-#include "recordcommands.h"
+#include "editor/mainwindow.h"
+#include "editor/recordcommands.h"
+#include "platform/objectnames.h"
 
-#include "commondialog.h"
-#include "field_report.h"
-#include "messagebox.h"
-#include "messages.h"
-#include "oledate.h"
-#include "schema_import.h"
+#include "editor/messages.h"
+#include "platform/commondialog.h"
+#include "platform/messagebox.h"
+#include "recipeweb/field_report.h"
+#include "recipeweb/schema_import.h"
+#include "store/oledate.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "filecommands.h"
-#include "mainwindow.h"
-#include "programstart.h"
-#include "startuptrace.h"
-#include "titlewindow.h"
+#include "dialogs/titlewindow.h"
+#include "editor/filecommands.h"
+#include "editor/mainwindow.h"
+#include "editor/startuptrace.h"
+#include "platform/programstart.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recipe_record.h"
-#include "recipestore.h"
+#include "editor/recipestore.h"
+#include "store/recipe_record.h"
 
 #include <QMainWindow>
 

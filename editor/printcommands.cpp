@@ -1,11 +1,11 @@
-#include "printcommands.h"
+#include "editor/printcommands.h"
 
-#include "mainwindow.h"
+#include "editor/mainwindow.h"
 
-#include "messagebox.h"
-#include "messages.h"
-#include "printdialog.h"
-#include "recipeprinter.h"
+#include "editor/messages.h"
+#include "platform/messagebox.h"
+#include "platform/printdialog.h"
+#include "print/recipeprinter.h"
 
 #include <QFileInfo>
 #include <QPrinter>

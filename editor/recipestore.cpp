@@ -1,8 +1,8 @@
-#include "recipestore.h"
+#include "editor/recipestore.h"
 
-#include "commondialog.h"
-#include "messagebox.h"
-#include "messages.h"
+#include "editor/messages.h"
+#include "platform/commondialog.h"
+#include "platform/messagebox.h"
 
 #include <QApplication>
 #include <QDir>

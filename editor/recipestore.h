@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recipe_file.h"
+#include "store/recipe_file.h"
 
 #include <QString>
 #include <functional>

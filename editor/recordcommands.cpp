@@ -1,11 +1,11 @@
-#include "recordcommands.h"
+#include "editor/recordcommands.h"
 
-#include "deletedialog.h"
-#include "gotodialog.h"
-#include "mainwindow.h"
-#include "messagebox.h"
-#include "messages.h"
-#include "recordlistwindow.h"
+#include "dialogs/deletedialog.h"
+#include "dialogs/gotodialog.h"
+#include "dialogs/recordlistwindow.h"
+#include "editor/mainwindow.h"
+#include "editor/messages.h"
+#include "platform/messagebox.h"
 
 #include <QStringBuilder>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "selectionkeeper.h"
+#include "editor/selectionkeeper.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "startuptrace.h"
+#include "editor/startuptrace.h"
 
-#include "objectnames.h"
+#include "platform/objectnames.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "commondialog.h"
+#include "platform/commondialog.h"
 
-#include "objectnames.h"
+#include "platform/objectnames.h"
 
 #include <QComboBox>
 #include <QFileDialog>

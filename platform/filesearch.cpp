@@ -1,4 +1,4 @@
-#include "filesearch.h"
+#include "platform/filesearch.h"
 
 #include <QDir>
 #include <QFileInfo>

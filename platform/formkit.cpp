@@ -1,6 +1,6 @@
-#include "formkit.h"
+#include "platform/formkit.h"
 
-#include "twips.h"
+#include "platform/twips.h"
 
 #include <QEvent>
 #include <QFrame>

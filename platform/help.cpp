@@ -1,7 +1,7 @@
-#include "help.h"
+#include "platform/help.h"
 
-#include "messagebox.h"
-#include "objectnames.h"
+#include "platform/messagebox.h"
+#include "platform/objectnames.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "messagebox.h"
+#include "platform/messagebox.h"
 
-#include "objectnames.h"
+#include "platform/objectnames.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "printdialog.h"
+#include "platform/printdialog.h"
 
-#include "objectnames.h"
+#include "platform/objectnames.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "programstart.h"
+#include "platform/programstart.h"
 
-#include "accessibility.h"
-#include "recipe_file.h"
-#include "startup.h"
+#include "platform/accessibility.h"
+#include "store/recipe_file.h"
+#include "store/startup.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
-#include "recipeprinter.h"
+#include "print/recipeprinter.h"
 
-#include "dish_kinds.h"
-#include "oledate.h"
-#include "text_fields.h"
+#include "store/dish_kinds.h"
+#include "store/oledate.h"
+#include "store/text_fields.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
-#include "field_report.h"
+#include "recipeweb/field_report.h"
 
-#include "cp932.h"
+#include "store/cp932.h"
 
 namespace zelmora::web
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recipe_record.h"
-#include "text_fields.h"
+#include "store/recipe_record.h"
+#include "store/text_fields.h"
 
 #include <QList>
 #include <QString>

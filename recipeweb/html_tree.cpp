@@ -1,4 +1,4 @@
-#include "html_tree.h"
+#include "recipeweb/html_tree.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>

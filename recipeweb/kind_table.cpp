@@ -1,6 +1,6 @@
-#include "kind_table.h"
+#include "recipeweb/kind_table.h"
 
-#include "dish_kinds.h"
+#include "store/dish_kinds.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
-#include "page_reader.h"
+#include "recipeweb/page_reader.h"
 
-#include "html_tree.h"
+#include "recipeweb/html_tree.h"
 
 #include <QHash>
 #include <QJsonArray>

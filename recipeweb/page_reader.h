@@ -1,6 +1,6 @@
 #pragma once
 
-#include "source_file.h"
+#include "store/source_file.h"
 
 #include <QByteArray>
 #include <QJsonObject>

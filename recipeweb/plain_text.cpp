@@ -1,6 +1,6 @@
-#include "plain_text.h"
+#include "recipeweb/plain_text.h"
 
-#include "html_tree.h"
+#include "recipeweb/html_tree.h"
 
 #include <libxml/tree.h>
 

@@ -1,10 +1,10 @@
-#include "schema_export.h"
+#include "recipeweb/schema_export.h"
 
-#include "dish_kinds.h"
-#include "json_string.h"
-#include "oledate.h"
-#include "schema_import.h"
-#include "text_fields.h"
+#include "recipeweb/schema_import.h"
+#include "store/dish_kinds.h"
+#include "store/json_string.h"
+#include "store/oledate.h"
+#include "store/text_fields.h"
 
 #include <QDateTime>
 #include <QHash>

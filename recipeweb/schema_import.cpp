@@ -1,9 +1,9 @@
-#include "schema_import.h"
+#include "recipeweb/schema_import.h"
 
-#include "kind_table.h"
-#include "oledate.h"
-#include "page_reader.h"
-#include "plain_text.h"
+#include "recipeweb/kind_table.h"
+#include "recipeweb/page_reader.h"
+#include "recipeweb/plain_text.h"
+#include "store/oledate.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

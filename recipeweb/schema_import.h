@@ -1,7 +1,7 @@
 #pragma once
 
-#include "page_reader.h"
-#include "recipe_record.h"
+#include "recipeweb/page_reader.h"
+#include "store/recipe_record.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "cp932.h"
+#include "store/cp932.h"
 
 #include <cerrno>
 #include <cstring>

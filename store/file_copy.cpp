@@ -1,8 +1,8 @@
-#include "file_copy.h"
+#include "store/file_copy.h"
 
-#include "fileio.h"
-#include "recipe_file.h"
-#include "safe_replace.h"
+#include "store/fileio.h"
+#include "store/recipe_file.h"
+#include "store/safe_replace.h"
 
 #include <QFile>
 #include <cerrno>

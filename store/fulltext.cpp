@@ -1,10 +1,10 @@
-#include "fulltext.h"
+#include "store/fulltext.h"
 
-#include "cp932.h"
-#include "dish_kinds.h"
-#include "fileio.h"
-#include "recipe_record.h"
-#include "text_fields.h"
+#include "store/cp932.h"
+#include "store/dish_kinds.h"
+#include "store/fileio.h"
+#include "store/recipe_record.h"
+#include "store/text_fields.h"
 
 #include <QFile>
 #include <QtEndian>

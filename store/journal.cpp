@@ -1,7 +1,7 @@
-#include "journal.h"
+#include "store/journal.h"
 
-#include "fileio.h"
-#include "recipe_record.h"
+#include "store/fileio.h"
+#include "store/recipe_record.h"
 
 #include <QRandomGenerator>
 #include <QtEndian>

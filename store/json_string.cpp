@@ -1,4 +1,4 @@
-#include "json_string.h"
+#include "store/json_string.h"
 
 namespace zelmora
 {

@@ -1,4 +1,4 @@
-#include "oledate.h"
+#include "store/oledate.h"
 
 #include <QTimeZone>
 #include <cmath>

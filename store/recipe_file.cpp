@@ -1,8 +1,8 @@
-#include "recipe_file.h"
+#include "store/recipe_file.h"
 
-#include "cp932.h"
-#include "fileio.h"
-#include "safe_replace.h"
+#include "store/cp932.h"
+#include "store/fileio.h"
+#include "store/safe_replace.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "journal.h"
-#include "recipe_record.h"
+#include "store/journal.h"
+#include "store/recipe_record.h"
 
 #include <QString>
 #include <functional>

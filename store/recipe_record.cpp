@@ -1,6 +1,6 @@
-#include "recipe_record.h"
+#include "store/recipe_record.h"
 
-#include "cp932.h"
+#include "store/cp932.h"
 
 #include <QtEndian>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "safe_replace.h"
+#include "store/safe_replace.h"
 
-#include "fileio.h"
+#include "store/fileio.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "source_file.h"
+#include "store/source_file.h"
 
 #include <QFile>
 #include <QFileDevice>

@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "store/startup.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

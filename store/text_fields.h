@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recipe_record.h"
+#include "store/recipe_record.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Works on a recipe file the way the editor does (deletes and appends, the count written
 // after each) and says on stdout when each step starts and ends, so that a test can kill
 // it at any moment and check what is left.
-#include "crash_model.h"
-#include "recipe_file.h"
+#include "store/recipe_file.h"
+#include "tests/crash_model.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 // The steps the crash driver takes and what the file should hold after each, shared by the
 // driver and the test so both agree.
-#include "recipe_record.h"
+#include "store/recipe_record.h"
 
 #include <QList>
 #include <QRandomGenerator>

@@ -2,9 +2,9 @@
 
 // The main window on a temporary folder, with message boxes and file dialogs answered by
 // script, and the few steps the window tests take again and again.
-#include "mainwindow.h"
-#include "objectnames.h"
-#include "testsupport.h"
+#include "editor/mainwindow.h"
+#include "platform/objectnames.h"
+#include "tests/testsupport.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // each went, so that a test can run it as any user: "s N NAME" stores a recipe named NAME as
 // recipe N, "a NAME" appends one, "d N" deletes recipe N, "wait" waits for a line on stdin,
 // "kill" ends the process at once (as a crash would), "commit" writes the count and closes.
-#include "recipe_file.h"
+#include "store/recipe_file.h"
 
 #include <QCoreApplication>
 #include <QStringList>

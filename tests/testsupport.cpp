@@ -1,7 +1,7 @@
-#include "testsupport.h"
+#include "tests/testsupport.h"
 
-#include "oledate.h"
-#include "recipe_file.h"
+#include "store/oledate.h"
+#include "store/recipe_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,7 +271,7 @@ FileSizeLimit::~FileSizeLimit()
 
 } // namespace testsupport
 
-#include "zlrtool.h"
+#include "zlrtool/zlrtool.h"
 
 #include <QBuffer>
 #include <QProcess>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "commondialog.h"
-#include "fileio.h"
-#include "messagebox.h"
-#include "recipe_record.h"
+#include "platform/commondialog.h"
+#include "platform/messagebox.h"
+#include "store/fileio.h"
+#include "store/recipe_record.h"
 
 #include <QList>
 #include <QString>

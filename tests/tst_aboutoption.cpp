@@ -1,10 +1,10 @@
 // The about box and the Option window (the program launcher).
-#include "aboutbox.h"
-#include "commondialog.h"
-#include "objectnames.h"
-#include "optionwindow.h"
-#include "process.h"
-#include "testsupport.h"
+#include "dialogs/aboutbox.h"
+#include "dialogs/optionwindow.h"
+#include "platform/commondialog.h"
+#include "platform/objectnames.h"
+#include "platform/process.h"
+#include "tests/testsupport.h"
 
 #include <QApplication>
 #include <QFileDialog>

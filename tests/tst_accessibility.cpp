@@ -1,19 +1,19 @@
 // What a screen reader gets from each window through Qt's accessibility interfaces: a name
 // for every control Tab reaches, the right role, quiet clock panels and transient dialogs.
-#include "aboutbox.h"
-#include "accessibility.h"
-#include "backupwindow.h"
-#include "commondialog.h"
-#include "deletedialog.h"
-#include "editorfixture.h"
-#include "fulltextwindow.h"
-#include "gotodialog.h"
-#include "objectnames.h"
-#include "optionwindow.h"
-#include "printdialog.h"
-#include "recordlistwindow.h"
-#include "restorewindow.h"
-#include "startup.h"
+#include "backup/backupwindow.h"
+#include "backup/restorewindow.h"
+#include "dialogs/aboutbox.h"
+#include "dialogs/deletedialog.h"
+#include "dialogs/fulltextwindow.h"
+#include "dialogs/gotodialog.h"
+#include "dialogs/optionwindow.h"
+#include "dialogs/recordlistwindow.h"
+#include "platform/accessibility.h"
+#include "platform/commondialog.h"
+#include "platform/objectnames.h"
+#include "platform/printdialog.h"
+#include "store/startup.h"
+#include "tests/editorfixture.h"
 
 #include <QAccessible>
 #include <QApplication>

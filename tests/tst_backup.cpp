@@ -1,14 +1,14 @@
 // The backup tool's windows: layout, the checks before the component is called, what reaches
 // the component, the file dialogs, and the life of the restore window.
-#include "backup_api.h"
-#include "backup_messages.h"
-#include "backupwindow.h"
-#include "filesearch.h"
-#include "objectnames.h"
-#include "recipe_file.h"
-#include "restorewindow.h"
-#include "testsupport.h"
-#include "twips.h"
+#include "backup/backup_messages.h"
+#include "backup/backupwindow.h"
+#include "backup/component/backup_api.h"
+#include "backup/restorewindow.h"
+#include "platform/filesearch.h"
+#include "platform/objectnames.h"
+#include "platform/twips.h"
+#include "store/recipe_file.h"
+#include "tests/testsupport.h"
 
 #include <QApplication>
 #include <QDir>

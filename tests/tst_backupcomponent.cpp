@@ -1,13 +1,13 @@
 // The backup component: byte-for-byte copies that leave the old target intact on any failure,
 // and a backup made by the tool that the editor's store opens.
-#include "backup_api.h"
-#include "backupwindow.h"
-#include "componentbinding.h"
-#include "file_copy.h"
-#include "fileio.h"
-#include "objectnames.h"
-#include "recipe_file.h"
-#include "testsupport.h"
+#include "backup/backupwindow.h"
+#include "backup/component/backup_api.h"
+#include "backup/componentbinding.h"
+#include "platform/objectnames.h"
+#include "store/file_copy.h"
+#include "store/fileio.h"
+#include "store/recipe_file.h"
+#include "tests/testsupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // Hostile input in every box of both programs: texts far longer than their fields, characters
 // code page 932 cannot hold, control characters, a 400-digit jump, and paths full of spaces,
 // Japanese and shell metacharacters. Each is handled as typed or refused with a clear message.
-#include "backup_messages.h"
-#include "backupwindow.h"
-#include "editorfixture.h"
-#include "messages.h"
-#include "objectnames.h"
-#include "recipe_file.h"
-#include "testsupport.h"
+#include "backup/backup_messages.h"
+#include "backup/backupwindow.h"
+#include "editor/messages.h"
+#include "platform/objectnames.h"
+#include "store/recipe_file.h"
+#include "tests/editorfixture.h"
+#include "tests/testsupport.h"
 
 #include <QAction>
 #include <QApplication>

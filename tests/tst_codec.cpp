@@ -1,10 +1,10 @@
 // The byte layout of a recipe slot, the code-page-932 text fields, the table of text fields
 // and the spelling of JSON strings.
-#include "cp932.h"
-#include "json_string.h"
-#include "oledate.h"
-#include "recipe_record.h"
-#include "text_fields.h"
+#include "store/cp932.h"
+#include "store/json_string.h"
+#include "store/oledate.h"
+#include "store/recipe_record.h"
+#include "store/text_fields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

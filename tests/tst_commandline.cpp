@@ -1,11 +1,11 @@
 // The programs' command lines: --help and --version answered without a window system, usage
 // errors with status 2, and a file named to the editor opened exactly as the Open command
 // opens a chosen one.
-#include "editorfixture.h"
-#include "filecommands.h"
-#include "messages.h"
-#include "objectnames.h"
-#include "recipe_file.h"
+#include "editor/filecommands.h"
+#include "editor/messages.h"
+#include "platform/objectnames.h"
+#include "store/recipe_file.h"
+#include "tests/editorfixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The delete and jump dialogs, their placement over the main window, and the record list.
-#include "deletedialog.h"
-#include "gotodialog.h"
-#include "objectnames.h"
-#include "placeovermain.h"
-#include "recordlistwindow.h"
-#include "testsupport.h"
-#include "twips.h"
+#include "dialogs/deletedialog.h"
+#include "dialogs/gotodialog.h"
+#include "dialogs/placeovermain.h"
+#include "dialogs/recordlistwindow.h"
+#include "platform/objectnames.h"
+#include "platform/twips.h"
+#include "tests/testsupport.h"
 
 #include <QApplication>
 #include <QClipboard>

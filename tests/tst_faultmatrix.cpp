@@ -1,15 +1,15 @@
 // Every write path of both programs against the three faults a user meets: a file that can
 // only be read, a full device (the file-size limit), and a folder that cannot be written.
 // Each either works or is reported, the program goes on, and the file keeps what it held.
-#include "backup_messages.h"
-#include "backupwindow.h"
-#include "componentbinding.h"
-#include "mainwindow.h"
-#include "messages.h"
-#include "objectnames.h"
-#include "recipe_file.h"
-#include "restorewindow.h"
-#include "testsupport.h"
+#include "backup/backup_messages.h"
+#include "backup/backupwindow.h"
+#include "backup/componentbinding.h"
+#include "backup/restorewindow.h"
+#include "editor/mainwindow.h"
+#include "editor/messages.h"
+#include "platform/objectnames.h"
+#include "store/recipe_file.h"
+#include "tests/testsupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The ファイル, 編集 and ヘルプ commands and the exit question of the main window.
-#include "cp932.h"
-#include "editorfixture.h"
-#include "help.h"
-#include "mainwindow.h"
-#include "messages.h"
-#include "objectnames.h"
-#include "optionwindow.h"
-#include "recipe_file.h"
-#include "testsupport.h"
+#include "dialogs/optionwindow.h"
+#include "editor/mainwindow.h"
+#include "editor/messages.h"
+#include "platform/help.h"
+#include "platform/objectnames.h"
+#include "store/cp932.h"
+#include "store/recipe_file.h"
+#include "tests/editorfixture.h"
+#include "tests/testsupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Full-text search: folding, field and character boundaries, words, hits and the file scan.
-#include "cp932.h"
-#include "fulltext.h"
-#include "recipe_record.h"
-#include "testsupport.h"
+#include "store/cp932.h"
+#include "store/fulltext.h"
+#include "store/recipe_record.h"
+#include "tests/testsupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>

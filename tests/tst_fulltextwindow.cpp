@@ -1,9 +1,9 @@
 // The full-text search window in the editor: hits as the user types, the count, the
 // newest query winning, no file, and a pick that stores the edited recipe first.
-#include "editorfixture.h"
-#include "fulltextwindow.h"
-#include "messages.h"
-#include "objectnames.h"
+#include "dialogs/fulltextwindow.h"
+#include "editor/messages.h"
+#include "platform/objectnames.h"
+#include "tests/editorfixture.h"
 
 #include <QListView>
 #include <QMenu>

@@ -2,13 +2,13 @@
 // and with a 144-dpi font (each in a process of its own, since both are read at start-up):
 // every control's rectangle grows by the factor, and no label's text is cut at its edge in the
 // screenshot.
-#include "backupwindow.h"
-#include "editorfixture.h"
-#include "fulltextwindow.h"
-#include "icons.h"
-#include "objectnames.h"
-#include "restorewindow.h"
-#include "titlewindow.h"
+#include "assets/icons.h"
+#include "backup/backupwindow.h"
+#include "backup/restorewindow.h"
+#include "dialogs/fulltextwindow.h"
+#include "dialogs/titlewindow.h"
+#include "platform/objectnames.h"
+#include "tests/editorfixture.h"
 
 #include <QDir>
 #include <QFile>

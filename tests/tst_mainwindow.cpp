@@ -1,13 +1,13 @@
 // The main window: binding of the controls to the open file, paging, change tracking and Open.
-#include "cp932.h"
-#include "editorfixture.h"
-#include "mainwindow.h"
-#include "messages.h"
-#include "objectnames.h"
-#include "oledate.h"
-#include "recipe_file.h"
-#include "testsupport.h"
-#include "twips.h"
+#include "editor/mainwindow.h"
+#include "editor/messages.h"
+#include "platform/objectnames.h"
+#include "platform/twips.h"
+#include "store/cp932.h"
+#include "store/oledate.h"
+#include "store/recipe_file.h"
+#include "tests/editorfixture.h"
+#include "tests/testsupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 // nothing is followed, written through, applied or removed, the refusal names the file, and the
 // owner's other files keep their contents and modes. The kernel's protection of links in sticky
 // folders does not apply to such a folder, so nothing here relies on it.
-#include "recipe_file.h"
-#include "testsupport.h"
+#include "store/recipe_file.h"
+#include "tests/testsupport.h"
 
 #include <QDir>
 #include <QFile>

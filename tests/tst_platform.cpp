@@ -1,8 +1,8 @@
 // Keystrokes, program start and the help viewer of the platform layer.
-#include "help.h"
-#include "keys.h"
-#include "process.h"
-#include "testsupport.h"
+#include "platform/help.h"
+#include "platform/keys.h"
+#include "platform/process.h"
+#include "tests/testsupport.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -8,11 +8,11 @@
 // counts every recipe it stored. A step may be made to fail at one of its writes or flushes and
 // the steps after it still run; a failed step changes nothing. Each image is also opened with a
 // link planted at the journal's name, which must be neither followed nor applied.
-#include "file_copy.h"
-#include "fileio.h"
-#include "recipe_append.h"
-#include "recipe_file.h"
-#include "testsupport.h"
+#include "store/file_copy.h"
+#include "store/fileio.h"
+#include "store/recipe_file.h"
+#include "tests/testsupport.h"
+#include "zlrtool/recipe_append.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,13 +1,13 @@
 // Printing, read back from the PDF with poppler-utils: the editor's print and preview commands
 // through the code the print dialog drives, and zlrtool print as a program with no display.
-#include "cp932.h"
-#include "editorfixture.h"
-#include "messages.h"
-#include "objectnames.h"
-#include "oledate.h"
-#include "printdialog.h"
-#include "recipe_file.h"
-#include "zlrtool.h"
+#include "editor/messages.h"
+#include "platform/objectnames.h"
+#include "platform/printdialog.h"
+#include "store/cp932.h"
+#include "store/oledate.h"
+#include "store/recipe_file.h"
+#include "tests/editorfixture.h"
+#include "zlrtool/zlrtool.h"
 
 #include <QPageSize>
 #include <QPrintPreviewDialog>

@@ -1,15 +1,15 @@
 // Recipes from saved web pages and JSON-LD files, and our pages read back by a real recipe
 // library: the fixtures in tests/recipeweb/ are small hand-made pages.
-#include "editorfixture.h"
-#include "kind_table.h"
-#include "objectnames.h"
-#include "oledate.h"
-#include "recipe_file.h"
-#include "schema_export.h"
-#include "schema_import.h"
-#include "testsupport.h"
-#include "text_fields.h"
-#include "zlrtool.h"
+#include "platform/objectnames.h"
+#include "recipeweb/kind_table.h"
+#include "recipeweb/schema_export.h"
+#include "recipeweb/schema_import.h"
+#include "store/oledate.h"
+#include "store/recipe_file.h"
+#include "store/text_fields.h"
+#include "tests/editorfixture.h"
+#include "tests/testsupport.h"
+#include "zlrtool/zlrtool.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The record commands: new data, delete, jump, search and picks from the record list.
-#include "cp932.h"
-#include "editorfixture.h"
-#include "mainwindow.h"
-#include "messages.h"
-#include "objectnames.h"
-#include "recipe_file.h"
-#include "recordcommands.h"
-#include "testsupport.h"
+#include "editor/mainwindow.h"
+#include "editor/messages.h"
+#include "editor/recordcommands.h"
+#include "platform/objectnames.h"
+#include "store/cp932.h"
+#include "store/recipe_file.h"
+#include "tests/editorfixture.h"
+#include "tests/testsupport.h"
 
 #include <QAction>
 #include <QApplication>

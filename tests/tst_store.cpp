@@ -1,8 +1,8 @@
 // The recipe file store: clamps, appends, deletes, odd files and every write failure.
-#include "cp932.h"
-#include "oledate.h"
-#include "recipe_file.h"
-#include "testsupport.h"
+#include "store/cp932.h"
+#include "store/oledate.h"
+#include "store/recipe_file.h"
+#include "tests/testsupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The title frames as files, and the title window's animation driven one tick at a time.
-#include "icons.h"
-#include "objectnames.h"
-#include "testsupport.h"
-#include "titlewindow.h"
+#include "assets/icons.h"
+#include "dialogs/titlewindow.h"
+#include "platform/objectnames.h"
+#include "tests/testsupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>

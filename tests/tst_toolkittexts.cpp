@@ -1,9 +1,9 @@
 // Qt's own texts in Japanese, with the translation the three programs load at start: the
 // real file dialog with its overwrite question, and the right-click menu of the text boxes.
-#include "commondialog.h"
-#include "editorfixture.h"
-#include "objectnames.h"
-#include "startup.h"
+#include "platform/commondialog.h"
+#include "platform/objectnames.h"
+#include "store/startup.h"
+#include "tests/editorfixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

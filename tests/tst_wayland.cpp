@@ -1,8 +1,8 @@
 // The editor as a native Wayland client: run by wayland/run.sh under a headless compositor.
-#include "deletedialog.h"
-#include "editorfixture.h"
-#include "objectnames.h"
-#include "titlewindow.h"
+#include "dialogs/deletedialog.h"
+#include "dialogs/titlewindow.h"
+#include "platform/objectnames.h"
+#include "tests/editorfixture.h"
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>

@@ -1,9 +1,9 @@
 // The command-line companion: lossless round trips, the other formats, check on damaged
 // files, and errors that leave every file as it was.
-#include "cp932.h"
-#include "oledate.h"
-#include "recipe_file.h"
-#include "testsupport.h"
+#include "store/cp932.h"
+#include "store/oledate.h"
+#include "store/recipe_file.h"
+#include "tests/testsupport.h"
 
 #include <QFile>
 #include <QJsonArray>

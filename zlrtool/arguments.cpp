@@ -1,6 +1,6 @@
-#include "arguments.h"
+#include "zlrtool/arguments.h"
 
-#include "command.h"
+#include "zlrtool/command.h"
 
 namespace zlrtool
 {

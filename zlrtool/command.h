@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arguments.h"
+#include "zlrtool/arguments.h"
 
 #include <QString>
 #include <span>

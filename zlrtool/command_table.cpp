@@ -1,4 +1,4 @@
-#include "command.h"
+#include "zlrtool/command.h"
 
 namespace zlrtool
 {

@@ -1,11 +1,11 @@
 // zlrtool's own runs of the commands that zlrtool-pages holds: the whole command line goes
 // to that program, found beside this one (never through PATH), which then takes this
 // process's place with its standard input, output and exit status.
-#include "forward.h"
+#include "zlrtool/forward.h"
 
-#include "commands/separate.h"
-#include "output.h"
-#include "zlrtool.h"
+#include "zlrtool/commands/separate.h"
+#include "zlrtool/output.h"
+#include "zlrtool/zlrtool.h"
 
 #include <QCoreApplication>
 #include <QFile>

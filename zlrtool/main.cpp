@@ -1,6 +1,6 @@
 // zlrtool: Qt Core only. print and import-web are handed over to zlrtool-pages.
-#include "forward.h"
-#include "program.h"
+#include "zlrtool/forward.h"
+#include "zlrtool/program.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "output.h"
+#include "zlrtool/output.h"
 
 #include <QIODevice>
 

@@ -1,6 +1,6 @@
 // zlrtool-pages: every command of zlrtool, print and import-web included, which zlrtool
 // hands over to it.
-#include "program.h"
+#include "zlrtool/program.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

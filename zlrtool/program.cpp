@@ -1,8 +1,8 @@
-#include "program.h"
+#include "zlrtool/program.h"
 
-#include "recipe_file.h"
-#include "startup.h"
-#include "zlrtool.h"
+#include "store/recipe_file.h"
+#include "store/startup.h"
+#include "zlrtool/zlrtool.h"
 
 #include <QCoreApplication>
 #include <QFile>

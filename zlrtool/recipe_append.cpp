@@ -1,6 +1,6 @@
-#include "recipe_append.h"
+#include "zlrtool/recipe_append.h"
 
-#include "recipe_file.h"
+#include "store/recipe_file.h"
 
 #include <QFile>
 #include <QFileInfo>

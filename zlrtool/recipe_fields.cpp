@@ -1,6 +1,6 @@
-#include "recipe_fields.h"
+#include "zlrtool/recipe_fields.h"
 
-#include "oledate.h"
+#include "store/oledate.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "recipe_reading.h"
+#include "zlrtool/recipe_reading.h"
 
-#include "output.h"
-#include "source_file.h"
-#include "zlrtool.h"
+#include "store/source_file.h"
+#include "zlrtool/output.h"
+#include "zlrtool/zlrtool.h"
 
 namespace zlrtool
 {

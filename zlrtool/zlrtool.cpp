@@ -1,8 +1,8 @@
-#include "zlrtool.h"
+#include "zlrtool/zlrtool.h"
 
-#include "arguments.h"
-#include "command.h"
-#include "output.h"
+#include "zlrtool/arguments.h"
+#include "zlrtool/command.h"
+#include "zlrtool/output.h"
 
 namespace zlrtool
 {

@@ -1,4 +1,4 @@
-#include "common.h"
+#include "assets/generator/common.h"
 
 #include <QSaveFile>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "frames.h"
+#include "assets/generator/frames.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "common.h"
-#include "frames.h"
+#include "assets/generator/common.h"
+#include "assets/generator/frames.h"
 
 namespace assetgen
 {

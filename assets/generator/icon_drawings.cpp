@@ -1,5 +1,5 @@
-#include "icon_painter.h"
-#include "icons.h"
+#include "assets/generator/icon_painter.h"
+#include "assets/generator/icons.h"
 
 namespace assetgen
 {

@@ -1,6 +1,6 @@
-#include "common.h"
-#include "icon_painter.h"
-#include "icons.h"
+#include "assets/generator/common.h"
+#include "assets/generator/icon_painter.h"
+#include "assets/generator/icons.h"
 
 #include <QBuffer>
 #include <QList>

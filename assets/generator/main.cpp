@@ -4,9 +4,9 @@
 // DejaVu Serif (fonts-dejavu-core) and Noto Sans CJK JP (fonts-noto-cjk).
 //
 //   cmake -B build -DZELMORA_BUILD_ASSETGEN=ON && cmake --build build --target regenerate_assets
-#include "common.h"
-#include "frames.h"
-#include "icons.h"
+#include "assets/generator/common.h"
+#include "assets/generator/frames.h"
+#include "assets/generator/icons.h"
 
 #include <QDir>
 #include <QFont>

@@ -1,7 +1,7 @@
-#include "backupcomponent.h"
+#include "backup/component/backupcomponent.h"
 
-#include "backup_api.h"
-#include "file_copy.h"
+#include "backup/component/backup_api.h"
+#include "store/file_copy.h"
 
 #include <cstring>
 

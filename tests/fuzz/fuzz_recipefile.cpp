@@ -1,7 +1,7 @@
 // Opens arbitrary bytes as a recipe file and works through it as the editor does: count,
 // read every recipe, list the names, delete one, append one, commit. Nothing may crash,
 // and on a well-formed file every recipe the change did not touch keeps its bytes.
-#include "recipe_file.h"
+#include "store/recipe_file.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "command.h"
-#include "dish_kinds.h"
-#include "output.h"
-#include "recipe_fields.h"
-#include "recipe_reading.h"
-#include "zlrtool.h"
+#include "store/dish_kinds.h"
+#include "zlrtool/command.h"
+#include "zlrtool/output.h"
+#include "zlrtool/recipe_fields.h"
+#include "zlrtool/recipe_reading.h"
+#include "zlrtool/zlrtool.h"
 
 #include <QtEndian>
 #include <climits>

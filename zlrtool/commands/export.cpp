@@ -1,8 +1,8 @@
-#include "command.h"
-#include "formats/recipe_format.h"
-#include "output.h"
-#include "recipe_reading.h"
-#include "zlrtool.h"
+#include "zlrtool/command.h"
+#include "zlrtool/formats/recipe_format.h"
+#include "zlrtool/output.h"
+#include "zlrtool/recipe_reading.h"
+#include "zlrtool/zlrtool.h"
 
 namespace zlrtool
 {

@@ -1,8 +1,8 @@
-#include "command.h"
-#include "fulltext.h"
-#include "output.h"
-#include "recipe_reading.h"
-#include "zlrtool.h"
+#include "store/fulltext.h"
+#include "zlrtool/command.h"
+#include "zlrtool/output.h"
+#include "zlrtool/recipe_reading.h"
+#include "zlrtool/zlrtool.h"
 
 namespace zlrtool
 {

@@ -1,6 +1,6 @@
-#include "command.h"
-#include "separate.h"
-#include "text_fields.h"
+#include "store/text_fields.h"
+#include "zlrtool/command.h"
+#include "zlrtool/commands/separate.h"
 
 namespace zlrtool
 {

@@ -1,13 +1,13 @@
-#include "command.h"
-#include "field_report.h"
-#include "oledate.h"
-#include "output.h"
-#include "recipe_append.h"
-#include "recipe_fields.h"
-#include "recipe_reading.h"
-#include "schema_import.h"
-#include "separate.h"
-#include "zlrtool.h"
+#include "recipeweb/field_report.h"
+#include "recipeweb/schema_import.h"
+#include "store/oledate.h"
+#include "zlrtool/command.h"
+#include "zlrtool/commands/separate.h"
+#include "zlrtool/output.h"
+#include "zlrtool/recipe_append.h"
+#include "zlrtool/recipe_fields.h"
+#include "zlrtool/recipe_reading.h"
+#include "zlrtool/zlrtool.h"
 
 namespace zlrtool
 {

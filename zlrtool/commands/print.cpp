@@ -1,5 +1,5 @@
-#include "command.h"
-#include "separate.h"
+#include "zlrtool/command.h"
+#include "zlrtool/commands/separate.h"
 
 namespace zlrtool
 {

@@ -1,9 +1,9 @@
-#include "command.h"
-#include "output.h"
-#include "recipe_reading.h"
-#include "recipeprinter.h"
-#include "separate.h"
-#include "zlrtool.h"
+#include "print/recipeprinter.h"
+#include "zlrtool/command.h"
+#include "zlrtool/commands/separate.h"
+#include "zlrtool/output.h"
+#include "zlrtool/recipe_reading.h"
+#include "zlrtool/zlrtool.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "command.h"
+#include "zlrtool/command.h"
 
 namespace zlrtool
 {

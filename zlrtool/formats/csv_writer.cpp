@@ -1,7 +1,7 @@
-#include "dish_kinds.h"
-#include "output.h"
-#include "recipe_fields.h"
-#include "recipe_format.h"
+#include "store/dish_kinds.h"
+#include "zlrtool/formats/recipe_format.h"
+#include "zlrtool/output.h"
+#include "zlrtool/recipe_fields.h"
 
 namespace zlrtool
 {

@@ -1,10 +1,10 @@
-#include "fileio.h"
-#include "output.h"
-#include "recipe_format.h"
-#include "recipe_reading.h"
-#include "safe_replace.h"
-#include "schema_export.h"
-#include "zlrtool.h"
+#include "recipeweb/schema_export.h"
+#include "store/fileio.h"
+#include "store/safe_replace.h"
+#include "zlrtool/formats/recipe_format.h"
+#include "zlrtool/output.h"
+#include "zlrtool/recipe_reading.h"
+#include "zlrtool/zlrtool.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "json_reader.h"
+#include "zlrtool/formats/json_reader.h"
 
-#include "dish_kinds.h"
-#include "oledate.h"
-#include "recipe_fields.h"
+#include "store/dish_kinds.h"
+#include "store/oledate.h"
+#include "zlrtool/recipe_fields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "dish_kinds.h"
-#include "json_string.h"
-#include "output.h"
-#include "recipe_fields.h"
-#include "recipe_format.h"
+#include "store/dish_kinds.h"
+#include "store/json_string.h"
+#include "zlrtool/formats/recipe_format.h"
+#include "zlrtool/output.h"
+#include "zlrtool/recipe_fields.h"
 
 #include <QLocale>
 #include <algorithm>

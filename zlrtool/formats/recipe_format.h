@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recipe_file.h"
-#include "recipe_record.h"
+#include "store/recipe_file.h"
+#include "store/recipe_record.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "recipe_format.h"
+#include "zlrtool/formats/recipe_format.h"
 
 namespace zlrtool
 {

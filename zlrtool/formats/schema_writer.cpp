@@ -1,6 +1,6 @@
-#include "output.h"
-#include "recipe_format.h"
-#include "schema_export.h"
+#include "recipeweb/schema_export.h"
+#include "zlrtool/formats/recipe_format.h"
+#include "zlrtool/output.h"
 
 namespace zlrtool
 {
