@@ -10,6 +10,7 @@
 #include "store/dish_kinds.h"
 #include "store/recipe_file.h"
 #include "store/text_fields.h"
+#include "zlrtool/pages.h"
 #include "zlrtool/zlrtool.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -63,7 +64,8 @@ double runPrint(const QString& file, const QString& pdf)
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     return millisecondsOf([&] {
-        if (zlrtool::run({QStringLiteral("print"), file, QStringLiteral("--pdf"), pdf}, out, err) != 0)
+        if (zlrtool::run({QStringLiteral("print"), file, QStringLiteral("--pdf"), pdf}, out, err, nullptr,
+                         zlrtool::kPagesInProcess) != 0)
             qFatal("zlrtool print failed: %s", err.data().constData());
     });
 }

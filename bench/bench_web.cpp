@@ -1,6 +1,7 @@
 #include "bench/bench_web.h"
 
 #include "store/recipe_record.h"
+#include "zlrtool/pages.h"
 #include "zlrtool/zlrtool.h"
 
 #include <QBuffer>
@@ -119,7 +120,7 @@ void exportSection(bench::Table& table, const QString& path, int rounds)
                 out.open(QIODevice::WriteOnly);
                 err.open(QIODevice::WriteOnly);
                 if (zlrtool::run({QStringLiteral("export"), path, QStringLiteral("--format"), QLatin1String(format)},
-                                 out, err) != 0)
+                                 out, err, nullptr, zlrtool::kPagesInProcess) != 0)
                     qFatal("export failed: %s", err.data().constData());
             },
             [&] { sink += bareDecodeAll(path); }, QStringLiteral("<= 2x read + decode all"),
@@ -149,7 +150,7 @@ void importSection(bench::Table& table, const QString& dir, int rounds)
             QBuffer err;
             out.open(QIODevice::WriteOnly);
             err.open(QIODevice::WriteOnly);
-            if (zlrtool::run(args, out, err) != 0)
+            if (zlrtool::run(args, out, err, nullptr, zlrtool::kPagesInProcess) != 0)
                 qFatal("import-web failed: %s", err.data().constData());
         },
         [&] {

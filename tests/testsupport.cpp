@@ -271,6 +271,7 @@ FileSizeLimit::~FileSizeLimit()
 
 } // namespace testsupport
 
+#include "zlrtool/pages.h"
 #include "zlrtool/zlrtool.h"
 
 #include <QBuffer>
@@ -286,7 +287,7 @@ ProgramResult runZlrtool(const QStringList& args, const QByteArray& input)
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     in.open(QIODevice::ReadOnly);
-    const int status = zlrtool::run(args, out, err, &in);
+    const int status = zlrtool::run(args, out, err, &in, zlrtool::kPagesInProcess);
     return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data()), out.data()};
 }
 

@@ -3,7 +3,6 @@
 // process's place with its standard input, output and exit status.
 #include "zlrtool/forward.h"
 
-#include "zlrtool/commands/separate.h"
 #include "zlrtool/output.h"
 #include "zlrtool/zlrtool.h"
 
@@ -21,6 +20,13 @@ namespace
 
 char** arguments = nullptr;
 
+} // namespace
+
+void rememberArguments(char** argv)
+{
+    arguments = argv;
+}
+
 int handOver(const Invocation& call)
 {
     const QByteArray program =
@@ -36,23 +42,6 @@ int handOver(const Invocation& call)
     call.err << "zlrtool: cannot run " << QFile::decodeName(program) << ": "
              << QString::fromLocal8Bit(std::strerror(err)) << '\n';
     return Failed;
-}
-
-} // namespace
-
-void rememberArguments(char** argv)
-{
-    arguments = argv;
-}
-
-int runPrint(const Invocation& call)
-{
-    return handOver(call);
-}
-
-int runImportWeb(const Invocation& call)
-{
-    return handOver(call);
 }
 
 } // namespace zlrtool

@@ -8,5 +8,5 @@ int main(int argc, char* argv[])
 {
     zlrtool::rememberArguments(argv);
     QCoreApplication app(argc, argv);
-    return zlrtool::runCommandLine();
+    return zlrtool::runCommandLine(zlrtool::kPagesHandedOver);
 }

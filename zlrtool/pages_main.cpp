@@ -1,5 +1,6 @@
 // zlrtool-pages: every command of zlrtool, print and import-web included, which zlrtool
 // hands over to it.
+#include "zlrtool/pages.h"
 #include "zlrtool/program.h"
 
 #include <QCoreApplication>
@@ -18,5 +19,5 @@ int main(int argc, char* argv[])
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    return zlrtool::runCommandLine();
+    return zlrtool::runCommandLine(zlrtool::kPagesInProcess);
 }

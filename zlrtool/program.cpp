@@ -11,7 +11,7 @@
 namespace zlrtool
 {
 
-int runCommandLine()
+int runCommandLine(const PageRuns& pages)
 {
     QCoreApplication::setApplicationName(QStringLiteral("zlrtool"));
     QCoreApplication::setApplicationVersion(zelmora::programVersion());
@@ -27,7 +27,7 @@ int runCommandLine()
         std::printf("zlrtool %s\n", qPrintable(zelmora::programVersion()));
         return 0;
     }
-    const int status = run(args, out, err, &in);
+    const int status = run(args, out, err, &in, pages);
     out.flush();
     err.flush();
     return status;

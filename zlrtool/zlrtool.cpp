@@ -36,7 +36,7 @@ Exit status: 0 done, 1 check found problems (find: no recipe matched), 2 bad arg
 
 } // namespace
 
-int run(const QStringList& args, QIODevice& outDevice, QIODevice& errDevice, QIODevice* in)
+int run(const QStringList& args, QIODevice& outDevice, QIODevice& errDevice, QIODevice* in, const PageRuns& pages)
 {
     Output out(outDevice), err(errDevice);
     auto usage = [&](const QString& what, const QString& help) {
@@ -65,7 +65,7 @@ int run(const QStringList& args, QIODevice& outDevice, QIODevice& errDevice, QIO
     case ParsedArguments::Run:
         break;
     }
-    return cmd->run(Invocation{parsed.args, out, err, in});
+    return cmd->run(Invocation{parsed.args, out, err, in, pages});
 }
 
 } // namespace zlrtool

@@ -7,6 +7,8 @@ class QIODevice;
 namespace zlrtool
 {
 
+struct PageRuns;
+
 // Exit statuses of the program.
 enum Status {
     Ok = 0,       // done; for check: the file is clean
@@ -17,7 +19,8 @@ enum Status {
 };
 
 // Runs one command line (the arguments after the program name). Output and messages are
-// UTF-8; in is standard input, read when import is given "-" as its JSON file.
-int run(const QStringList& args, QIODevice& out, QIODevice& err, QIODevice* in = nullptr);
+// UTF-8; in is standard input, read when import is given "-" as its JSON file; pages runs
+// print and import-web.
+int run(const QStringList& args, QIODevice& out, QIODevice& err, QIODevice* in, const PageRuns& pages);
 
 } // namespace zlrtool

@@ -1,6 +1,5 @@
 #include "store/text_fields.h"
 #include "zlrtool/command.h"
-#include "zlrtool/commands/separate.h"
 
 namespace zlrtool
 {
@@ -38,7 +37,7 @@ import leaves it as it was. FILE must not be open in the editor.
     .positionals = 2,
     .orMore = true,
     .options = {},
-    .run = &runImportWeb,
+    .run = [](const Invocation& call) { return call.pages.importWeb(call); },
 };
 
 } // namespace zlrtool

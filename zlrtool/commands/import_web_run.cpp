@@ -2,8 +2,8 @@
 #include "recipeweb/schema_import.h"
 #include "store/oledate.h"
 #include "zlrtool/command.h"
-#include "zlrtool/commands/separate.h"
 #include "zlrtool/output.h"
+#include "zlrtool/pages.h"
 #include "zlrtool/recipe_append.h"
 #include "zlrtool/recipe_fields.h"
 #include "zlrtool/recipe_reading.h"
@@ -14,7 +14,7 @@ namespace zlrtool
 
 using zelmora::RecipeRecord;
 
-int runImportWeb(const Invocation& call)
+int importWebInProcess(const Invocation& call)
 {
     const QStringList pages = call.args.positionals.mid(0, call.args.positionals.size() - 1);
     const QString path = call.args.positionals.last();

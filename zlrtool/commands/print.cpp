@@ -1,5 +1,4 @@
 #include "zlrtool/command.h"
-#include "zlrtool/commands/separate.h"
 
 namespace zlrtool
 {
@@ -29,7 +28,7 @@ FILE is only read: it is never created, changed or locked.
 )"),
     .positionals = 1,
     .options = kOptions,
-    .run = &runPrint,
+    .run = [](const Invocation& call) { return call.pages.print(call); },
 };
 
 } // namespace zlrtool

@@ -1,7 +1,7 @@
 #include "print/recipeprinter.h"
 #include "zlrtool/command.h"
-#include "zlrtool/commands/separate.h"
 #include "zlrtool/output.h"
+#include "zlrtool/pages.h"
 #include "zlrtool/recipe_reading.h"
 #include "zlrtool/zlrtool.h"
 
@@ -46,7 +46,7 @@ std::optional<QList<int>> parseRecipes(const QString& list, int count, QString* 
 
 } // namespace
 
-int runPrint(const Invocation& call)
+int printInProcess(const Invocation& call)
 {
     const QString& path = call.args.positionals[0];
     const QString pdf = call.args.value("--pdf");
