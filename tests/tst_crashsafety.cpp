@@ -1,7 +1,7 @@
 // A process killed at any moment during deletes and appends loses no recipe that was counted.
 #include "store/recipe_file.h"
 #include "tests/crash_model.h"
-#include "tests/testsupport.h"
+#include "tests/storetestsupport.h"
 
 #include <QCoreApplication>
 #include <QProcess>

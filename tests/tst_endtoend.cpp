@@ -1,7 +1,7 @@
 // The real programs under an X server, driven by keystrokes as a user would drive them.
 // The test starts its own Xvfb; the children get that real display, not offscreen.
 #include "store/recipe_file.h"
-#include "tests/testsupport.h"
+#include "tests/storetestsupport.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>

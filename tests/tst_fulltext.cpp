@@ -2,7 +2,7 @@
 #include "store/cp932.h"
 #include "store/fulltext.h"
 #include "store/recipe_record.h"
-#include "tests/testsupport.h"
+#include "tests/storetestsupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>

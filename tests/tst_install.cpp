@@ -1,7 +1,7 @@
 // `cmake --install` into a temporary prefix: the programs, what they need beside them, their
 // desktop entries with icons, the file types, the software-centre listing and the manual pages,
 // each read by the desktop's own tools.
-#include "tests/testsupport.h"
+#include "tests/storetestsupport.h"
 
 #include <QDir>
 #include <QFileInfo>

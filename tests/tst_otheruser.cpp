@@ -4,7 +4,7 @@
 // owner's other files keep their contents and modes. The kernel's protection of links in sticky
 // folders does not apply to such a folder, so nothing here relies on it.
 #include "store/recipe_file.h"
-#include "tests/testsupport.h"
+#include "tests/storetestsupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The Debian package: tools/package makes it from this build, lintian finds no error in it,
 // its fields are right, and unpacked into a throw-away root it holds the installed tree and
 // its programs run from there.
-#include "tests/testsupport.h"
+#include "tests/storetestsupport.h"
 
 #include <QDir>
 #include <QFileInfo>

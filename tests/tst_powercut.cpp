@@ -11,7 +11,7 @@
 #include "store/file_copy.h"
 #include "store/fileio.h"
 #include "store/recipe_file.h"
-#include "tests/testsupport.h"
+#include "tests/storetestsupport.h"
 #include "zlrtool/recipe_append.h"
 
 #include <QDir>

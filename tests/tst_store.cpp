@@ -2,7 +2,7 @@
 #include "store/cp932.h"
 #include "store/oledate.h"
 #include "store/recipe_file.h"
-#include "tests/testsupport.h"
+#include "tests/storetestsupport.h"
 
 #include <QDir>
 #include <QFile>
