@@ -10,20 +10,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 namespace testsupport
 {
 
-class EditorFixture
+class EditorFixture : public TemporaryFolder
 {
 protected:
     // From a test's init() and cleanup().
     void setUpEditor()
     {
-        dir_ = std::make_unique<QTemporaryDir>();
+        makeFolder();
         messages_ = std::make_unique<MessageRecorder>();
         dialogs_ = std::make_unique<FileDialogScript>();
         window_ = std::make_unique<MainWindow>();
@@ -34,7 +33,7 @@ protected:
         window_.reset();
         dialogs_.reset();
         messages_.reset();
-        dir_.reset();
+        removeFolder();
     }
 
     template <typename T> T* child(const char* name) const
@@ -56,10 +55,9 @@ protected:
     }
     QString fixture(int count, const char* file = "recipes.zlr")
     {
-        return writeRecipeFile(dir_->filePath(QString::fromLatin1(file)), count);
+        return writeRecipeFile(path(QString::fromLatin1(file)), count);
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<MessageRecorder> messages_;
     std::unique_ptr<FileDialogScript> dialogs_;
     std::unique_ptr<MainWindow> window_;

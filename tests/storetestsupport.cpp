@@ -14,6 +14,13 @@
 namespace testsupport
 {
 
+bool TemporaryFolder::makeFolder(const QString& under)
+{
+    dir_ = under.isEmpty() ? std::make_unique<QTemporaryDir>()
+                           : std::make_unique<QTemporaryDir>(QDir(under).filePath(QStringLiteral("XXXXXX")));
+    return dir_->isValid();
+}
+
 FailingDisk::FailingDisk(int at, bool dying) : at_(at), dying_(dying)
 {
     zelmora::setFileIo(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-// What tests of the store need: sample recipe files and their bytes, a
+// What tests of the store need: a temporary folder, sample recipe files and their bytes, a
 // failing disk, a lowered file-size limit, another user, and programs run as processes.
 #include "store/fileio.h"
 #include "store/recipe_record.h"
@@ -15,6 +15,21 @@
 
 namespace testsupport
 {
+
+// A new, empty temporary folder, made from a test class's init() (or initTestCase()) and
+// removed with its contents from its cleanup() or with the test object. Test classes derive
+// from it.
+class TemporaryFolder
+{
+protected:
+    // Makes the folder, inside under when given; false when it cannot be made.
+    bool makeFolder(const QString& under = {});
+    void removeFolder() { dir_.reset(); }
+    // name inside the folder.
+    QString path(const QString& name) const { return dir_->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
 
 // A failing disk under the store while alive: change number `at` (a write, copy, cut, flush
 // or rename, counted from 1) fails with EIO, a write or copy after doing half its bytes; when

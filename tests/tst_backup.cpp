@@ -17,14 +17,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
 
 using namespace testsupport;
 
-class TestBackup : public QObject
+class TestBackup : public QObject, public TemporaryFolder
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -51,7 +50,6 @@ private Q_SLOTS:
     void realDialogs();
 
 private:
-    QString path(const QString& name) const { return dir_->filePath(name); }
     template <typename T> static T* child(QWidget* w, const char* name)
     {
         T* c = w->findChild<T*>(QString::fromLatin1(name));
@@ -77,7 +75,6 @@ private:
     // Runs the event loop as the program would, with a guard against a loop that never ends.
     int exec(const std::function<void()>& first);
 
-    std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<MessageRecorder> messages_;
     std::unique_ptr<FileDialogScript> dialogs_;
     std::unique_ptr<BackupWindow> window_;
@@ -85,7 +82,7 @@ private:
 
 void TestBackup::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
+    makeFolder();
     messages_ = std::make_unique<MessageRecorder>();
     dialogs_ = std::make_unique<FileDialogScript>();
     window_ = std::make_unique<BackupWindow>();
@@ -98,7 +95,7 @@ void TestBackup::cleanup()
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
     dialogs_.reset();
     messages_.reset();
-    dir_.reset();
+    removeFolder();
 }
 
 int TestBackup::exec(const std::function<void()>& first)

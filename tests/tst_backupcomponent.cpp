@@ -13,13 +13,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 
 using namespace testsupport;
 
-class TestBackupComponent : public QObject
+class TestBackupComponent : public QObject, public TemporaryFolder
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -43,7 +42,6 @@ private Q_SLOTS:
     void toolBackupOpensInStore();
 
 private:
-    QString path(const QString& name) const { return dir_->filePath(name); }
     // A recipe file with stale bytes after its last slot, which a copy must keep too.
     QString fixture(const QString& name, int count);
     bool run(const char* operation, const QString& from, const QString& to);
@@ -52,14 +50,13 @@ private:
         return QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QObject> owner_;
     QObject* copy_ = nullptr;
 };
 
 void TestBackupComponent::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
+    makeFolder();
     owner_ = std::make_unique<QObject>();
     QString message;
     copy_ = componentbinding::create(owner_.get(), &message);
@@ -69,7 +66,7 @@ void TestBackupComponent::init()
 void TestBackupComponent::cleanup()
 {
     owner_.reset();
-    dir_.reset();
+    removeFolder();
 }
 
 QString TestBackupComponent::fixture(const QString& name, int count)

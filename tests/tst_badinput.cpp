@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
@@ -104,7 +103,6 @@ private Q_SLOTS:
     void refusesWhatIsNoFile();
 
 private:
-    QString path(const QString& name) const { return dir_->filePath(name); }
     QWidget* box(const char* name) const { return window_->findChild<QWidget*>(QString::fromLatin1(name)); }
     QString text(const char* name) const;
     void setText(const char* name, const QString& t);

@@ -118,7 +118,7 @@ int printClipboard(int argc, char** argv)
 
 } // namespace
 
-class TestEndToEnd : public QObject
+class TestEndToEnd : public QObject, public TemporaryFolder
 {
     Q_OBJECT
 
@@ -137,7 +137,6 @@ private Q_SLOTS:
     void countOnReopen();
 
 private:
-    QString path(const QString& name) const { return dir_.filePath(name); }
     void endChildren();
     QProcess* start(const QString& program, const QStringList& args = {});
     void bindCharacters(const QString& text);
@@ -179,7 +178,6 @@ private:
     void killEditor(QProcess* editor);
     void settle() { QThread::msleep(300); }
 
-    QTemporaryDir dir_;
     QList<QProcess*> children_;
     QProcess* xserver_ = nullptr;
     QString mainWindow_; // the editor's main window, once it is up
@@ -188,7 +186,7 @@ private:
 
 void TestEndToEnd::initTestCase()
 {
-    QVERIFY(dir_.isValid());
+    QVERIFY(makeFolder());
     fourRecipes_ = writeRecipeFile(path(QStringLiteral("four recipes.zlr")), 4);
     QVERIFY(!fourRecipes_.isEmpty());
     // An X server of our own on a display it picks itself, so that runs side by side never share one.
@@ -303,7 +301,7 @@ QProcess* TestEndToEnd::start(const QString& program, const QStringList& args)
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     p->setProcessEnvironment(env);
-    p->setWorkingDirectory(dir_.path());
+    p->setWorkingDirectory(dir_->path());
     p->setProcessChannelMode(QProcess::ForwardedChannels);
     p->start(QDir(binDir).filePath(program), args);
     children_ << p;

@@ -37,7 +37,7 @@ void chmodPath(const QString& path, mode_t mode)
 
 } // namespace
 
-class TestFaultMatrix : public QObject
+class TestFaultMatrix : public QObject, public TemporaryFolder
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -52,14 +52,12 @@ private Q_SLOTS:
     void backupWrites();
 
 private:
-    QString path(const QString& name) const { return dir_->filePath(name); }
     QStringList entries() const { return QDir(path("data")).entryList(QDir::Files | QDir::Hidden); }
     // Puts the fault in place around fn: permissions for the folder and file, the user, the limit.
     bool underFault(Fault fault, const QString& file, const std::function<void()>& fn);
 
     // The backup component and the fixtures, where "nobody" can reach them wherever the build is.
     std::unique_ptr<QTemporaryDir> shared_;
-    std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<MessageRecorder> messages_;
     std::unique_ptr<FileDialogScript> dialogs_;
 };
@@ -75,7 +73,7 @@ void TestFaultMatrix::initTestCase()
 
 void TestFaultMatrix::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>(QDir(shared_->path()).filePath(QStringLiteral("XXXXXX")));
+    makeFolder(shared_->path());
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("data")));
     shareWithEveryone(dir_->path());
     messages_ = std::make_unique<MessageRecorder>();
@@ -87,7 +85,7 @@ void TestFaultMatrix::cleanup()
     chmodPath(path("data"), 0755);
     dialogs_.reset();
     messages_.reset();
-    dir_.reset();
+    removeFolder();
     QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 

@@ -128,7 +128,7 @@ int inkRight(const QImage& image)
 
 } // namespace
 
-class TestHiDpi : public QObject
+class TestHiDpi : public QObject, public testsupport::TemporaryFolder
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -139,7 +139,6 @@ private Q_SLOTS:
 
 private:
     bool run(const QString& dir, const char* variable, const char* value);
-    QTemporaryDir dir_;
 };
 
 bool TestHiDpi::run(const QString& dir, const char* variable, const char* value)
@@ -157,9 +156,10 @@ bool TestHiDpi::run(const QString& dir, const char* variable, const char* value)
 
 void TestHiDpi::initTestCase()
 {
-    QVERIFY(run(dir_.filePath(QStringLiteral("1")), "QT_SCALE_FACTOR", "1"));
-    QVERIFY(run(dir_.filePath(QStringLiteral("scale2")), "QT_SCALE_FACTOR", "2"));
-    QVERIFY(run(dir_.filePath(QStringLiteral("font144")), "QT_FONT_DPI", "144"));
+    makeFolder();
+    QVERIFY(run(path(QStringLiteral("1")), "QT_SCALE_FACTOR", "1"));
+    QVERIFY(run(path(QStringLiteral("scale2")), "QT_SCALE_FACTOR", "2"));
+    QVERIFY(run(path(QStringLiteral("font144")), "QT_FONT_DPI", "144"));
 }
 
 void TestHiDpi::scaled_data()
@@ -178,8 +178,8 @@ void TestHiDpi::scaled()
     QFETCH(QString, window);
     QFETCH(QString, run);
     QFETCH(double, factor);
-    const QString one = dir_.filePath(QStringLiteral("1/") + window);
-    const QString two = dir_.filePath(run + QLatin1Char('/') + window);
+    const QString one = path(QStringLiteral("1/") + window);
+    const QString two = path(run + QLatin1Char('/') + window);
     const QImage image1(one + QStringLiteral(".png"));
     const QImage image2(two + QStringLiteral(".png"));
     // Whole pixels: a scaled length may be rounded either way.

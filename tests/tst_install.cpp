@@ -11,12 +11,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace testsupport;
 
-class TestInstall : public QObject
+class TestInstall : public QObject, public TemporaryFolder
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -32,19 +31,18 @@ private Q_SLOTS:
     void installedEditorStarts();
 
 private:
-    QString path(const QString& relative) const { return prefix_.filePath(relative); }
     // Runs a tool; its exit status, with what it printed in output.
     static int run(const QString& program, const QStringList& args, QString* output,
                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
-    QTemporaryDir prefix_;
 };
 
 void TestInstall::initTestCase()
 {
-    QVERIFY(prefix_.isValid());
+    // The folder is the installation's prefix.
+    QVERIFY(makeFolder());
     const ProgramResult install = runProgram(
         QStringLiteral(ZELMORA_CMAKE_COMMAND),
-        {QStringLiteral("--install"), QStringLiteral(ZELMORA_BUILD_DIR), QStringLiteral("--prefix"), prefix_.path()},
+        {QStringLiteral("--install"), QStringLiteral(ZELMORA_BUILD_DIR), QStringLiteral("--prefix"), dir_->path()},
         QProcessEnvironment::systemEnvironment(), {}, 120000, QProcess::MergedChannels);
     QVERIFY2(install.status == 0, qPrintable(install.out));
     // The file-type lookups below see this prefix's types only, as a desktop with it on its path.
@@ -225,7 +223,7 @@ void TestInstall::installedEditorStarts()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     editor.setProcessEnvironment(env);
-    editor.setWorkingDirectory(prefix_.path());
+    editor.setWorkingDirectory(dir_->path());
     editor.start(path(QStringLiteral("bin/zelmora")), {});
     QVERIFY(editor.waitForStarted());
     QVERIFY2(!editor.waitForFinished(1000), editor.readAllStandardError().constData());

@@ -7,12 +7,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace testsupport;
 
-class TestPackage : public QObject
+class TestPackage : public QObject, public TemporaryFolder
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -28,7 +27,6 @@ private Q_SLOTS:
 private:
     // Runs a program; its exit status, with its standard output (and error, when merged) in output.
     static int run(const QString& program, const QStringList& args, QString* output, bool merged = true);
-    QTemporaryDir dir_;
     QString deb_;
     QString root_;
 };
@@ -43,18 +41,18 @@ int TestPackage::run(const QString& program, const QStringList& args, QString* o
 
 void TestPackage::initTestCase()
 {
-    QVERIFY(dir_.isValid());
+    QVERIFY(makeFolder());
     QString out;
     const ProgramResult package = runProgram(
         QStringLiteral(ZELMORA_SOURCE_DIR "/tools/package"),
-        {QStringLiteral("--from-build"), QStringLiteral(ZELMORA_BUILD_DIR), QStringLiteral("--output"), dir_.path()},
+        {QStringLiteral("--from-build"), QStringLiteral(ZELMORA_BUILD_DIR), QStringLiteral("--output"), dir_->path()},
         QProcessEnvironment::systemEnvironment(), {}, 600000);
     QVERIFY2(package.status == 0, qPrintable(package.err));
     deb_ = package.out.trimmed();
     QVERIFY2(QFileInfo(deb_).isFile(), qPrintable(deb_));
     QVERIFY(QFileInfo(deb_).fileName().startsWith(QStringLiteral("zelmora_" ZELMORA_VERSION "_")));
 
-    root_ = dir_.filePath(QStringLiteral("root"));
+    root_ = path(QStringLiteral("root"));
     QCOMPARE(run(QStringLiteral("dpkg"), {QStringLiteral("-x"), deb_, root_}, &out), 0);
 }
 

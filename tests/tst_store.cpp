@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 #include <cstring>
@@ -19,7 +18,7 @@
 using namespace zelmora;
 using namespace testsupport;
 
-class TestStore : public QObject
+class TestStore : public QObject, public TemporaryFolder
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -63,16 +62,11 @@ private Q_SLOTS:
     void oleDateWithoutTimeZone();
     void trimmedDecodeMatches_data();
     void trimmedDecodeMatches();
-
-private:
-    QString path(const QString& name) const { return dir_->filePath(name); }
-    std::unique_ptr<QTemporaryDir> dir_;
 };
 
 void TestStore::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    QVERIFY(makeFolder());
 }
 
 void TestStore::slotOffsets()

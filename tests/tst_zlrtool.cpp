@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 #include <sys/stat.h>
@@ -78,7 +77,7 @@ QString writeFixture(const QString& path)
 
 } // namespace
 
-class TestZlrtool : public QObject
+class TestZlrtool : public QObject, public TemporaryFolder
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -106,16 +105,11 @@ private Q_SLOTS:
     void help();
     void find_data();
     void find();
-
-private:
-    QString path(const QString& name) const { return dir_->filePath(name); }
-    std::unique_ptr<QTemporaryDir> dir_;
 };
 
 void TestZlrtool::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    QVERIFY(makeFolder());
 }
 
 void TestZlrtool::jsonRoundTripIsByteIdentical_data()
