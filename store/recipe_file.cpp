@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QtEndian>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -283,11 +282,6 @@ bool RecipeFile::close()
     readOnly_ = false;
     noJournal_ = unshared_ = false;
     return ok;
-}
-
-void ignoreFileSizeSignal()
-{
-    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace zelmora

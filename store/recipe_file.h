@@ -174,8 +174,4 @@ private:
     gid_t group_ = 0;
 };
 
-// A write past the file-size limit raises SIGXFSZ, which would end the program; the
-// programs ignore it so such a write fails like any other.
-void ignoreFileSizeSignal();
-
 } // namespace zelmora
