@@ -1,8 +1,7 @@
 #include "platform/programstart.h"
 
 #include "platform/accessibility.h"
-#include "store/recipe_file.h"
-#include "store/startup.h"
+#include "startup/startup.h"
 
 #include <QApplication>
 

@@ -3,6 +3,7 @@
 #include "store/journal.h"
 #include "store/recipe_record.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -124,11 +125,15 @@ private:
         QByteArray bytes;
     };
 
+    // Opening, recovery and the header (recipe_file.cpp).
     bool fail(Error e, int errnum = 0);
+    bool foreign(const QByteArray& path);
     bool readSlot(int slot, char* buf, qsizetype* got);
     bool openPath(const QString& path, bool forReading);
     bool finishInterrupted(bool forReading);
     bool loadHeader(qint64 fileSize);
+
+    // The change engine: journaled changes and their undo (recipe_change.cpp).
     // Opens a journal where the folder takes one, keeping count as the count after the last change.
     bool ensureJournal(int count);
     // Writes the counted slots the file lacks before offset to as blank recipes, in changes of
@@ -140,12 +145,13 @@ private:
     // the file gets back what it held (before, where the caller knows it; read otherwise).
     bool change(const std::vector<Change>& writes, qint64 truncateTo, int countAfter,
                 const std::vector<Change>* before = nullptr);
-    bool foreign(const QByteArray& path);
-    bool moveDownInPlace(qint64 from, qint64 end, qint64 cutTo);
-    bool rewriteWithout(qint64 from, qint64 end, qint64 cutTo);
     void keepCountAfterCheckpointFailed(int count);
     bool failedChange(int errnum);
     bool closeAfterFailure(int errnum);
+
+    // The two kinds of delete (recipe_delete.cpp).
+    bool moveDownInPlace(qint64 from, qint64 end, qint64 cutTo);
+    bool rewriteWithout(qint64 from, qint64 end, qint64 cutTo);
 
     int fd_ = -1;
     QByteArray target_; // the file itself (links resolved): where the journal and a rewrite go
@@ -167,9 +173,5 @@ private:
     uid_t owner_ = 0;
     gid_t group_ = 0;
 };
-
-// A write past the file-size limit raises SIGXFSZ, which would end the program; the
-// programs ignore it so such a write fails like any other.
-void ignoreFileSizeSignal();
 
 } // namespace zelmora

@@ -12,7 +12,7 @@
 #include "platform/commondialog.h"
 #include "platform/objectnames.h"
 #include "platform/printdialog.h"
-#include "store/startup.h"
+#include "startup/startup.h"
 #include "tests/editorfixture.h"
 
 #include <QAccessible>

@@ -7,6 +7,7 @@
 #include "platform/filesearch.h"
 #include "platform/objectnames.h"
 #include "platform/twips.h"
+#include "startup/startup.h"
 #include "store/recipe_file.h"
 #include "tests/testsupport.h"
 

@@ -4,6 +4,7 @@
 #include "backup/component/backup_api.h"
 #include "backup/componentbinding.h"
 #include "platform/objectnames.h"
+#include "startup/startup.h"
 #include "store/file_copy.h"
 #include "store/fileio.h"
 #include "store/recipe_file.h"

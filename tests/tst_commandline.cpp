@@ -4,6 +4,7 @@
 #include "editor/filecommands.h"
 #include "editor/messages.h"
 #include "platform/objectnames.h"
+#include "startup/startup.h"
 #include "store/recipe_file.h"
 #include "tests/editorfixture.h"
 

@@ -8,6 +8,7 @@
 #include "editor/mainwindow.h"
 #include "editor/messages.h"
 #include "platform/objectnames.h"
+#include "startup/startup.h"
 #include "store/recipe_file.h"
 #include "tests/testsupport.h"
 

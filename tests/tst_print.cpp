@@ -3,6 +3,7 @@
 #include "editor/messages.h"
 #include "platform/objectnames.h"
 #include "platform/printdialog.h"
+#include "startup/startup.h"
 #include "store/cp932.h"
 #include "store/oledate.h"
 #include "store/recipe_file.h"

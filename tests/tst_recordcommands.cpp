@@ -3,6 +3,7 @@
 #include "editor/messages.h"
 #include "editor/recordcommands.h"
 #include "platform/objectnames.h"
+#include "startup/startup.h"
 #include "store/cp932.h"
 #include "store/recipe_file.h"
 #include "tests/editorfixture.h"

@@ -1,4 +1,5 @@
 // The recipe file store: clamps, appends, deletes, odd files and every write failure.
+#include "startup/startup.h"
 #include "store/cp932.h"
 #include "store/oledate.h"
 #include "store/recipe_file.h"

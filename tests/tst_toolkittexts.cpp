@@ -2,7 +2,7 @@
 // real file dialog with its overwrite question, and the right-click menu of the text boxes.
 #include "platform/commondialog.h"
 #include "platform/objectnames.h"
-#include "store/startup.h"
+#include "startup/startup.h"
 #include "tests/editorfixture.h"
 
 #include <QAbstractItemView>

@@ -1,5 +1,6 @@
 // The command-line companion: lossless round trips, the other formats, check on damaged
 // files, and errors that leave every file as it was.
+#include "startup/startup.h"
 #include "store/cp932.h"
 #include "store/oledate.h"
 #include "store/recipe_file.h"

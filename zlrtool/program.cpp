@@ -1,7 +1,6 @@
 #include "zlrtool/program.h"
 
-#include "store/recipe_file.h"
-#include "store/startup.h"
+#include "startup/startup.h"
 #include "zlrtool/zlrtool.h"
 
 #include <QCoreApplication>

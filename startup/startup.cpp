@@ -1,9 +1,10 @@
-#include "store/startup.h"
+#include "startup/startup.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <csignal>
 #include <cstdio>
 
 namespace zelmora
@@ -110,6 +111,11 @@ std::optional<int> readCommandLine(const QStringList& args, const ProgramUsage& 
         *file = QFileInfo(arg).absoluteFilePath();
     }
     return std::nullopt;
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace zelmora

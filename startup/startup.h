@@ -40,4 +40,8 @@ std::optional<int> answerInfoOptions(int argc, const char* const* argv, const Pr
 // absolute path of the file named, or empty, and returns nothing.
 std::optional<int> readCommandLine(const QStringList& args, const ProgramUsage& usage, QString* file);
 
+// A write past the file-size limit raises SIGXFSZ, which would end the program; the
+// programs ignore it so such a write fails like any other.
+void ignoreFileSizeSignal();
+
 } // namespace zelmora

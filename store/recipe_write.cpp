@@ -1,0 +1,112 @@
+#include "store/recipe_file.h"
+
+#include "store/fileio.h"
+#include "store/recipe_file_parts.h"
+
+#include <cerrno>
+
+namespace zelmora
+{
+
+using namespace recipe_file_parts;
+
+bool RecipeFile::writeRecord(int n, const RecipeRecord& rec, EncodeReport* report)
+{
+    if (!isOpen())
+        return fail(Error::NotOpen);
+    n = qMax(n, 1);
+    const bool append = n > count_;
+    if (append) {
+        if (count_ >= MAX_RECORDS)
+            return fail(Error::Full);
+        n = count_ + 1;
+    }
+    if (readOnly_)
+        return fail(Error::WriteFailed, EBADF);
+
+    QByteArray slot(RECORD_LENGTH, Qt::Uninitialized);
+    encodeRecord(rec, slot.data(), report);
+    std::vector<Change> writes;
+    // A count that points past the end of the file: the slots in between become the blank
+    // recipes they read as, not runs of zero bytes. A long gap (up to half a gigabyte) goes
+    // in pieces of a few megabytes, each a change of its own, so memory stays small; after
+    // each piece the file reads as it did before it.
+    const qint64 slotStart = slotOffset(n + 1);
+    qint64 end = 0;
+    if (!fillGap(slotStart, &end))
+        return false;
+    if (end < slotStart)
+        writes.push_back({end, gapBytes(end, slotStart)});
+    writes.push_back({slotStart, slot});
+    if (!change(writes, -1, append ? count_ + 1 : count_))
+        return false;
+    if (append)
+        ++count_;
+    error_ = Error::None;
+    return true;
+}
+bool RecipeFile::appendAll(const QList<RecipeRecord>& recipes,
+                           const std::function<void(int, const EncodeReport&)>& written)
+{
+    if (!isOpen())
+        return fail(Error::NotOpen);
+    if (count_ + recipes.size() > MAX_RECORDS)
+        return fail(Error::Full);
+    if (readOnly_)
+        return fail(Error::WriteFailed, EBADF);
+    const qint64 sizeBefore = fileSize(fd_);
+    if (sizeBefore < 0)
+        return fail(Error::ReadFailed, errno);
+    auto undo = [&](int err) {
+        // Nothing counted changed: once the old count is on the disk, the file gets its old
+        // length back (slots past the count are not recipes, so a failure here loses nothing).
+        if (fileIo().fdatasync(fd_) == 0 && fileSize(fd_) != sizeBefore && fileIo().ftruncate(fd_, sizeBefore) == 0)
+            (void)fileIo().fdatasync(fd_);
+        return fail(Error::WriteFailed, err);
+    };
+
+    // Counted slots the file lacks are written as the blank recipes they read as, through the
+    // journal; then the recipes, past the count, a block of slots at a time.
+    const qint64 first = slotOffset(count_ + 2);
+    qint64 at = 0;
+    if (!fillGap(first, &at))
+        return false;
+    if (at < first) {
+        const QByteArray gap = gapBytes(at, first);
+        if (!change({{at, gap}}, -1, count_))
+            return false;
+    }
+    at = first;
+    QByteArray block;
+    const qint64 blockSlots = kMoveBlock / RECORD_LENGTH;
+    block.reserve(blockSlots * RECORD_LENGTH);
+    for (qsizetype i = 0; i < recipes.size(); ++i) {
+        const qsizetype slot = block.size();
+        block.resize(slot + RECORD_LENGTH);
+        EncodeReport report;
+        encodeRecord(recipes[i], block.data() + slot, &report);
+        if (written)
+            written(count_ + int(i) + 1, report);
+        if (block.size() / RECORD_LENGTH == blockSlots || i + 1 == recipes.size()) {
+            if (!writeFully(fd_, block.constData(), block.size(), at))
+                return undo(errno);
+            at += block.size();
+            block.clear();
+        }
+    }
+    if (fileIo().fdatasync(fd_) != 0)
+        return undo(errno);
+    const int countBefore = count_;
+    count_ += int(recipes.size());
+    if (!writeHeader()) {
+        const QString why = errorString_;
+        count_ = countBefore;
+        undo(0);
+        errorString_ = why;
+        return false;
+    }
+    error_ = Error::None;
+    return true;
+}
+
+} // namespace zelmora
