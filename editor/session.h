@@ -46,7 +46,7 @@ public:
 
     // Shows recipe num, clamped into 1..RecordCount (0 with an empty file).
     void GetRecord(int num);
-    // A blank recipe dated now, not edited.
+    // Shows a blank recipe dated now, not edited.
     void ClearFields();
     void RefreshLabels();
     // Writes the recipe on screen if it was edited. False when the write failed.
@@ -89,7 +89,7 @@ private:
     void show(const zelmora::RecipeRecord& rec);
     // num wrapped round into 1..RecordCount, as paging does.
     int wrapped(int num) const;
-    // Writes the edited recipe, dated now; on success gives what was written.
+    // Writes the edited recipe, dated now; on success gives it as the file now holds it.
     bool writeCurrent(zelmora::RecipeRecord* written);
 
     QWidget* window_;
