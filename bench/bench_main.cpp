@@ -240,13 +240,13 @@ void windowSection(bench::Table& table, const QString& path)
             [&] { (void)::pread(fd, slot.data(), slot.size(), RECORD_LENGTH); }, QStringLiteral("< 1 ms"), under1ms,
             [&] {
                 // Closing the previous file flushes it to disk; that belongs to the close, not the open.
-                window.store().CloseRecipeFile();
+                window.session().store().CloseRecipeFile();
                 ::sync();
             });
         auto* name = window.findChild<QLineEdit*>(objname::editor::DishName);
         int i = 0;
         table.compare(
-            QStringLiteral("StoreCurrent of an edited recipe, flushed"), 100, [&] { window.StoreCurrent(); },
+            QStringLiteral("StoreCurrent of an edited recipe, flushed"), 100, [&] { window.session().StoreCurrent(); },
             [&] { bareSlotWrite(fd, slot, 1); }, QStringLiteral("<= 1.5x pwrite + fdatasync"),
             [](double o, double b) { return within(1.5, o, b); },
             [&] { name->setText(QStringLiteral("肉じゃが%1").arg(++i)); });

@@ -3,22 +3,22 @@
 #include <QObject>
 #include <QPointer>
 
-class MainWindow;
+class EditorSession;
 class OptionWindow;
 class RecipeStore;
+namespace platform
+{
+class CommonDialog;
+}
 
-// The ファイル, 編集 and ヘルプ menus' commands, and the question asked before the editor ends.
-// They work on the main window's recipe and store.
+// The ファイル, 編集 and ヘルプ menus' commands. They work on the session's recipe and store.
 class FileCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit FileCommands(MainWindow& window);
+    // shared is the main window's file dialog, which the Option window uses too.
+    FileCommands(EditorSession& session, platform::CommonDialog* shared);
     ~FileCommands() override;
-
-    // The one guard for leaving, asked once per run: whether to save; then stores the
-    // recipe and writes the count, or closes the file without it. Every way out passes here.
-    void maybeSave();
 
 public Q_SLOTS:
     void newFile();
@@ -29,7 +29,7 @@ public Q_SLOTS:
     void saveAs();
     void closeFile();
     void showOption();
-    // Closes the main window, which asks maybeSave.
+    // Closes the main window, which asks the session's maybeSave.
     void exit();
     void undo();
     void cut();
@@ -39,8 +39,9 @@ public Q_SLOTS:
     void showAbout();
 
 private:
-    MainWindow& window_;
+    EditorSession& session_;
     RecipeStore& store_;
-    bool exitAsked_ = false;
+    QWidget* window_;
+    platform::CommonDialog* shared_;
     QPointer<OptionWindow> optionWindow_;
 };

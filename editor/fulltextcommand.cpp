@@ -1,15 +1,18 @@
 #include "editor/fulltextcommand.h"
 
 #include "dialogs/fulltextwindow.h"
-#include "editor/mainwindow.h"
-#include "editor/recordcommands.h"
+#include "editor/session.h"
 
-FullTextCommand::FullTextCommand(MainWindow& window) : QObject(&window), window_(window), store_(window.store()) {}
+#include <QWidget>
+
+FullTextCommand::FullTextCommand(EditorSession& session)
+    : QObject(session.window()), session_(session), store_(session.store())
+{
+}
 
 void FullTextCommand::open()
 {
-    RecordCommands& records = window_.records();
-    if (records.refuseWithoutFile())
+    if (session_.refuseWithoutFile())
         return;
     if (!searchWindow_) {
         FullTextCalls calls;
@@ -19,15 +22,15 @@ void FullTextCommand::open()
             return FullTextSource{store_.OpenFilePath(), store_.RecordCount()};
         };
         // The file closed since the search began: the message of a command without a file.
-        calls.noFile = [&records] { records.refuseWithoutFile(); };
+        calls.noFile = [this] { session_.refuseWithoutFile(); };
         calls.readFailed = [this] { store_.ReportReadFailure(); };
         // A pick leaves the recipe on screen as paging does: stored first when it was edited.
-        calls.pick = [this, &records](int n) {
-            if (records.refuseWithoutFile() || !window_.StoreCurrent())
+        calls.pick = [this](int n) {
+            if (session_.refuseWithoutFile() || !session_.StoreCurrent())
                 return;
-            window_.GetRecord(n);
+            session_.GetRecord(n);
         };
-        searchWindow_ = new FullTextWindow(&window_, std::move(calls));
+        searchWindow_ = new FullTextWindow(session_.window(), std::move(calls));
     }
     searchWindow_->show();
     searchWindow_->raise();

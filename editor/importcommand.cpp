@@ -1,18 +1,17 @@
 #include "editor/importcommand.h"
 
-#include "editor/mainwindow.h"
-#include "editor/recordcommands.h"
-#include "platform/objectnames.h"
-
 #include "editor/messages.h"
+#include "editor/session.h"
 #include "platform/commondialog.h"
 #include "platform/messagebox.h"
+#include "platform/objectnames.h"
 #include "recipeweb/field_report.h"
 #include "recipeweb/schema_import.h"
 #include "store/oledate.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QWidget>
 
 namespace
 {
@@ -66,25 +65,28 @@ QStringList issueLines(int n, const zelmora::RecipeRecord& rec)
 
 } // namespace
 
-ImportCommand::ImportCommand(MainWindow& window) : QObject(&window), window_(window), store_(window.store()) {}
+ImportCommand::ImportCommand(EditorSession& session)
+    : QObject(session.window()), session_(session), store_(session.store())
+{
+}
 
 void ImportCommand::importRecipes()
 {
-    if (window_.records().refuseWithoutFile())
+    if (session_.refuseWithoutFile())
         return;
     // The recipe on screen is stored first, as paging does; a failed store keeps it on screen.
-    if ((window_.CurrentRecord() != 0 || store_.RecordCount() == 0) && !window_.StoreCurrent())
+    if ((session_.CurrentRecord() != 0 || store_.RecordCount() == 0) && !session_.StoreCurrent())
         return;
 
     if (!dialog_) {
-        dialog_ = new platform::CommonDialog(&window_);
+        dialog_ = new platform::CommonDialog(session_.window());
         dialog_->setObjectName(QString::fromLatin1(objname::ImportDialog));
         dialog_->setFilter(
             QStringLiteral("Web ページと JSON (*.html;*.htm;*.json;*.jsonld)|*.html;*.htm;*.json;*.jsonld|"
                            "すべてのファイル (*)|*"));
         dialog_->setFilterIndex(1);
     }
-    if (!dialog_->showOpen(&window_))
+    if (!dialog_->showOpen(session_.window()))
         return;
     const QString path = dialog_->fileName();
 
@@ -94,11 +96,11 @@ void ImportCommand::importRecipes()
     const QString fileName = QFileInfo(path).fileName();
     if (found.recipes.isEmpty()) {
         platform::messageBox(QStringLiteral("%1 からは取り込めませんでした。\n%2").arg(fileName, problemText(found)),
-                             platform::Exclamation, kTitle, &window_);
+                             platform::Exclamation, kTitle, session_.window());
         return;
     }
     if (store_.RecordCount() + found.recipes.size() > zelmora::MAX_RECORDS) {
-        platform::messageBox(msg::Full, platform::Exclamation, msg::Title, &window_);
+        platform::messageBox(msg::Full, platform::Exclamation, msg::Title, session_.window());
         return;
     }
 
@@ -112,7 +114,7 @@ void ImportCommand::importRecipes()
         issues << issueLines(store_.RecordCount(), rec);
     }
     if (added > 0)
-        window_.GetRecord(first);
+        session_.GetRecord(first);
     else
         return;
 
@@ -122,5 +124,5 @@ void ImportCommand::importRecipes()
         text += QStringLiteral("\n%1 件は取り込めませんでした。").arg(found.recipes.size() - added);
     if (!issues.isEmpty())
         text += QStringLiteral("\n\n") + issues.join(QLatin1Char('\n'));
-    platform::messageBox(text, issues.isEmpty() ? platform::OkOnly : platform::Exclamation, kTitle, &window_);
+    platform::messageBox(text, issues.isEmpty() ? platform::OkOnly : platform::Exclamation, kTitle, session_.window());
 }

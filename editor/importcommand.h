@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class MainWindow;
+class EditorSession;
 class RecipeStore;
 namespace platform
 {
@@ -14,14 +14,14 @@ class ImportCommand : public QObject
 {
     Q_OBJECT
 public:
-    explicit ImportCommand(MainWindow& window);
+    explicit ImportCommand(EditorSession& session);
 
 public Q_SLOTS:
     // Appends the recipes of a saved web page or JSON-LD file and shows the first.
     void importRecipes();
 
 private:
-    MainWindow& window_;
+    EditorSession& session_;
     RecipeStore& store_;
     // A dialog of its own, so the Open command's remembered name stays the recipe file.
     platform::CommonDialog* dialog_ = nullptr;

@@ -4,7 +4,6 @@
 #include "editor/filecommands.h"
 #include "editor/fulltextcommand.h"
 #include "editor/importcommand.h"
-#include "editor/messages.h"
 #include "editor/printcommands.h"
 #include "editor/recordcommands.h"
 #include "editor/selectionkeeper.h"
@@ -12,7 +11,6 @@
 #include "platform/commondialog.h"
 #include "platform/formkit.h"
 #include "platform/help.h"
-#include "platform/messagebox.h"
 #include "platform/objectnames.h"
 #include "platform/taborder.h"
 #include "platform/twips.h"
@@ -48,9 +46,10 @@ QString shortDate(double oleDate)
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), commonDialog_(new platform::CommonDialog(this)),
-      store_(this, commonDialog_, [this](const QString& path) { pathPanel_->setText(path); }),
-      files_(new FileCommands(*this)), records_(new RecordCommands(*this)), printing_(new PrintCommands(*this)),
-      importing_(new ImportCommand(*this)), fullText_(new FullTextCommand(*this))
+      session_(this, *this, commonDialog_, [this](const QString& path) { pathPanel_->setText(path); }),
+      files_(new FileCommands(session_, commonDialog_)), records_(new RecordCommands(session_)),
+      printing_(new PrintCommands(session_)), importing_(new ImportCommand(session_)),
+      fullText_(new FullTextCommand(session_))
 {
     setObjectName(QString::fromLatin1(objname::MainWindow));
     setWindowTitle(QStringLiteral("Zelmora"));
@@ -79,7 +78,7 @@ MainWindow::MainWindow(QWidget* parent)
     for (const char16_t* kind : zelmora::DISH_KINDS)
         dishKind_->addItem(QString::fromUtf16(kind));
     dishKind_->setCurrentIndex(0);
-    modified_ = true;
+    session_.markModified();
 }
 
 MainWindow::~MainWindow()
@@ -260,14 +259,14 @@ void MainWindow::createStatusBar()
 void MainWindow::trackChanges()
 {
     for (QPlainTextEdit* box : {note1_, note2_, ingredients_, method_, nutrients_})
-        connect(box, &QPlainTextEdit::textChanged, this, &MainWindow::markModified);
-    connect(dishName_, &QLineEdit::textChanged, this, &MainWindow::markModified);
+        connect(box, &QPlainTextEdit::textChanged, this, [this] { session_.markModified(); });
+    connect(dishName_, &QLineEdit::textChanged, this, [this] { session_.markModified(); });
     // A choice from the list (by the user or from code) is an edit; typed text chooses no entry.
     auto choose = [this](int index) {
         if (typedKindEnding_)
             return;
         kindIndex_ = index;
-        markModified();
+        session_.markModified();
     };
     connect(dishKind_, &QComboBox::currentIndexChanged, this, choose);
     connect(dishKind_, &QComboBox::activated, this, choose);
@@ -302,7 +301,7 @@ void MainWindow::tick()
     platform::setQuietText(timePanel_, clockTimeText(now, QLocale::system()));
 }
 
-void MainWindow::showRecord(const RecipeRecord& rec)
+void MainWindow::showRecipe(const RecipeRecord& rec)
 {
     // A one-line box shows a loaded text from its start, not scrolled to its end.
     dishName_->setText(zelmora::shownText(rec.DishName));
@@ -318,11 +317,9 @@ void MainWindow::showRecord(const RecipeRecord& rec)
     method_->setPlainText(zelmora::shownText(rec.Method));
     nutrients_->setPlainText(zelmora::shownText(rec.Nutrients));
     note2_->setPlainText(zelmora::shownText(rec.Note2));
-    createdOn_ = rec.CreatedOn;
-    updatedOn_ = rec.UpdatedOn;
 }
 
-RecipeRecord MainWindow::recordFromScreen() const
+RecipeRecord MainWindow::recipeOnScreen() const
 {
     RecipeRecord rec;
     rec.DishName = zelmora::storedText(dishName_->text());
@@ -332,116 +329,29 @@ RecipeRecord MainWindow::recordFromScreen() const
     rec.Method = zelmora::storedText(method_->toPlainText());
     rec.Nutrients = zelmora::storedText(nutrients_->toPlainText());
     rec.Note2 = zelmora::storedText(note2_->toPlainText());
-    rec.CreatedOn = createdOn_;
-    rec.UpdatedOn = updatedOn_;
     return rec;
 }
 
-void MainWindow::ClearFields()
+void MainWindow::showLabels(int current, int count, double createdOn, double updatedOn)
 {
-    RecipeRecord blank;
-    blank.CreatedOn = blank.UpdatedOn = zelmora::oleNow();
-    showRecord(blank);
-    modified_ = false;
+    platform::setCaptionedText(page_, QStringLiteral("レコード番号"), QStringLiteral("%1/%2").arg(current).arg(count));
+    platform::setCaptionedText(created_, QStringLiteral("作成日"), shortDate(createdOn));
+    platform::setCaptionedText(updated_, QStringLiteral("最終更新日"), shortDate(updatedOn));
 }
 
-void MainWindow::RefreshLabels()
-{
-    platform::setCaptionedText(page_, QStringLiteral("レコード番号"),
-                               QStringLiteral("%1/%2").arg(currentRecord_).arg(store_.RecordCount()));
-    platform::setCaptionedText(created_, QStringLiteral("作成日"), shortDate(createdOn_));
-    platform::setCaptionedText(updated_, QStringLiteral("最終更新日"), shortDate(updatedOn_));
-}
-
-bool MainWindow::StoreCurrent()
-{
-    if (!modified_)
-        return true;
-    const double before = updatedOn_;
-    updatedOn_ = zelmora::oleNow();
-    if (!store_.WriteRecord(currentRecord_, recordFromScreen())) {
-        // Keep the edit on screen so it is not lost by the move that would follow.
-        updatedOn_ = before;
-        // A file closed against further writes takes nothing more from this screen.
-        if (!store_.isOpen())
-            currentRecord_ = 0;
-        return false;
-    }
-    modified_ = false;
-    return true;
-}
-
-void MainWindow::GetRecord(int num)
-{
-    const int count = store_.RecordCount();
-    int n = num;
-    if (n > count)
-        n = count;
-    else if (n < 1)
-        n = 1;
-    currentRecord_ = n;
-    if (count == 0) {
-        ClearFields();
-        RefreshLabels();
-        return;
-    }
-    RecipeRecord rec;
-    store_.ReadRecord(n, rec);
-    showRecord(rec);
-    RefreshLabels();
-    modified_ = false;
-}
-
-void MainWindow::MoveBy(int delta)
-{
-    if (!StoreCurrent())
-        return;
-    const int count = store_.RecordCount();
-    int a = currentRecord_ + delta;
-    if (a < 1)
-        a = count;
-    else if (a > count)
-        a = 1;
-    GetRecord(a);
-}
-
-bool MainWindow::refuseAtLimit()
-{
-    if (store_.RecordCount() < zelmora::MAX_RECORDS)
-        return false;
-    platform::messageBox(msg::Full, platform::Exclamation, msg::Title, this);
-    return true;
-}
-
-bool MainWindow::refuseWithoutRecipe(const QString& message)
-{
-    if (currentRecord_ != 0)
-        return false;
-    platform::messageBox(message, platform::Exclamation, msg::Title, this);
-    return true;
-}
-
-void MainWindow::ShowNewRecipe()
-{
-    currentRecord_ = store_.RecordCount() + 1;
-    ClearFields();
-    RefreshLabels();
-    dishName_->setFocus();
-}
-
-QString MainWindow::DishName() const
+QString MainWindow::dishNameText() const
 {
     return dishName_->text();
 }
 
-void MainWindow::FocusDishName()
+void MainWindow::focusDishName()
 {
     dishName_->setFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    files_->maybeSave();
+    session_.maybeSave();
     event->accept();
     // The editor ends with its main window: no list or Option window keeps running alone.
     endProgram();

@@ -1,14 +1,14 @@
 #include "editor/printcommands.h"
 
-#include "editor/mainwindow.h"
-
 #include "editor/messages.h"
+#include "editor/session.h"
 #include "platform/messagebox.h"
 #include "platform/printdialog.h"
 #include "print/recipeprinter.h"
 
 #include <QFileInfo>
 #include <QPrinter>
+#include <QWidget>
 
 using zelmora::RecipeRecord;
 
@@ -32,17 +32,20 @@ void setUpPrinter(QPrinter& printer, const RecipeRecord& rec)
 
 } // namespace
 
-PrintCommands::PrintCommands(MainWindow& window) : QObject(&window), window_(window), store_(window.store()) {}
+PrintCommands::PrintCommands(EditorSession& session)
+    : QObject(session.window()), session_(session), store_(session.store())
+{
+}
 
 bool PrintCommands::recipeToPrint(RecipeRecord* rec)
 {
-    if (window_.refuseWithoutRecipe(msg::NoFile))
+    if (session_.refuseWithoutRecipe(msg::NoFile))
         return false;
     // As paging does: an edit is stored first, and a failed store ends the command.
-    if (!window_.StoreCurrent())
+    if (!session_.StoreCurrent())
         return false;
     // What is on screen; a blank new recipe prints as a blank form to write on.
-    *rec = window_.recordFromScreen();
+    *rec = session_.recordFromScreen();
     return true;
 }
 
@@ -55,7 +58,7 @@ void PrintCommands::printOn(QPrinter* printer, const RecipeRecord& rec)
         // A PDF file is written whole or not at all, and never over the open recipe file.
         const QString target = QFileInfo(pdf).canonicalFilePath();
         if (store_.isOpen() && !target.isEmpty() && target == QFileInfo(store_.OpenFilePath()).canonicalFilePath()) {
-            platform::messageBox(msg::PrintOverRecipes, platform::Exclamation, msg::Title, &window_);
+            platform::messageBox(msg::PrintOverRecipes, platform::Exclamation, msg::Title, session_.window());
             return;
         }
         QString error;
@@ -73,7 +76,7 @@ void PrintCommands::printOn(QPrinter* printer, const RecipeRecord& rec)
         printed = pages.finish();
     }
     if (!printed)
-        platform::messageBox(msg::PrintFailed, platform::Exclamation, msg::Title, &window_);
+        platform::messageBox(msg::PrintFailed, platform::Exclamation, msg::Title, session_.window());
 }
 
 void PrintCommands::print()
@@ -83,7 +86,7 @@ void PrintCommands::print()
         return;
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, rec);
-    if (platform::printDialog(&printer, &window_))
+    if (platform::printDialog(&printer, session_.window()))
         printOn(&printer, rec);
 }
 
@@ -95,5 +98,5 @@ void PrintCommands::preview()
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, rec);
     platform::printPreview(
-        &printer, [this, &rec](QPrinter* target) { printOn(target, rec); }, &window_);
+        &printer, [this, &rec](QPrinter* target) { printOn(target, rec); }, session_.window());
 }

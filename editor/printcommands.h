@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class MainWindow;
+class EditorSession;
 class QPrinter;
 class RecipeStore;
 
@@ -14,7 +14,7 @@ class PrintCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit PrintCommands(MainWindow& window);
+    explicit PrintCommands(EditorSession& session);
 
 public Q_SLOTS:
     void print();
@@ -26,6 +26,6 @@ private:
     // Prints rec with printer's settings; a failure is reported.
     void printOn(QPrinter* printer, const zelmora::RecipeRecord& rec);
 
-    MainWindow& window_;
+    EditorSession& session_;
     RecipeStore& store_;
 };

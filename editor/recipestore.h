@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <functional>
-#include <optional>
 
 class QWidget;
 namespace platform
@@ -60,9 +59,6 @@ public:
 
     // Says that reading the open file failed (for a reader of the file outside the store).
     void ReportReadFailure();
-
-    // The record number picked in the record list.
-    std::optional<qint32> SelectedRecord;
 
 private:
     bool openChosen(const QString& path);

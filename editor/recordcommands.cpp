@@ -3,11 +3,12 @@
 #include "dialogs/deletedialog.h"
 #include "dialogs/gotodialog.h"
 #include "dialogs/recordlistwindow.h"
-#include "editor/mainwindow.h"
 #include "editor/messages.h"
+#include "editor/session.h"
 #include "platform/messagebox.h"
 
 #include <QStringBuilder>
+#include <QWidget>
 #include <cmath>
 #include <limits>
 
@@ -28,87 +29,81 @@ int recordNumberFrom(double value)
 
 } // namespace
 
-RecordCommands::RecordCommands(MainWindow& window) : QObject(&window), window_(window), store_(window.store()) {}
-
-bool RecordCommands::refuseWithoutFile()
+RecordCommands::RecordCommands(EditorSession& session)
+    : QObject(session.window()), session_(session), store_(session.store())
 {
-    if (store_.isOpen())
-        return false;
-    platform::messageBox(msg::NoFile, platform::Exclamation, msg::Title, &window_);
-    return true;
 }
 
 void RecordCommands::previous()
 {
-    if (window_.refuseWithoutRecipe(msg::NoFileShort))
+    if (session_.refuseWithoutRecipe(msg::NoFileShort))
         return;
-    window_.MoveBy(-1);
-    window_.FocusDishName();
+    session_.MoveBy(-1);
+    session_.FocusDishName();
 }
 
 void RecordCommands::next()
 {
-    if (window_.refuseWithoutRecipe(msg::NoFile))
+    if (session_.refuseWithoutRecipe(msg::NoFile))
         return;
-    window_.MoveBy(+1);
-    window_.FocusDishName();
+    session_.MoveBy(+1);
+    session_.FocusDishName();
 }
 
 void RecordCommands::storeAndRefresh()
 {
-    if (window_.refuseWithoutRecipe(msg::NoFile))
+    if (session_.refuseWithoutRecipe(msg::NoFile))
         return;
-    window_.MoveBy(0);
-    window_.RefreshLabels();
+    session_.StoreAndShow();
 }
 
 void RecordCommands::newData()
 {
     // Works on an open file that holds no recipes ("0/0"); a closed file, or none opened yet,
     // could never take the new recipe.
-    if (refuseWithoutFile())
+    if (session_.refuseWithoutFile())
         return;
     // With no recipe current, only the blank screen of an empty file ("0/0") is a recipe to
     // keep; anything else on screen belongs to no recipe of this file and must not land on
     // recipe 1.
-    if ((window_.CurrentRecord() != 0 || store_.RecordCount() == 0) && !window_.StoreCurrent())
+    if ((session_.CurrentRecord() != 0 || store_.RecordCount() == 0) && !session_.StoreCurrent())
         return;
-    if (window_.refuseAtLimit())
+    if (session_.refuseAtLimit())
         return;
-    window_.ShowNewRecipe();
+    session_.ShowNewRecipe();
 }
 
 void RecordCommands::deleteRecipe()
 {
-    if (window_.refuseWithoutRecipe(msg::NoFile))
+    if (session_.refuseWithoutRecipe(msg::NoFile))
         return;
-    const int current = window_.CurrentRecord();
+    const int current = session_.CurrentRecord();
     if (current > store_.RecordCount()) {
         // A new recipe not stored yet is simply dropped.
-        window_.GetRecord(current);
+        session_.GetRecord(current);
         return;
     }
     bool confirmed = false;
-    DeleteDialog::DeleteOK(window_.DishName(), confirmed, &window_);
+    DeleteDialog::DeleteOK(session_.DishName(), confirmed, session_.window());
     if (!confirmed)
         return;
     // A failed delete removed nothing: the recipe and its edits stay on screen. A file closed
     // against further writes takes nothing more from this screen.
-    if (store_.DeleteRecord(window_.CurrentRecord()))
-        window_.GetRecord(window_.CurrentRecord());
+    if (store_.DeleteRecord(session_.CurrentRecord()))
+        session_.GetRecord(session_.CurrentRecord());
     else if (!store_.isOpen())
-        window_.ForgetCurrentRecord();
+        session_.ForgetCurrentRecord();
 }
 
 void RecordCommands::Janp()
 {
-    if (refuseWithoutFile())
+    if (session_.refuseWithoutFile())
         return;
     std::optional<double> number;
-    GoToDialog::GetNumber(number, &window_);
+    GoToDialog::GetNumber(number, session_.window());
     if (!number)
         return;
-    window_.GetRecord(recordNumberFrom(*number));
+    session_.GetRecord(recordNumberFrom(*number));
 }
 
 void RecordCommands::search()
@@ -117,10 +112,10 @@ void RecordCommands::search()
     // closed file whose count is kept is refused as well, since it can no longer be read.
     const int count = store_.RecordCount();
     if (count == 0) {
-        platform::messageBox(msg::NoFileShort, platform::OkOnly, msg::Title, &window_);
+        platform::messageBox(msg::NoFileShort, platform::OkOnly, msg::Title, session_.window());
         return;
     }
-    if (refuseWithoutFile())
+    if (session_.refuseWithoutFile())
         return;
     // Only the name field of each slot is read; the list takes all lines in one batch.
     QStringList lines;
@@ -132,9 +127,9 @@ void RecordCommands::search()
 
     if (!recordList_) {
         recordList_ = new RecordListWindow(
-            &window_,
+            session_.window(),
             [this](int picked) {
-                store_.SelectedRecord = picked;
+                session_.SelectedRecord = picked;
                 ShowSelectedRecord();
             },
             [this] { Janp(); });
@@ -147,7 +142,7 @@ void RecordCommands::search()
 
 void RecordCommands::ShowSelectedRecord()
 {
-    if (refuseWithoutFile())
+    if (session_.refuseWithoutFile())
         return;
-    window_.GetRecord(recordNumberFrom(store_.SelectedRecord.value_or(0)));
+    session_.GetRecord(recordNumberFrom(session_.SelectedRecord.value_or(0)));
 }

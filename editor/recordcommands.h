@@ -3,17 +3,17 @@
 #include <QObject>
 #include <QPointer>
 
-class MainWindow;
+class EditorSession;
 class RecipeStore;
 class RecordListWindow;
 
 // The データ menu's commands, paging, storing, and Jump, which the record list also runs.
-// They work on the main window's recipe and store.
+// They work on the session's recipe and store.
 class RecordCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit RecordCommands(MainWindow& window);
+    explicit RecordCommands(EditorSession& session);
 
 public Q_SLOTS:
     void previous();
@@ -24,15 +24,11 @@ public Q_SLOTS:
     // The Jump command, also run by the record list's jump button.
     void Janp();
     void search();
-    // Shows the recipe picked in the record list (the store's SelectedRecord).
+    // Shows the recipe picked in the record list (the session's SelectedRecord).
     void ShowSelectedRecord();
 
-public:
-    // Refuses a command that would work through a closed file.
-    bool refuseWithoutFile();
-
 private:
-    MainWindow& window_;
+    EditorSession& session_;
     RecipeStore& store_;
     // The record list, while it is open.
     QPointer<RecordListWindow> recordList_;

@@ -172,7 +172,7 @@ void TestBadInput::textBoxes()
     const QString file = writeRecipeFile(path("r.zlr"), 3);
     const QByteArray before = fileBytes(file);
     open(file);
-    window_->GetRecord(2);
+    window_->session().GetRecord(2);
     setText(b.name, typed);
     click(objname::editor::StoreButton);
     QCOMPARE(messages_->texts(), replaced ? QStringList{msg::Replaced} : QStringList());
@@ -188,8 +188,8 @@ void TestBadInput::textBoxes()
     QCOMPARE(after.mid(slot + b.offset + b.width, rest), before.mid(slot + b.offset + b.width, rest));
     QCOMPARE(after.mid(3 * zelmora::RECORD_LENGTH), before.mid(3 * zelmora::RECORD_LENGTH));
 
-    window_->GetRecord(1);
-    window_->GetRecord(2);
+    window_->session().GetRecord(1);
+    window_->session().GetRecord(2);
     if (shown == QLatin1String("*")) {
         // Cut at a character boundary: the widest run of whole characters that fits.
         const QString expected = QLatin1Char('a') + QStringLiteral("あ").repeated((b.width - 1) / 2);
@@ -211,8 +211,8 @@ void TestBadInput::kindBoxTakesAnyText()
     setText(objname::editor::DishName, QStringLiteral("種類なし"));
     click(objname::editor::StoreButton);
     QCOMPARE(messages_->texts(), QStringList());
-    window_->GetRecord(2);
-    window_->GetRecord(1);
+    window_->session().GetRecord(2);
+    window_->session().GetRecord(1);
     // Typed kinds are no kind: stored as -1, shown as an empty box.
     QCOMPARE(combo->currentText(), QString());
     QCOMPARE(qint16(qFromLittleEndian<qint16>(slotBytes(file, 2).constData() + zelmora::field::DishKindOffset)),
@@ -237,7 +237,7 @@ void TestBadInput::hugeJumpNumber()
     QFETCH(bool, pasted);
     QFETCH(QString, expectedPage);
     open(writeRecipeFile(path("r.zlr"), 5));
-    window_->GetRecord(3);
+    window_->session().GetRecord(3);
     bool answered = false;
     whenModal(objname::GoToDialog, [&](QWidget* modal) {
         auto* box = modal->findChild<QLineEdit*>(objname::goToDialog::Number);
@@ -275,11 +275,11 @@ void TestBadInput::pathsAsTyped()
     // The editor: opened (created) and written under exactly that name.
     open(recipes);
     QCOMPARE(messages_->texts(), QStringList());
-    QCOMPARE(window_->store().RecipeFilePath(), recipes);
+    QCOMPARE(window_->session().store().RecipeFilePath(), recipes);
     trigger(objname::editor::NewData);
     setText(objname::editor::DishName, name);
     click(objname::editor::StoreButton);
-    window_->store().CommitRecipeFile();
+    window_->session().store().CommitRecipeFile();
     QCOMPARE(headerCount(recipes), 1);
 
     // The backup tool: the paths reach the component as typed and name the very files.
@@ -340,11 +340,11 @@ void TestBadInput::refusesWhatIsNoFile()
         trigger(objname::editor::ImportWeb);
         QCOMPARE(messages_->texts(), QStringList{message});
         QCOMPARE(headerCount(recipes), 2);
-        QCOMPARE(window_->store().RecordCount(), 2);
+        QCOMPARE(window_->session().store().RecordCount(), 2);
     } else {
         open(chosen);
         QCOMPARE(messages_->texts(), QStringList{message});
-        QVERIFY(!window_->store().isOpen());
+        QVERIFY(!window_->session().store().isOpen());
     }
 }
 

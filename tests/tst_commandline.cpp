@@ -152,13 +152,13 @@ void TestCommandLine::namedFileOpensAsOpenDoes()
     // The same file through the Open command and from the command line, each in a new window.
     open(path);
     const Seen byOpen = seen();
-    window_->store().CloseRecipeFile();
+    window_->session().store().CloseRecipeFile();
     QFile::remove(dir_->filePath(QStringLiteral("new.zlr")));
     freshWindow();
     window_->files().openNamed(path);
     QCOMPARE(seen(), byOpen);
     if (file.startsWith(QLatin1String("recipes.")))
-        QCOMPARE(window_->CurrentRecord(), 1);
+        QCOMPARE(window_->session().CurrentRecord(), 1);
     if (file == QLatin1String("held.zlr"))
         QVERIFY(messages_->texts().contains(msg::InUse));
 }

@@ -158,7 +158,7 @@ void TestFaultMatrix::editorWrites()
         dialogs_->replies << file;
         trigger(objname::editor::Open);
         if (operation == QLatin1String("store")) {
-            window.GetRecord(2);
+            window.session().GetRecord(2);
             setName(QStringLiteral("変更"));
             click(objname::editor::StoreButton);
         } else if (operation == QLatin1String("append")) {
@@ -167,7 +167,7 @@ void TestFaultMatrix::editorWrites()
             click(objname::editor::StoreButton);
             countAfter = 6;
         } else if (operation == QLatin1String("delete")) {
-            window.GetRecord(2);
+            window.session().GetRecord(2);
             whenModal(objname::DeleteDialog, [](QWidget* modal) {
                 modal->findChild<QPushButton*>(objname::deleteDialog::DeleteButton)->click();
             });
@@ -177,7 +177,7 @@ void TestFaultMatrix::editorWrites()
             // A count for the header to take. Under a read-only file the delete fails and says
             // so; only what the exit reports is checked below.
             const qsizetype before = messages_->shown.size();
-            window.store().DeleteRecord(5);
+            window.session().store().DeleteRecord(5);
             messages_->shown.resize(before);
             messages_->defaultAnswer = platform::AnswerYes;
             trigger(objname::editor::Exit);
@@ -200,14 +200,14 @@ void TestFaultMatrix::editorWrites()
             // The edit stays on screen for another try.
             QCOMPARE(qobject_cast<QLineEdit*>(child(objname::editor::DishName))->text(),
                      operation == QLatin1String("store") ? QStringLiteral("変更") : QStringLiteral("追加"));
-            QVERIFY(window.Modified());
+            QVERIFY(window.session().Modified());
         }
         if (operation != QLatin1String("new") && operation != QLatin1String("commit"))
-            QCOMPARE(window.store().RecordCount(), 5);
+            QCOMPARE(window.session().store().RecordCount(), 5);
         return;
     }
     // The fault did not bite: the write went through whole.
-    window.store().CommitRecipeFile();
+    window.session().store().CommitRecipeFile();
     QCOMPARE(headerCount(file), countAfter);
     zelmora::RecipeFile reread;
     QVERIFY(reread.openForReading(file));

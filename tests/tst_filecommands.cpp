@@ -43,6 +43,7 @@ private Q_SLOTS:
     void save_data();
     void save();
     void saveWithoutFile();
+    void saveAsThenStore_data();
     void saveAsThenStore();
     void closeKeepsScreen();
     void exitQuestion_data();
@@ -103,7 +104,7 @@ void TestFileCommands::newCancelChangesNothing()
     QCOMPARE(dialogs_->calls.size(), cancelQuestion ? 1 : 2);
     QCOMPARE(page(), QStringLiteral("2/3"));
     QCOMPARE(name(), QStringLiteral("編集中"));
-    QVERIFY(window_->Modified());
+    QVERIFY(window_->session().Modified());
     // Still open: the edit can be stored into the same file.
     click(objname::editor::StoreButton);
     QCOMPARE(zelmora::trimTrailingSpaces(zelmora::decodeDishName(slotBytes(path, 3).constData(), 40)),
@@ -142,7 +143,7 @@ void TestFileCommands::newStartsBlankRecipe()
     QCOMPARE(call.flags, 0x200006);
     QCOMPARE(page(), expected);
     QVERIFY(name().isEmpty());
-    QVERIFY(!window_->Modified());
+    QVERIFY(!window_->session().Modified());
     QCOMPARE(child<QLabel>(objname::editor::Created)->text(),
              QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(objname::editor::DishName));
@@ -176,7 +177,7 @@ void TestFileCommands::save()
         child<QPlainTextEdit>(objname::editor::Method)->setPlainText(QStringLiteral("蒸す。"));
     trigger(objname::editor::Save);
     QVERIFY(messages_->shown.isEmpty());
-    QVERIFY(!window_->Modified());
+    QVERIFY(!window_->session().Modified());
     const QByteArray after = fileBytes(path);
     QCOMPARE(after != before, edited);
     QCOMPARE(after.left(zelmora::RECORD_LENGTH), before.left(zelmora::RECORD_LENGTH)); // header untouched
@@ -201,18 +202,37 @@ void TestFileCommands::saveWithoutFile()
     QCOMPARE(messages_->shown[0].title, QStringLiteral("Zelmora"));
 }
 
+void TestFileCommands::saveAsThenStore_data()
+{
+    QTest::addColumn<int>("targetCount");
+    QTest::addColumn<QString>("shownPage");
+    QTest::addColumn<QString>("shownName");
+    // Recipe 3 is stored into the chosen file after its last recipe and shown where paging
+    // on from there lands: itself, or recipe 1 when it was stored past the end.
+    QTest::newRow("new file") << 0 << "1/1"
+                              << "移した料理";
+    QTest::newRow("file of one recipe") << 1 << "1/2"
+                                        << "料理1";
+    QTest::newRow("file of two recipes") << 2 << "3/3"
+                                         << "移した料理";
+}
+
 void TestFileCommands::saveAsThenStore()
 {
+    QFETCH(int, targetCount);
+    QFETCH(QString, shownPage);
+    QFETCH(QString, shownName);
     const QString path = fixture(3);
-    const QString target = dir_->filePath(QStringLiteral("copy.zlr"));
+    const QString target =
+        targetCount > 0 ? fixture(targetCount, "copy.zlr") : dir_->filePath(QStringLiteral("copy.zlr"));
     open(path);
     click(objname::editor::NextButton);
     click(objname::editor::NextButton); // recipe 3
     // A cancel switches nothing.
     dialogs_->replies << std::nullopt;
     trigger(objname::editor::SaveAs);
-    QVERIFY(window_->store().isOpen());
-    QCOMPARE(window_->store().OpenFilePath(), path);
+    QVERIFY(window_->session().store().isOpen());
+    QCOMPARE(window_->session().store().OpenFilePath(), path);
 
     dialogs_->replies << target;
     trigger(objname::editor::SaveAs);
@@ -220,12 +240,12 @@ void TestFileCommands::saveAsThenStore()
     QCOMPARE(page(), QStringLiteral("3/3")); // the screen stays as it was
     QCOMPARE(name(), QStringLiteral("料理3"));
     QCOMPARE(child<QLabel>(objname::editor::PathPanel)->text(), path); // the status bar keeps the opened path
-    QCOMPARE(window_->store().RecordCount(), 0);
+    QCOMPARE(window_->session().store().RecordCount(), targetCount);
     child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("移した料理"));
     click(objname::editor::StoreButton);
-    QCOMPARE(page(), QStringLiteral("1/1"));
-    QCOMPARE(name(), QStringLiteral("移した料理"));
-    QCOMPARE(QFile(target).size(), 2 * zelmora::RECORD_LENGTH);
+    QCOMPARE(page(), shownPage);
+    QCOMPARE(name(), shownName);
+    QCOMPARE(QFile(target).size(), (targetCount + 2) * zelmora::RECORD_LENGTH);
     QCOMPARE(headerCount(path), 3);
 }
 
@@ -236,8 +256,8 @@ void TestFileCommands::closeKeepsScreen()
     click(objname::editor::NextButton);
     const QByteArray before = fileBytes(path);
     trigger(objname::editor::CloseFile);
-    QCOMPARE(window_->CurrentRecord(), 0);
-    QVERIFY(!window_->store().isOpen());
+    QCOMPARE(window_->session().CurrentRecord(), 0);
+    QVERIFY(!window_->session().store().isOpen());
     QCOMPARE(page(), QStringLiteral("2/3"));
     QCOMPARE(name(), QStringLiteral("料理2"));
     click(objname::editor::NextButton);
@@ -272,9 +292,9 @@ void TestFileCommands::exitQuestion()
     open(path);
     if (deleteAll) {
         for (int i = 0; i < 5; ++i)
-            QVERIFY(window_->store().DeleteRecord(1));
-        window_->GetRecord(1);
-        QCOMPARE(window_->CurrentRecord(), 0);
+            QVERIFY(window_->session().store().DeleteRecord(1));
+        window_->session().GetRecord(1);
+        QCOMPARE(window_->session().CurrentRecord(), 0);
     } else {
         appendRecipe(QStringLiteral("六"));
         appendRecipe(QStringLiteral("七"));
@@ -290,7 +310,7 @@ void TestFileCommands::exitQuestion()
     QCOMPARE(messages_->shown[0].title, QStringLiteral("終了"));
     QCOMPARE(messages_->shown[0].style, 4);
     QVERIFY(!window_->isVisible());
-    QVERIFY(!window_->store().isOpen());
+    QVERIFY(!window_->session().store().isOpen());
     QCOMPARE(headerCount(path), header);
     // はい also stores the edited recipe on screen; いいえ drops it.
     if (!deleteAll)

@@ -85,8 +85,8 @@ void TestMainWindow::startUpState()
 {
     QCOMPARE(window_->windowTitle(), QStringLiteral("Zelmora"));
     QVERIFY(window_->windowState() & Qt::WindowMaximized);
-    QCOMPARE(window_->CurrentRecord(), 0);
-    QVERIFY(window_->Modified()); // choosing the first kind at start-up counts as an edit
+    QCOMPARE(window_->session().CurrentRecord(), 0);
+    QVERIFY(window_->session().Modified()); // choosing the first kind at start-up counts as an edit
     auto* combo = child<QComboBox>(objname::editor::DishKind);
     QCOMPARE(combo->count(), 26);
     QCOMPARE(combo->itemText(0), QStringLiteral("(なし)"));
@@ -201,7 +201,7 @@ void TestMainWindow::openShowsFirstRecipe()
     QCOMPARE(dialogs_->calls[0].filter,
              QStringLiteral("zlrファイル(*.zlr)|*.zlr|ゼルモラバックアップファイル(*.zlb)|*.zlb"));
     QVERIFY(!dialogs_->calls[0].save);
-    QCOMPARE(window_->CurrentRecord(), 1);
+    QCOMPARE(window_->session().CurrentRecord(), 1);
     QCOMPARE(page(), QStringLiteral("1/3"));
     QCOMPARE(name(), QStringLiteral("料理1"));
     QCOMPARE(child<QComboBox>(objname::editor::DishKind)->currentIndex(), 1);
@@ -210,7 +210,7 @@ void TestMainWindow::openShowsFirstRecipe()
     QCOMPARE(child<QLabel>(objname::editor::Created)->text(),
              QLocale::system().toString(QDate(1997, 2, 23), QLocale::ShortFormat));
     QCOMPARE(child<QLabel>(objname::editor::PathPanel)->text(), path);
-    QVERIFY(!window_->Modified());
+    QVERIFY(!window_->session().Modified());
 }
 
 void TestMainWindow::paging_data()
@@ -255,8 +255,8 @@ void TestMainWindow::emptyFilePaging()
     QFETCH(QString, expected);
     open(dir_->filePath(QStringLiteral("new.zlr")));
     QCOMPARE(page(), QStringLiteral("0/0"));
-    QCOMPARE(window_->CurrentRecord(), 0);
-    window_->GetRecord(0);
+    QCOMPARE(window_->session().CurrentRecord(), 0);
+    window_->session().GetRecord(0);
     QCOMPARE(page(), QStringLiteral("1/0"));
     click(button.toLatin1().constData());
     QCOMPARE(page(), expected);
@@ -287,7 +287,7 @@ void TestMainWindow::noFileMessages()
     QCOMPARE(messages_->shown[0].text, message);
     QCOMPARE(messages_->shown[0].style, 48);
     QCOMPARE(messages_->shown[0].title, QStringLiteral("Zelmora"));
-    QCOMPARE(window_->CurrentRecord(), 0);
+    QCOMPARE(window_->session().CurrentRecord(), 0);
 }
 
 void TestMainWindow::editThenNextStores()
@@ -297,11 +297,11 @@ void TestMainWindow::editThenNextStores()
     click(objname::editor::NextButton);
     const QByteArray before = slotBytes(path, 3);
     child<QPlainTextEdit>(objname::editor::Method)->setPlainText(QStringLiteral("煮る。\n蒸らす。"));
-    QVERIFY(window_->Modified());
+    QVERIFY(window_->session().Modified());
     const double start = zelmora::oleNow();
     click(objname::editor::NextButton);
     QCOMPARE(page(), QStringLiteral("3/3"));
-    QVERIFY(!window_->Modified());
+    QVERIFY(!window_->session().Modified());
     const QByteArray after = slotBytes(path, 3);
     QVERIFY(after != before);
     const RecipeRecord stored = zelmora::decodeRecord(after.constData(), after.size());
@@ -352,12 +352,12 @@ void TestMainWindow::kindBoxTracking()
     auto* combo = child<QComboBox>(objname::editor::DishKind);
     // Typing into the box is no edit and chooses no entry.
     typeText(combo->lineEdit(), QStringLiteral("和"));
-    QVERIFY(!window_->Modified());
+    QVERIFY(!window_->session().Modified());
     // Choosing from the list is an edit.
     combo->setCurrentIndex(5);
-    QVERIFY(window_->Modified());
-    window_->GetRecord(2);
-    QVERIFY(!window_->Modified());
+    QVERIFY(window_->session().Modified());
+    window_->session().GetRecord(2);
+    QVERIFY(!window_->session().Modified());
     // Typed text is stored as no kind (-1) and reads back as an empty box.
     typeText(combo->lineEdit(), QStringLiteral("和食"));
     typeText(child<QLineEdit>(objname::editor::DishName), QStringLiteral("!"));
@@ -366,7 +366,7 @@ void TestMainWindow::kindBoxTracking()
     QCOMPARE(combo->currentIndex(), -1);
     QVERIFY(combo->currentText().isEmpty());
     // A kind outside the list read from a file also shows an empty box.
-    window_->GetRecord(1);
+    window_->session().GetRecord(1);
     QCOMPARE(combo->currentText(), QStringLiteral("おもてなし"));
 }
 
@@ -384,7 +384,7 @@ void TestMainWindow::typedKindNameChoosesNothing()
     QFETCH(int, endKey);
     const QString path = fixture(3);
     open(path);
-    window_->GetRecord(2);
+    window_->session().GetRecord(2);
     const QByteArray before = fileBytes(path);
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     auto* combo = child<QComboBox>(objname::editor::DishKind);
@@ -393,12 +393,12 @@ void TestMainWindow::typedKindNameChoosesNothing()
     QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
     typeText(combo, QStringLiteral("パスタ")); // entry 13
     QTest::keyClick(combo, Qt::Key(endKey));
-    QVERIFY(!window_->Modified());
+    QVERIFY(!window_->session().Modified());
     trigger(objname::editor::Next); // F7: nothing to store
     QCOMPARE(fileBytes(path), before);
 
     // Stored with another edit, the typed kind is no kind.
-    window_->GetRecord(2);
+    window_->session().GetRecord(2);
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
     typeText(combo, QStringLiteral("パスタ"));
@@ -408,9 +408,9 @@ void TestMainWindow::typedKindNameChoosesNothing()
     QCOMPARE(zelmora::decodeRecord(slotBytes(path, 3).constData(), zelmora::RECORD_LENGTH).DishKind, qint16(-1));
 
     // A choice in the list still counts, also of the entry whose name was typed.
-    window_->GetRecord(2);
+    window_->session().GetRecord(2);
     combo->setCurrentIndex(13);
-    QVERIFY(window_->Modified());
+    QVERIFY(window_->session().Modified());
 }
 
 void TestMainWindow::longNameShownFromStart()
@@ -425,7 +425,7 @@ void TestMainWindow::longNameShownFromStart()
         QVERIFY(file.writeRecord(2, rec));
     }
     open(path);
-    window_->GetRecord(2);
+    window_->session().GetRecord(2);
     auto* box = child<QLineEdit>(objname::editor::DishName);
     QCOMPARE(box->text(), longName);
     QVERIFY(box->fontMetrics().horizontalAdvance(longName) > box->width()); // it cannot all be seen
@@ -469,6 +469,10 @@ void TestMainWindow::longNameIsCut()
     QCOMPARE(name(), longName); // the box takes any length
     click(objname::editor::StoreButton);
     QCOMPARE(name(), QString(20, QChar(0x30AB)));
+    // The labels show the stored recipe: its number, and today as its last update.
+    QCOMPARE(page(), QStringLiteral("1/1"));
+    QCOMPARE(child<QLabel>(objname::editor::Updated)->text(),
+             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
 void TestMainWindow::unencodableCharacterReported()
@@ -497,7 +501,7 @@ void TestMainWindow::writeFailureKeepsEdit()
     // Still on the edited recipe, edit intact.
     QCOMPARE(page(), QStringLiteral("1/2"));
     QCOMPARE(name(), QStringLiteral("変更"));
-    QVERIFY(window_->Modified());
+    QVERIFY(window_->session().Modified());
     QCOMPARE(fileBytes(path), before);
 }
 
@@ -511,7 +515,7 @@ void TestMainWindow::cancelledOpenChangesNothing()
     trigger(objname::editor::Open);
     QCOMPARE(page(), QStringLiteral("2/3"));
     QCOMPARE(name(), QStringLiteral("編集中"));
-    QVERIFY(window_->Modified());
+    QVERIFY(window_->session().Modified());
     QCOMPARE(child<QLabel>(objname::editor::PathPanel)->text(), path);
     // The file is still open: the edit can be stored.
     click(objname::editor::StoreButton);
@@ -566,8 +570,8 @@ void TestMainWindow::failedOpen()
     open(target);
     QCOMPARE(messages_->texts(), QStringList{message});
     QCOMPARE(messages_->shown[0].style, 48);
-    QCOMPARE(window_->CurrentRecord(), 0);
-    QVERIFY(!window_->store().isOpen());
+    QCOMPARE(window_->session().CurrentRecord(), 0);
+    QVERIFY(!window_->session().store().isOpen());
     click(objname::editor::NextButton);
     QCOMPARE(messages_->shown.last().text, msg::NoFile);
 }
@@ -596,7 +600,7 @@ void TestMainWindow::newDataAfterSwitchKeepsRecipeOne()
     // An edit left on screen after Close belongs to no recipe of the next file.
     open(fixture(3));
     trigger(objname::editor::CloseFile);
-    QCOMPARE(window_->CurrentRecord(), 0);
+    QCOMPARE(window_->session().CurrentRecord(), 0);
     child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("閉じた後の編集"));
     const QString other = writeRecipeFile(dir_->filePath(QStringLiteral("other.zlr")), 5);
     const QByteArray before = slotBytes(other, 2);
@@ -633,8 +637,8 @@ void TestMainWindow::fullFileTakesNoNewRecipe()
     trigger(command.toLatin1().constData());
     QCOMPARE(messages_->shown.last().text, msg::Full);
     QCOMPARE(messages_->shown.last().style, 48);
-    QVERIFY(window_->CurrentRecord() <= zelmora::MAX_RECORDS);
-    QCOMPARE(window_->store().RecordCount(), zelmora::MAX_RECORDS);
+    QVERIFY(window_->session().CurrentRecord() <= zelmora::MAX_RECORDS);
+    QCOMPARE(window_->session().store().RecordCount(), zelmora::MAX_RECORDS);
 }
 
 void TestMainWindow::clockTexts_data()

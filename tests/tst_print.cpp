@@ -307,7 +307,7 @@ void TestPrint::editIsStoredFirstAndBlankRecipePrintsAForm()
         QVERIFY(pages[0].contains(seen(QString::fromUtf16(caption))));
     QVERIFY(!pages[0].contains(seen(QStringLiteral("肉じゃが"))));
     QCOMPARE(headerCount(path), 2);
-    QCOMPARE(window_->store().RecordCount(), 2);
+    QCOMPARE(window_->session().store().RecordCount(), 2);
 }
 
 void TestPrint::failedPrintLeavesFilesAlone_data()

@@ -113,16 +113,16 @@ void TestRecordCommands::newData()
     const QString path = fixture(count);
     open(path);
     if (shown)
-        window_->GetRecord(shown);
+        window_->session().GetRecord(shown);
     const QByteArray before = fileBytes(path);
     if (edit)
         setName(QStringLiteral("新しい名前"));
     trigger(objname::editor::NewData);
     QVERIFY(messages_->shown.isEmpty());
     QCOMPARE(page(), expectedPage);
-    QCOMPARE(window_->store().RecordCount(), expectedCount);
+    QCOMPARE(window_->session().store().RecordCount(), expectedCount);
     QVERIFY(name().isEmpty());
-    QVERIFY(!window_->Modified());
+    QVERIFY(!window_->session().Modified());
     QCOMPARE(child<QLabel>(objname::editor::Created)->text(),
              QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     QCOMPARE(window_->focusWidget(), child<QLineEdit>(objname::editor::DishName));
@@ -158,7 +158,7 @@ void TestRecordCommands::deleteRecipe()
     QFETCH(QString, expectedName);
     const QString path = fixture(count);
     open(path);
-    window_->GetRecord(target);
+    window_->session().GetRecord(target);
     const QByteArray before = fileBytes(path);
     // An edit on screen is not stored first; the question shows the edited, untrimmed name.
     setName(QStringLiteral("編集した名前  "));
@@ -176,8 +176,8 @@ void TestRecordCommands::deleteRecipe()
     QCOMPARE(asked, QStringLiteral("編集した名前  "));
     QCOMPARE(page(), expectedPage);
     QCOMPARE(name(), expectedName);
-    QCOMPARE(window_->store().RecordCount(), count - 1);
-    QVERIFY(!window_->Modified());
+    QCOMPARE(window_->session().store().RecordCount(), count - 1);
+    QVERIFY(!window_->session().Modified());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // The later slots moved down byte for byte; earlier ones and the header are untouched.
     const QByteArray after = fileBytes(path);
@@ -205,8 +205,8 @@ void TestRecordCommands::deleteNewRecipeAsksNothing()
         trigger(objname::editor::Delete); // no dialog is answered: a question would fail the test at cleanup
         QCOMPARE(page(), count ? QStringLiteral("3/3") : QStringLiteral("0/0"));
         QCOMPARE(fileBytes(path), before);
-        QCOMPARE(window_->store().RecordCount(), count);
-        QVERIFY(!window_->Modified());
+        QCOMPARE(window_->session().store().RecordCount(), count);
+        QVERIFY(!window_->session().Modified());
     }
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -216,7 +216,7 @@ void TestRecordCommands::cancelledDeleteKeepsEdit()
     for (const QString& button : {QString::fromLatin1(objname::deleteDialog::CancelButton), QStringLiteral("close")}) {
         const QString path = fixture(3);
         open(path);
-        window_->GetRecord(2);
+        window_->session().GetRecord(2);
         setName(QStringLiteral("途中"));
         const QByteArray before = fileBytes(path);
         answerDialog(objname::DeleteDialog, button);
@@ -224,7 +224,7 @@ void TestRecordCommands::cancelledDeleteKeepsEdit()
         QVERIFY(answered_);
         QCOMPARE(page(), QStringLiteral("2/3"));
         QCOMPARE(name(), QStringLiteral("途中"));
-        QVERIFY(window_->Modified());
+        QVERIFY(window_->session().Modified());
         QCOMPARE(fileBytes(path), before);
     }
 }
@@ -236,7 +236,7 @@ void TestRecordCommands::failedDeleteKeepsRecipe()
     shareWithEveryone(path);
     const QByteArray before = fileBytes(path);
     QVERIFY(asUnprivileged([&] { open(path); }));
-    window_->GetRecord(2);
+    window_->session().GetRecord(2);
     setName(QStringLiteral("編集"));
     answerDialog(objname::DeleteDialog, objname::deleteDialog::DeleteButton);
     trigger(objname::editor::Delete);
@@ -245,7 +245,7 @@ void TestRecordCommands::failedDeleteKeepsRecipe()
     QCOMPARE(messages_->shown[0].style, 48);
     QCOMPARE(page(), QStringLiteral("2/3"));
     QCOMPARE(name(), QStringLiteral("編集"));
-    QCOMPARE(window_->store().RecordCount(), 3);
+    QCOMPARE(window_->session().store().RecordCount(), 3);
     QCOMPARE(fileBytes(path), before);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
@@ -259,7 +259,7 @@ void TestRecordCommands::noConverterNoFile()
     open(path);
     zelmora::cp932::simulateMissingConverter(false);
     QCOMPARE(messages_->texts(), QStringList{msg::NoConverter});
-    QVERIFY(!window_->store().isOpen());
+    QVERIFY(!window_->session().store().isOpen());
     click(objname::editor::StoreButton);
     QCOMPARE(messages_->texts().last(), msg::NoFile);
     QCOMPARE(fileBytes(path), before);
@@ -279,7 +279,7 @@ void TestRecordCommands::dyingDiskClosesFile()
     QFETCH(bool, deleting);
     const QString path = fixture(3);
     open(path);
-    window_->GetRecord(2);
+    window_->session().GetRecord(2);
     setName(QStringLiteral("前の編集"));
     click(objname::editor::StoreButton); // stored: the journal beside the file is in place
     setName(QStringLiteral("編集"));
@@ -296,7 +296,7 @@ void TestRecordCommands::dyingDiskClosesFile()
     }
     QCOMPARE(messages_->texts(), QStringList{msg::Closed});
     QCOMPARE(messages_->shown[0].style, 48);
-    QVERIFY(!window_->store().isOpen());
+    QVERIFY(!window_->session().store().isOpen());
     QCOMPARE(name(), QStringLiteral("編集")); // the edit stays on screen
     const QByteArray closed = fileBytes(path);
     click(objname::editor::StoreButton);
@@ -333,7 +333,7 @@ void TestRecordCommands::jump()
     QFETCH(QString, expectedPage);
     const QString path = fixture(12);
     open(path);
-    window_->GetRecord(7);
+    window_->session().GetRecord(7);
     setName(QStringLiteral("未保存の編集"));
     const QByteArray before = fileBytes(path);
     answerDialog(objname::GoToDialog, button, entered);
@@ -342,7 +342,7 @@ void TestRecordCommands::jump()
     QCOMPARE(page(), expectedPage);
     // A jump drops the edit unstored; no jump keeps it.
     const bool jumped = expectedPage != QLatin1String("7/12");
-    QCOMPARE(window_->Modified(), !jumped);
+    QCOMPARE(window_->session().Modified(), !jumped);
     QCOMPARE(name() == QStringLiteral("未保存の編集"), !jumped);
     QCOMPARE(fileBytes(path), before);
     QVERIFY(messages_->shown.isEmpty());
@@ -376,13 +376,13 @@ void TestRecordCommands::noFileRefusals()
     if (opened) {
         path = fixture(3);
         open(path);
-        window_->GetRecord(2);
-        window_->store().CloseRecipeFile();
+        window_->session().GetRecord(2);
+        window_->session().store().CloseRecipeFile();
         before = fileBytes(path);
     }
     const QString pageBefore = page();
     if (command == QLatin1String("pick")) {
-        window_->store().SelectedRecord = 1;
+        window_->session().SelectedRecord = 1;
         window_->records().ShowSelectedRecord();
     } else {
         trigger(command.toLatin1().constData()); // no dialog is answered: it must not open
@@ -451,12 +451,12 @@ void TestRecordCommands::pickFromList()
     for (int i = 0; i < searches; ++i)
         trigger(objname::editor::Search);
     if (deleteFirst) {
-        window_->GetRecord(deleteFirst);
+        window_->session().GetRecord(deleteFirst);
         answerDialog(objname::DeleteDialog, objname::deleteDialog::DeleteButton);
         trigger(objname::editor::Delete);
         QVERIFY(answered_);
     }
-    window_->GetRecord(2);
+    window_->session().GetRecord(2);
     setName(QStringLiteral("捨てられる編集"));
     const QByteArray before = fileBytes(path);
     QPointer<QWidget> list = recordList();
@@ -469,16 +469,16 @@ void TestRecordCommands::pickFromList()
     } else {
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 5));
     }
-    QCOMPARE(window_->store().SelectedRecord, std::optional<qint32>(line + 1));
+    QCOMPARE(window_->session().SelectedRecord, std::optional<qint32>(line + 1));
     QCOMPARE(page(), expectedPage);
-    QVERIFY(!window_->Modified());
+    QVERIFY(!window_->session().Modified());
     QCOMPARE(fileBytes(path), before);
     QTRY_VERIFY(!list);
 
     // A pick beyond the 16-bit range (many repeated Searches) shows the last recipe.
-    window_->store().SelectedRecord = 40000;
+    window_->session().SelectedRecord = 40000;
     window_->records().ShowSelectedRecord();
-    QCOMPARE(page(), QStringLiteral("%1/%1").arg(window_->store().RecordCount()));
+    QCOMPARE(page(), QStringLiteral("%1/%1").arg(window_->session().store().RecordCount()));
 }
 
 void TestRecordCommands::jumpFromList_data()
@@ -494,7 +494,7 @@ void TestRecordCommands::jumpFromList()
     QFETCH(QString, button);
     QFETCH(QString, expectedPage);
     open(fixture(3));
-    window_->GetRecord(2);
+    window_->session().GetRecord(2);
     trigger(objname::editor::Search);
     QPointer<QWidget> list = recordList();
     answerDialog(objname::GoToDialog, button, QStringLiteral("3"));
