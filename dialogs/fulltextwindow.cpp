@@ -293,7 +293,7 @@ void FullTextWindow::startSearch()
             batch.clear();
             sent = std::chrono::steady_clock::now();
         };
-        const zelmora::SearchEnd end = zelmora::searchFile(
+        const bool searched = zelmora::searchFile(
             source->path, source->count, query,
             [&](const zelmora::SearchHit& hit) {
                 batch.push_back(hit);
@@ -301,8 +301,9 @@ void FullTextWindow::startSearch()
                     send(false, false);
             },
             stop, nullptr, zelmora::HitDetail::NameOnly);
-        if (end != zelmora::SearchEnd::Stopped)
-            send(true, end == zelmora::SearchEnd::Failed);
+        // A stopped search has nothing more to say; a failure is told even then.
+        if (!searched || !stop.stop_requested())
+            send(true, !searched);
     });
 }
 

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QDir>
 
-using zelmora::RecipeFile;
+using zelmora::Error;
 
 namespace
 {
@@ -49,25 +49,25 @@ void RecipeStore::ReportReadFailure()
     platform::messageBox(msg::ReadFailed, platform::OkOnly, msg::Title, window_);
 }
 
-void RecipeStore::reportWriteFailure()
+void RecipeStore::reportWriteFailure(const Error& e)
 {
-    const RecipeFile::Error e = file_.error();
-    if (e == RecipeFile::Error::Foreign) {
-        platform::messageBox(msg::Foreign.arg(file_.foreignPath(), QStringLiteral("変更を保存しませんでした")),
+    if (e.code == Error::Code::Foreign) {
+        platform::messageBox(msg::Foreign.arg(e.path, QStringLiteral("変更を保存しませんでした")),
                              platform::Exclamation, msg::Title, window_);
         return;
     }
-    const QString& text = e == RecipeFile::Error::Full     ? msg::Full
-                          : e == RecipeFile::Error::Closed ? msg::Closed
-                                                           : msg::WriteFailed;
+    const QString& text = e.code == Error::Code::Full     ? msg::Full
+                          : e.code == Error::Code::Closed ? msg::Closed
+                                                          : msg::WriteFailed;
     platform::messageBox(text, platform::Exclamation, msg::Title, window_);
 }
 
 bool RecipeStore::WriteRecord(int n, const zelmora::RecipeRecord& rec)
 {
     zelmora::EncodeReport report;
-    if (!file_.writeRecord(n, rec, &report)) {
-        reportWriteFailure();
+    Error error;
+    if (!file_.writeRecord(n, rec, &report, &error)) {
+        reportWriteFailure(error);
         return false;
     }
     if (report.replaced)
@@ -78,18 +78,20 @@ bool RecipeStore::WriteRecord(int n, const zelmora::RecipeRecord& rec)
 bool RecipeStore::DeleteRecord(int n)
 {
     WaitCursor wait;
-    if (file_.deleteRecord(n))
+    Error error;
+    if (file_.deleteRecord(n, &error))
         return true;
     wait.release();
-    reportWriteFailure();
+    reportWriteFailure(error);
     return false;
 }
 
 bool RecipeStore::AppendRecord(const zelmora::RecipeRecord& rec)
 {
-    if (file_.writeRecord(file_.recordCount() + 1, rec))
+    Error error;
+    if (file_.writeRecord(file_.recordCount() + 1, rec, nullptr, &error))
         return true;
-    reportWriteFailure();
+    reportWriteFailure(error);
     return false;
 }
 
@@ -104,26 +106,27 @@ bool RecipeStore::ReadDishNames(const std::function<void(int, const QString&)>& 
 bool RecipeStore::openChosen(const QString& path)
 {
     CloseRecipeFile();
-    if (file_.open(path))
+    Error error;
+    if (file_.open(path, &error))
         return true;
-    const RecipeFile::Error e = file_.error();
-    if (e == RecipeFile::Error::Foreign) {
-        platform::messageBox(msg::Foreign.arg(file_.foreignPath(), QStringLiteral("このファイルを開きませんでした")),
+    const Error::Code e = error.code;
+    if (e == Error::Code::Foreign) {
+        platform::messageBox(msg::Foreign.arg(error.path, QStringLiteral("このファイルを開きませんでした")),
                              platform::Exclamation, msg::Title, window_);
         return false;
     }
     // The store refuses a folder, a FIFO or a device as any other file it cannot open; say which it is.
-    if (e == RecipeFile::Error::OpenFailed) {
+    if (e == Error::Code::OpenFailed) {
         const zelmora::FileKind kind = zelmora::fileKindAt(path);
         if (kind != zelmora::FileKind::Regular && kind != zelmora::FileKind::Missing) {
             platform::messageBox(msg::notARecipeFile(kind), platform::Exclamation, msg::Title, window_);
             return false;
         }
     }
-    const QString& text = e == RecipeFile::Error::Locked        ? msg::InUse
-                          : e == RecipeFile::Error::NoConverter ? msg::NoConverter
-                          : e == RecipeFile::Error::Unfinished  ? msg::Unfinished
-                                                                : msg::OpenFailed;
+    const QString& text = e == Error::Code::Locked        ? msg::InUse
+                          : e == Error::Code::NoConverter ? msg::NoConverter
+                          : e == Error::Code::Unfinished  ? msg::Unfinished
+                                                          : msg::OpenFailed;
     platform::messageBox(text, platform::Exclamation, msg::Title, window_);
     return false;
 }
@@ -170,8 +173,9 @@ void RecipeStore::CloseRecipeFile()
 {
     if (!file_.isOpen())
         return;
-    if (!file_.isReadOnly() && !file_.writeHeader())
-        reportWriteFailure();
+    Error error;
+    if (!file_.isReadOnly() && !file_.writeHeader(&error))
+        reportWriteFailure(error);
     file_.close();
 }
 

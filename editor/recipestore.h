@@ -62,7 +62,7 @@ public:
 
 private:
     bool openChosen(const QString& path);
-    void reportWriteFailure();
+    void reportWriteFailure(const zelmora::Error& error);
 
     QWidget* window_;
     platform::CommonDialog* dialog_;

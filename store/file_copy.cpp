@@ -16,8 +16,6 @@ namespace zelmora
 namespace
 {
 
-using Error = FileCopyResult::Error;
-
 // Closes its descriptor when it goes out of scope.
 struct Fd {
     int fd = -1;
@@ -32,44 +30,44 @@ struct Fd {
     }
 };
 
-FileCopyResult failed(Error error, int err)
-{
-    return {error, err};
-}
-
-FileCopyResult writeFailed(int err)
-{
-    return failed(isSpaceError(err) ? Error::DiskFull : Error::TargetUnwritable, err);
-}
-
 } // namespace
 
-FileCopyResult copyRecipeFile(const QString& from, const QString& to)
+bool copyRecipeFile(const QString& from, const QString& to, Error* error)
 {
     if (!RecipeFile::finishInterruptedChanges(from))
-        return failed(Error::SourceUnreadable, 0);
+        return fail(error, {Error::Code::OpenFailed, 0, from});
 
     // O_NONBLOCK so that a FIFO cannot hang the program before the check below.
     Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat source;
     if (in.fd < 0 || ::fstat(in.fd, &source) != 0)
-        return failed(Error::SourceUnreadable, errno);
+        return fail(error, {Error::Code::OpenFailed, errno, from});
     if (!S_ISREG(source.st_mode))
-        return failed(Error::SourceUnreadable, S_ISDIR(source.st_mode) ? EISDIR : EINVAL);
+        return fail(error, {Error::Code::NotAFile, S_ISDIR(source.st_mode) ? EISDIR : EINVAL, from});
     ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
 
     SafeReplace replace(to);
-    if (!replace.begin())
-        return failed(replace.error() == SafeReplace::Error::FolderUnwritable ? Error::FolderUnwritable
-                                                                              : Error::TargetUnwritable,
-                      replace.systemError());
+    if (!replace.begin()) {
+        switch (replace.error()) {
+        case SafeReplace::Error::FolderUnwritable:
+            return fail(error, {Error::Code::FolderUnwritable, replace.systemError(), replace.folder()});
+        case SafeReplace::Error::NotAFile:
+            return fail(error, {Error::Code::NotAFile, replace.systemError(), to});
+        case SafeReplace::Error::TargetReadOnly:
+            return fail(error, {Error::Code::ReadOnly, replace.systemError(), to});
+        case SafeReplace::Error::None:
+        case SafeReplace::Error::WriteFailed:
+            break;
+        }
+        return fail(error, {Error::Code::OpenFailed, replace.systemError(), to});
+    }
     // The editor holds the file it has open with this lock; keep it while replacing the file,
     // so that no editor opens the old file in between.
     Fd lock;
     if (replace.targetExists()) {
         lock.fd = ::open(QFile::encodeName(replace.target()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (lock.fd >= 0 && ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-            return failed(Error::TargetInUse, EWOULDBLOCK);
+            return fail(error, {Error::Code::Locked, EWOULDBLOCK, to});
     }
 
     qint64 copied = 0;
@@ -77,13 +75,13 @@ FileCopyResult copyRecipeFile(const QString& from, const QString& to)
     case CopyFault::None:
         break;
     case CopyFault::Read:
-        return failed(Error::SourceUnreadable, errno);
+        return fail(error, {Error::Code::ReadFailed, errno, from});
     case CopyFault::Write:
-        return writeFailed(errno);
+        return fail(error, {Error::Code::WriteFailed, errno, to});
     }
     if (!replace.commit())
-        return writeFailed(replace.systemError());
-    return {};
+        return fail(error, {Error::Code::WriteFailed, replace.systemError(), to});
+    return true;
 }
 
 } // namespace zelmora

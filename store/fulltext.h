@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/error.h"
+
 #include <QString>
 #include <functional>
 #include <stop_token>
@@ -69,20 +71,19 @@ private:
     std::vector<quint64> kindWords_;
 };
 
-// Why a search ended.
-enum class SearchEnd { Done, Stopped, Failed };
-
 // Searches recipes 1..count of the file at path, calling found for each hit in recipe order.
 // The file is only read (never created, written or locked), in large sequential blocks; a
-// recipe past the end of the file holds no text. Checks stop between blocks. On Failed,
-// *error (when given) says why.
-SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
-                     const std::function<void(const SearchHit&)>& found, std::stop_token stop = {},
-                     QString* error = nullptr, HitDetail detail = HitDetail::Snippet);
+// recipe past the end of the file holds no text. Checks stop between blocks: a stopped search
+// returns true, early. False when the file cannot be opened or read (OpenFailed, ReadFailed).
+bool searchFile(const QString& path, int count, const TextQuery& query,
+                const std::function<void(const SearchHit&)>& found, std::stop_token stop = {},
+                Error* error = nullptr, HitDetail detail = HitDetail::Snippet);
 
 // Fills hit, snippet included, for recipe number of the file at path as it reads now; false
-// when the recipe no longer holds every word or cannot be read. For showing the snippets of
-// a search made with HitDetail::NameOnly, as each hit comes into view.
-bool readHitDetail(const QString& path, int number, const TextQuery& query, SearchHit* hit);
+// when the recipe no longer holds every word (error untouched) or cannot be read (OpenFailed,
+// ReadFailed). For showing the snippets of a search made with HitDetail::NameOnly, as each hit
+// comes into view.
+bool readHitDetail(const QString& path, int number, const TextQuery& query, SearchHit* hit,
+                   Error* error = nullptr);
 
 } // namespace zelmora

@@ -26,16 +26,13 @@ constexpr int kMaxSearchThreads = 4;
 
 } // namespace
 
-SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
-                     const std::function<void(const SearchHit&)>& found, std::stop_token stop, QString* error,
-                     HitDetail detail)
+bool searchFile(const QString& path, int count, const TextQuery& query,
+                const std::function<void(const SearchHit&)>& found, std::stop_token stop, Error* error,
+                HitDetail detail)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        return SearchEnd::Failed;
-    }
+    if (fd < 0)
+        return fail(error, {Error::Code::OpenFailed, errno, path});
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     // Blocks of about 0.5 MB stay in the processor's cache between the read and the scan.
     // Each core reads and scans blocks of its own; the hits are handed on block by block, in
@@ -135,27 +132,25 @@ SearchEnd searchFile(const QString& path, int count, const TextQuery& query,
     threads.clear();         // joins
     reader = std::jthread(); // joins
     ::close(fd);
-    if (readError.load() != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(readError.load()));
-        return SearchEnd::Failed;
-    }
-    return stop.stop_requested() ? SearchEnd::Stopped : SearchEnd::Done;
+    if (readError.load() != 0)
+        return fail(error, {Error::Code::ReadFailed, readError.load(), path});
+    return true;
 }
 
-bool readHitDetail(const QString& path, int number, const TextQuery& query, SearchHit* hit)
+bool readHitDetail(const QString& path, int number, const TextQuery& query, SearchHit* hit, Error* error)
 {
     if (number < 1)
         return false;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return fail(error, {Error::Code::OpenFailed, errno, path});
     QByteArray slot(RECORD_LENGTH, Qt::Uninitialized);
     qint64 got = 0;
     const bool read = readFully(fd, slot.data(), RECORD_LENGTH, qint64(number) * RECORD_LENGTH, &got);
+    const int err = errno;
     ::close(fd);
     if (!read)
-        return false;
+        return fail(error, {Error::Code::ReadFailed, err, path});
     if (!query.matches(slot.constData(), qsizetype(got), hit, HitDetail::Snippet))
         return false;
     hit->number = number;

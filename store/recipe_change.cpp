@@ -35,11 +35,11 @@ QByteArray gapBytes(qint64 from, qint64 to)
 
 using namespace recipe_file_parts;
 
-bool RecipeFile::fillGap(qint64 to, qint64* end)
+bool RecipeFile::fillGap(qint64 to, qint64* end, Error* error)
 {
     *end = fileSize(fd_);
     if (*end < 0)
-        return fail(Error::ReadFailed, errno);
+        return fail(error, {Error::Code::ReadFailed, errno});
     // The header slot's missing bytes are zeros, as the file system fills them: no change
     // writes into the header but the count.
     *end = qMax<qint64>(*end, RECORD_LENGTH);
@@ -47,13 +47,13 @@ bool RecipeFile::fillGap(qint64 to, qint64* end)
     // each piece a change of its own, so memory stays small and the file reads the same after each.
     while (to - *end > kMoveBlock) {
         const qint64 next = *end + kMoveBlock;
-        if (!change({{*end, gapBytes(*end, next)}}, -1, count_))
+        if (!change({{*end, gapBytes(*end, next)}}, -1, count_, error))
             return false;
         *end = next;
     }
     return true;
 }
-bool RecipeFile::ensureJournal(int count)
+bool RecipeFile::ensureJournal(int count, Error* error)
 {
     if (journal_.isOpen() || noJournal_)
         return true;
@@ -66,13 +66,13 @@ bool RecipeFile::ensureJournal(int count)
         return true;
     // Something made after the file was opened has the name: never used, never removed.
     if (err == EEXIST || err == ELOOP)
-        return foreign(path);
+        return foreign(error, path);
     // A folder the user cannot write to takes no journal: the file is still written, in place.
     if (err == EACCES || err == EPERM || err == EROFS) {
         noJournal_ = true;
         return true;
     }
-    return fail(Error::WriteFailed, err);
+    return fail(error, {Error::Code::WriteFailed, err});
 }
 
 int RecipeFile::journalCount(int count) const
@@ -84,17 +84,17 @@ void RecipeFile::keepCountAfterCheckpointFailed(int count)
 {
     // A journal in doubt goes; a new one keeps the count the header lacks.
     journal_.remove();
-    (void)ensureJournal(count);
+    (void)ensureJournal(count, nullptr);
 }
 
-bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo, int countAfter,
+bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo, int countAfter, Error* error,
                         const std::vector<Change>* known)
 {
-    if (!ensureJournal(count_))
+    if (!ensureJournal(count_, error))
         return false;
     const qint64 sizeBefore = fileSize(fd_);
     if (sizeBefore < 0)
-        return fail(Error::ReadFailed, errno);
+        return fail(error, {Error::Code::ReadFailed, errno});
     // The bytes the change replaces, to put back if it fails part-way (read here unless the
     // caller knows them).
     std::vector<Change> before = known ? *known : std::vector<Change>{};
@@ -109,9 +109,9 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo, in
     };
     for (const Change& w : writes)
         if (!known && !save(w.offset, w.bytes.size()))
-            return fail(Error::ReadFailed, errno);
+            return fail(error, {Error::Code::ReadFailed, errno});
     if (!known && truncateTo >= 0 && truncateTo < sizeBefore && !save(truncateTo, sizeBefore - truncateTo))
-        return fail(Error::ReadFailed, errno);
+        return fail(error, {Error::Code::ReadFailed, errno});
 
     if (journal_.isOpen()) {
         std::vector<Journal::Write> entries;
@@ -121,7 +121,7 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo, in
         int err = 0;
         bool unsure = false;
         if (!journal_.append(entries, truncateTo, journalCount(countAfter), &err, &unsure))
-            return unsure ? closeAfterFailure(err) : failedChange(err);
+            return unsure ? closeAfterFailure(err, error) : failedChange(err, error);
     }
 
     bool ok = true;
@@ -145,7 +145,7 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo, in
         int journalErr = 0;
         if (undone && journal_.isOpen())
             undone = journal_.revokeLast(&journalErr);
-        return undone ? failedChange(err) : closeAfterFailure(err);
+        return undone ? failedChange(err, error) : closeAfterFailure(err, error);
     }
     if (journal_.isOpen() && journal_.full() && fileIo().fdatasync(fd_) == 0) {
         // Everything the journal holds is on the disk in the file: start it afresh.
@@ -157,15 +157,15 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo, in
     return true;
 }
 
-bool RecipeFile::failedChange(int errnum)
+bool RecipeFile::failedChange(int errnum, Error* error)
 {
     // A journal made for this change alone goes with it: the folder is left as it was.
     if (journal_.isOpen() && journal_.empty())
         journal_.remove();
-    return fail(Error::WriteFailed, errnum);
+    return fail(error, {Error::Code::WriteFailed, errnum});
 }
 
-bool RecipeFile::closeAfterFailure(int errnum)
+bool RecipeFile::closeAfterFailure(int errnum, Error* error)
 {
     // The journal stays: opening the file again finishes the change it holds.
     journal_.close();
@@ -173,7 +173,7 @@ bool RecipeFile::closeAfterFailure(int errnum)
     fd_ = -1;
     readOnly_ = false;
     noJournal_ = unshared_ = false;
-    return fail(Error::Closed, errnum);
+    return fail(error, {Error::Code::Closed, errnum});
 }
 
 } // namespace zelmora

@@ -15,32 +15,32 @@ namespace zelmora
 
 using namespace recipe_file_parts;
 
-bool RecipeFile::deleteRecord(int n)
+bool RecipeFile::deleteRecord(int n, Error* error)
 {
     if (!isOpen())
-        return fail(Error::NotOpen);
+        return fail(error, {Error::Code::NotOpen});
     if (count_ <= 0 || n < 1 || n > count_)
         return true;
     if (readOnly_)
-        return fail(Error::WriteFailed, EBADF);
+        return fail(error, {Error::Code::WriteFailed, EBADF});
 
     // Slots n + 2 … count + 1 move one slot down; the file may end inside the last one, and
     // then ends one slot earlier, so the rest of that slot reads as padding, not as the old recipe.
     struct stat st {
     };
     if (::fstat(fd_, &st) != 0)
-        return fail(Error::ReadFailed, errno);
+        return fail(error, {Error::Code::ReadFailed, errno});
     const qint64 size = st.st_size;
     const qint64 from = slotOffset(n + 2);
     const qint64 end = qMin(slotOffset(count_ + 2), size);
     if (end > from) {
         const qint64 cutTo = end < slotOffset(count_ + 2) ? end - RECORD_LENGTH : -1;
         const qint64 moved = end - from;
-        if (!ensureJournal(count_))
+        if (!ensureJournal(count_, error))
             return false;
         bool ok = false;
         if (noJournal_) {
-            ok = moveDownInPlace(from, end, cutTo);
+            ok = moveDownInPlace(from, end, cutTo, error);
         } else if ((moved <= kMoveBlock && 2 * moved < size) || st.st_nlink > 1 ||
                    exists(Journal::siblingPath(target_, "-new"))) {
             // Small enough for the journal (and a file with other names must stay that file; a
@@ -52,37 +52,36 @@ bool RecipeFile::deleteRecord(int n)
             qint64 got = 0, gotDeleted = 0;
             if (!readFully(fd_, deleted.data(), RECORD_LENGTH, from - RECORD_LENGTH, &gotDeleted) ||
                 gotDeleted != RECORD_LENGTH || !readFully(fd_, moved_.data(), moved, from, &got) || got != moved)
-                return fail(Error::ReadFailed, errno);
+                return fail(error, {Error::Code::ReadFailed, errno});
             const auto movedPart = [this](qint64 at, qint64 len) {
                 return QByteArray::fromRawData(moved_.constData() + at, len);
             };
             std::vector<Change> before = {{from - RECORD_LENGTH, deleted}, {from, movedPart(0, moved - RECORD_LENGTH)}};
             if (cutTo >= 0)
                 before.push_back({cutTo, movedPart(moved - RECORD_LENGTH, RECORD_LENGTH)});
-            ok = change({{from - RECORD_LENGTH, movedPart(0, moved)}}, cutTo, count_ - 1, &before);
+            ok = change({{from - RECORD_LENGTH, movedPart(0, moved)}}, cutTo, count_ - 1, error, &before);
         } else {
-            ok = rewriteWithout(from, end, cutTo);
+            ok = rewriteWithout(from, end, cutTo, error);
         }
         if (!ok)
             return false;
     } else if (!noJournal_) {
         // Nothing moves, but the journal keeps the lower count.
-        if (!change({}, -1, count_ - 1))
+        if (!change({}, -1, count_ - 1, error))
             return false;
     }
     --count_;
-    error_ = Error::None;
     return true;
 }
 
-bool RecipeFile::moveDownInPlace(qint64 from, qint64 end, qint64 cutTo)
+bool RecipeFile::moveDownInPlace(qint64 from, qint64 end, qint64 cutTo, Error* error)
 {
     const qint64 block = qMin(kMoveBlock, end - from);
     auto buf = std::make_unique<char[]>(size_t(block));
     QByteArray deleted(RECORD_LENGTH, Qt::Uninitialized);
     qint64 got = 0;
     if (!readFully(fd_, deleted.data(), RECORD_LENGTH, from - RECORD_LENGTH, &got) || got != RECORD_LENGTH)
-        return fail(Error::ReadFailed, errno);
+        return fail(error, {Error::Code::ReadFailed, errno});
 
     qint64 pos = from;
     qint64 len = 0;
@@ -116,25 +115,25 @@ bool RecipeFile::moveDownInPlace(qint64 from, qint64 end, qint64 cutTo)
     }
     undone = undone && writeFully(fd_, deleted.constData(), RECORD_LENGTH, from - RECORD_LENGTH) &&
              fileIo().fdatasync(fd_) == 0;
-    return undone ? fail(Error::WriteFailed, err) : closeAfterFailure(err);
+    return undone ? fail(error, {Error::Code::WriteFailed, err}) : closeAfterFailure(err, error);
 }
 
-bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo)
+bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo, Error* error)
 {
     // The old file need not be flushed first: until the copy has its name, the journal still
     // holds every change the old file may lack, and the copy (flushed) has them all.
     struct stat st {
     };
     if (::fstat(fd_, &st) != 0)
-        return fail(Error::ReadFailed, errno);
+        return fail(error, {Error::Code::ReadFailed, errno});
     // The copy has a name of its own that opening removes when a power cut left it behind.
     SafeReplace copy(QFile::decodeName(target_));
     copy.setTemporaryName(Journal::siblingPath(target_, "-new"));
     if (!copy.begin())
-        return fail(Error::WriteFailed, copy.systemError());
+        return fail(error, {Error::Code::WriteFailed, copy.systemError()});
     auto discard = [&](int err) {
         copy.discard();
-        return fail(Error::WriteFailed, err ? err : EIO);
+        return fail(error, {Error::Code::WriteFailed, err ? err : EIO});
     };
     // The recipes before the deleted one, those after it, and (unless the file ends one slot
     // earlier) the old last slot and whatever follows it.
@@ -162,7 +161,7 @@ bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo)
     auto revoke = [&](int errnum) {
         copy.discard();
         int revokeErr = 0;
-        return journal_.revokeLast(&revokeErr) ? fail(Error::WriteFailed, errnum) : closeAfterFailure(errnum);
+        return journal_.revokeLast(&revokeErr) ? fail(error, {Error::Code::WriteFailed, errnum}) : closeAfterFailure(errnum, error);
     };
     if (!journal_.rebind(copyId, countAfter, &err))
         return revoke(err);

@@ -24,30 +24,17 @@ RecipeFile::~RecipeFile()
     close();
 }
 
-bool RecipeFile::foreign(const QByteArray& path)
+bool RecipeFile::open(const QString& path, Error* error)
 {
-    foreignPath_ = QFile::decodeName(path);
-    return fail(Error::Foreign);
+    return openPath(path, false, error);
 }
 
-bool RecipeFile::fail(Error e, int errnum)
+bool RecipeFile::openForReading(const QString& path, Error* error)
 {
-    error_ = e;
-    errorString_ = errnum ? QString::fromLocal8Bit(std::strerror(errnum)) : QString();
-    return false;
+    return openPath(path, true, error);
 }
 
-bool RecipeFile::open(const QString& path)
-{
-    return openPath(path, false);
-}
-
-bool RecipeFile::openForReading(const QString& path)
-{
-    return openPath(path, true);
-}
-
-bool RecipeFile::openPath(const QString& path, bool forReading)
+bool RecipeFile::openPath(const QString& path, bool forReading, Error* error)
 {
     close();
     count_ = headerCount_ = 0;
@@ -56,10 +43,10 @@ bool RecipeFile::openPath(const QString& path, bool forReading)
     path_ = path;
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty())
-        return fail(Error::OpenFailed, ENOENT);
+        return fail(error, {Error::Code::OpenFailed, ENOENT});
     // Without the converter every text would read as U+FFFD and be written back as "?".
     if (!cp932::available())
-        return fail(Error::NoConverter);
+        return fail(error, {Error::Code::NoConverter});
 
     // O_NONBLOCK: a FIFO or a device must not hold the program up before the check below.
     int fd = forReading ? ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
@@ -69,7 +56,7 @@ bool RecipeFile::openPath(const QString& path, bool forReading)
         readOnly_ = fd >= 0;
     }
     if (fd < 0)
-        return fail(Error::OpenFailed, errno);
+        return fail(error, {Error::Code::OpenFailed, errno});
 
     struct stat st {
     };
@@ -83,7 +70,7 @@ bool RecipeFile::openPath(const QString& path, bool forReading)
     if (err) {
         fileIo().close(fd);
         readOnly_ = false;
-        return fail(err == EWOULDBLOCK ? Error::Locked : Error::OpenFailed, err);
+        return fail(error, {err == EWOULDBLOCK ? Error::Code::Locked : Error::Code::OpenFailed, err});
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
@@ -92,17 +79,13 @@ bool RecipeFile::openPath(const QString& path, bool forReading)
     char* real = ::realpath(native.constData(), nullptr);
     target_ = real ? QByteArray(real) : native;
     std::free(real);
-    if (!finishInterrupted(forReading)) {
-        const Error e = error_;
-        const QString s = errorString_;
+    if (!finishInterrupted(forReading, error)) {
         fileIo().close(fd_);
         fd_ = -1;
         readOnly_ = false;
-        error_ = e;
-        errorString_ = s;
         return false;
     }
-    return loadHeader(fileSize(fd_));
+    return loadHeader(fileSize(fd_), error);
 }
 
 bool RecipeFile::finishInterruptedChanges(const QString& path)
@@ -115,13 +98,14 @@ bool RecipeFile::finishInterruptedChanges(const QString& path)
     if (!exists(Journal::pathFor(target)))
         return true;
     RecipeFile file;
-    if (file.open(path))
+    Error error;
+    if (file.open(path, &error))
         return file.close();
     // A journal this program did not make is never applied: the file is copied as it is.
-    return file.error() == Error::Locked || file.error() == Error::Foreign;
+    return error.code == Error::Code::Locked || error.code == Error::Code::Foreign;
 }
 
-bool RecipeFile::finishInterrupted(bool forReading)
+bool RecipeFile::finishInterrupted(bool forReading, Error* error)
 {
     const QByteArray journal = Journal::pathFor(target_);
     int err = 0;
@@ -134,7 +118,7 @@ bool RecipeFile::finishInterrupted(bool forReading)
         if (forReading && ::flock(fd_, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
             return true;
         ::flock(fd_, LOCK_UN);
-        return fail(Error::Unfinished);
+        return fail(error, {Error::Code::Unfinished});
     }
     // Under the lock no other editor works on these files: the copy an interrupted delete
     // left is dropped, and the changes the journal holds whole are written into the file.
@@ -145,9 +129,9 @@ bool RecipeFile::finishInterrupted(bool forReading)
         fileIo().unlink(copy.constData());
     switch (Journal::replay(journal, fd_, owner_, true, &err)) {
     case Journal::Scan::Failed:
-        return fail(err == EACCES ? Error::OpenFailed : Error::WriteFailed, err);
+        return fail(error, {err == EACCES ? Error::Code::OpenFailed : Error::Code::WriteFailed, err});
     case Journal::Scan::Foreign:
-        return foreign(journal);
+        return foreign(error, journal);
     case Journal::Scan::Nothing:
     case Journal::Scan::Pending:
         break;
@@ -161,7 +145,7 @@ bool RecipeFile::finishInterrupted(bool forReading)
     return true;
 }
 
-bool RecipeFile::loadHeader(qint64 fileSize)
+bool RecipeFile::loadHeader(qint64 fileSize, Error* error)
 {
     if (fileSize >= 2) {
         char header[2];
@@ -169,14 +153,13 @@ bool RecipeFile::loadHeader(qint64 fileSize)
         if (!readFully(fd_, header, 2, 0, &got) || got != 2) {
             const int err = errno;
             close();
-            return fail(Error::ReadFailed, err);
+            return fail(error, {Error::Code::ReadFailed, err});
         }
         headerCount_ = qFromLittleEndian<qint16>(header);
         // A negative count reads as an empty file; recipe numbers stop at MAX_RECORDS.
         count_ = qBound(0, headerCount_, MAX_RECORDS);
     }
     countWritten_ = count_;
-    error_ = Error::None;
     return true;
 }
 
@@ -185,21 +168,21 @@ qint64 RecipeFile::size() const
     return isOpen() ? fileSize(fd_) : -1;
 }
 
-bool RecipeFile::readSlot(int slot, char* buf, qsizetype* got)
+bool RecipeFile::readSlot(int slot, char* buf, qsizetype* got, Error* error)
 {
     if (!isOpen())
-        return fail(Error::NotOpen);
+        return fail(error, {Error::Code::NotOpen});
     qint64 n = 0;
     if (!readFully(fd_, buf, RECORD_LENGTH, slotOffset(slot), &n))
-        return fail(Error::ReadFailed, errno);
+        return fail(error, {Error::Code::ReadFailed, errno});
     *got = qsizetype(n);
     return true;
 }
 
-bool RecipeFile::readRecord(int n, RecipeRecord& rec)
+bool RecipeFile::readRecord(int n, RecipeRecord& rec, Error* error)
 {
     if (!isOpen())
-        return fail(Error::NotOpen);
+        return fail(error, {Error::Code::NotOpen});
     n = qMax(n, 1);
     n = qMin(n, count_);
     if (n < 1) {
@@ -208,18 +191,18 @@ bool RecipeFile::readRecord(int n, RecipeRecord& rec)
     }
     auto buf = std::make_unique<char[]>(RECORD_LENGTH);
     qsizetype got = 0;
-    if (!readSlot(n + 1, buf.get(), &got))
+    if (!readSlot(n + 1, buf.get(), &got, error))
         return false;
     rec = decodeRecord(buf.get(), got);
     return true;
 }
 
-bool RecipeFile::writeHeader()
+bool RecipeFile::writeHeader(Error* error)
 {
     if (!isOpen())
-        return fail(Error::NotOpen);
+        return fail(error, {Error::Code::NotOpen});
     if (readOnly_)
-        return fail(Error::WriteFailed, EBADF);
+        return fail(error, {Error::Code::WriteFailed, EBADF});
     // The header is left as found while the count has not changed: a count the file held
     // that is out of range (negative, past the limit, a file shorter than a header) stays.
     if (count_ != countWritten_) {
@@ -229,7 +212,7 @@ bool RecipeFile::writeHeader()
         qint64 got = 0;
         const qint64 sizeBefore = fileSize(fd_);
         if (!readFully(fd_, old, 2, 0, &got))
-            return fail(Error::ReadFailed, errno);
+            return fail(error, {Error::Code::ReadFailed, errno});
         if (!writeFully(fd_, header, 2, 0) || fileIo().fsync(fd_) != 0) {
             const int err = errno;
             // Put the old count (or the old length) back.
@@ -237,40 +220,34 @@ bool RecipeFile::writeHeader()
                 writeFully(fd_, old, 2, 0);
             else if (sizeBefore >= 0)
                 (void)fileIo().ftruncate(fd_, sizeBefore);
-            return fail(Error::WriteFailed, err);
+            return fail(error, {Error::Code::WriteFailed, err});
         }
     } else if (fileIo().fsync(fd_) != 0) {
-        return fail(Error::WriteFailed, errno);
+        return fail(error, {Error::Code::WriteFailed, errno});
     }
     countWritten_ = count_;
-    error_ = Error::None;
     return true;
 }
 
-bool RecipeFile::commit()
+bool RecipeFile::commit(Error* error)
 {
     // A file opened for reading only cannot have changed: nothing to write.
     if (readOnly_)
-        return close();
-    const bool ok = writeHeader();
-    const Error e = error_;
-    const QString s = errorString_;
-    const bool closed = close();
-    if (!ok) {
-        error_ = e;
-        errorString_ = s;
+        return close(error);
+    if (!writeHeader(error)) {
+        close();
         return false;
     }
-    return closed;
+    return close(error);
 }
 
-bool RecipeFile::close()
+bool RecipeFile::close(Error* error)
 {
     if (fd_ < 0)
         return true;
     bool ok = true;
     if (!readOnly_ && fileIo().fsync(fd_) != 0)
-        ok = fail(Error::WriteFailed, errno);
+        ok = fail(error, {Error::Code::WriteFailed, errno});
     // With the file on the disk the journal has done its work; otherwise it stays, and the
     // next opening writes its changes into the file.
     if (ok)

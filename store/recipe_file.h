@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/error.h"
 #include "store/journal.h"
 #include "store/recipe_record.h"
 
@@ -13,7 +14,15 @@ namespace zelmora
 {
 
 // An open recipe file: fixed 15074-byte slots, slot 1 the header with the recipe count.
-// Operations report failure through their result and error(); the caller words the message.
+// Operations return false on failure and fill the Error they are given; the caller words the
+// message. Their codes: NotOpen, OpenFailed, Locked, ReadFailed, WriteFailed (the file is as it
+// was), Full (MAX_RECORDS recipes), Unfinished (the journal beside the file holds changes an
+// interrupted session did not finish), NoConverter (code page 932 cannot be converted: the
+// file's texts could not be kept), Closed (a write failed and could not be undone: the file
+// was closed against more writes; the journal completes the change when the file is next
+// opened) and Foreign (a file this program did not make, such as another user's or a link,
+// has the journal's name beside the file; path names it; it is left alone and the file not
+// changed).
 // Recipe numbers are clamped as the editor expects (see each operation).
 //
 // Every change is on the disk when it reports success, and a failed one leaves the file as it
@@ -26,22 +35,6 @@ namespace zelmora
 class RecipeFile
 {
 public:
-    enum class Error {
-        None,
-        NotOpen,     // no file is open
-        OpenFailed,  // the path could not be opened as a file (missing folder, a folder, no permission)
-        Locked,      // another program holds the file
-        ReadFailed,  // a read from the open file failed
-        WriteFailed, // a write failed (read-only file, full disk, size limit); the file is as it was
-        Full,        // the file already holds MAX_RECORDS recipes
-        Unfinished,  // the journal beside the file holds changes an interrupted session did not finish
-        NoConverter, // the system cannot convert code page 932: the file's texts could not be kept
-        Closed,      // a write failed and could not be undone: the file was closed against more writes;
-                     // the journal completes the change when the file is next opened
-        Foreign,     // a file this program did not make (another user's, a link) has the journal's
-                     // name beside the file (foreignPath()): it is left alone and the file not changed
-    };
-
     RecipeFile() = default;
     ~RecipeFile();
     RecipeFile(const RecipeFile&) = delete;
@@ -52,11 +45,11 @@ public:
     // against other editors; changes a power cut interrupted are finished first. Any file
     // already open is closed first (without its header). Only regular files are opened.
     // On failure nothing is open and recordCount() is 0.
-    bool open(const QString& path);
+    bool open(const QString& path, Error* error = nullptr);
     // Opens an existing file for reading only: it is never created, written or locked, so it
     // can be read while an editor has it open. Writes then fail with WriteFailed. A file whose
     // journal holds changes no editor is finishing is refused (Unfinished).
-    bool openForReading(const QString& path);
+    bool openForReading(const QString& path, Error* error = nullptr);
     // Finishes the changes an interrupted editor left in the journal beside path, as opening
     // the file in the editor does, so that a copy of it is whole. True when there was nothing
     // to finish, an editor has the file open (its file holds them), or they were finished.
@@ -77,11 +70,11 @@ public:
 
     // Reads recipe n, clamped to 1..recordCount(). Missing bytes of a slot cut off by the
     // end of the file read as padding. With no recipes, rec becomes a blank record.
-    bool readRecord(int n, RecipeRecord& rec);
+    bool readRecord(int n, RecipeRecord& rec, Error* error = nullptr);
 
     // Writes recipe n in place, n clamped up to 1; any n beyond the count appends one
     // recipe (the count grows by one, only when the write succeeded).
-    bool writeRecord(int n, const RecipeRecord& rec, EncodeReport* report = nullptr);
+    bool writeRecord(int n, const RecipeRecord& rec, EncodeReport* report = nullptr, Error* error = nullptr);
 
     // Appends recipes after the last counted one and writes the new count into the header: all
     // of them or none. The slots are written past the count and flushed first, then the count
@@ -89,35 +82,32 @@ public:
     // the file stays the same file (its other names, owner and mode). written(n, report) is
     // called for each recipe as it is encoded as recipe n. On failure the count and the file's
     // length are as they were.
-    bool appendAll(const QList<RecipeRecord>& recipes, const std::function<void(int, const EncodeReport&)>& written);
+    bool appendAll(const QList<RecipeRecord>& recipes, const std::function<void(int, const EncodeReport&)>& written,
+                   Error* error = nullptr);
 
     // Removes recipe n (1 <= n <= count): later slots move down one slot, byte for byte.
     // The old last slot keeps its bytes; the header is not written. A file cut short inside
     // the last counted slot ends one slot earlier.
-    bool deleteRecord(int n);
+    bool deleteRecord(int n, Error* error = nullptr);
 
     // Calls visit(n, name) for recipes first..last with each recipe's name field decoded
     // (padding included), reading only the name bytes.
-    bool forEachDishName(int first, int last, const std::function<void(int, const QString&)>& visit);
+    bool forEachDishName(int first, int last, const std::function<void(int, const QString&)>& visit,
+                         Error* error = nullptr);
 
     // Calls visit(slot, bytes, len) for the raw slots first..last (1 = header) in file order,
     // whatever the count says, reading large blocks at a time. Stops at the end of the file;
     // the last slot may be short (len < RECORD_LENGTH).
-    bool forEachSlot(int first, int last, const std::function<void(int, const char*, qsizetype)>& visit);
+    bool forEachSlot(int first, int last, const std::function<void(int, const char*, qsizetype)>& visit,
+                     Error* error = nullptr);
 
     // Writes the count into the header when it changed since the file was opened (or since
     // the last header write), and flushes the file to disk.
-    bool writeHeader();
+    bool writeHeader(Error* error = nullptr);
     // writeHeader(), then close. The file is closed even when the header write failed.
-    bool commit();
+    bool commit(Error* error = nullptr);
     // Flushes and closes without touching the header; the journal is removed.
-    bool close();
-
-    Error error() const { return error_; }
-    // The system's reason for the last failure, for diagnostics.
-    QString errorString() const { return errorString_; }
-    // With Error::Foreign: the file in the way.
-    QString foreignPath() const { return foreignPath_; }
+    bool close(Error* error = nullptr);
 
 private:
     struct Change {
@@ -126,32 +116,30 @@ private:
     };
 
     // Opening, recovery and the header (recipe_file.cpp).
-    bool fail(Error e, int errnum = 0);
-    bool foreign(const QByteArray& path);
-    bool readSlot(int slot, char* buf, qsizetype* got);
-    bool openPath(const QString& path, bool forReading);
-    bool finishInterrupted(bool forReading);
-    bool loadHeader(qint64 fileSize);
+    bool readSlot(int slot, char* buf, qsizetype* got, Error* error);
+    bool openPath(const QString& path, bool forReading, Error* error);
+    bool finishInterrupted(bool forReading, Error* error);
+    bool loadHeader(qint64 fileSize, Error* error);
 
     // The change engine: journaled changes and their undo (recipe_change.cpp).
     // Opens a journal where the folder takes one, keeping count as the count after the last change.
-    bool ensureJournal(int count);
+    bool ensureJournal(int count, Error* error);
     // Writes the counted slots the file lacks before offset to as blank recipes, in changes of
     // kMoveBlock, up to less than one block before to; *end is where the file then ends.
-    bool fillGap(qint64 to, qint64* end);
+    bool fillGap(qint64 to, qint64* end, Error* error);
     // What the journal keeps as the count after a change that leaves count recipes.
     int journalCount(int count) const;
     // Writes a change through the journal (where there is one) and into the file; on failure
     // the file gets back what it held (before, where the caller knows it; read otherwise).
-    bool change(const std::vector<Change>& writes, qint64 truncateTo, int countAfter,
+    bool change(const std::vector<Change>& writes, qint64 truncateTo, int countAfter, Error* error,
                 const std::vector<Change>* before = nullptr);
     void keepCountAfterCheckpointFailed(int count);
-    bool failedChange(int errnum);
-    bool closeAfterFailure(int errnum);
+    bool failedChange(int errnum, Error* error);
+    bool closeAfterFailure(int errnum, Error* error);
 
     // The two kinds of delete (recipe_delete.cpp).
-    bool moveDownInPlace(qint64 from, qint64 end, qint64 cutTo);
-    bool rewriteWithout(qint64 from, qint64 end, qint64 cutTo);
+    bool moveDownInPlace(qint64 from, qint64 end, qint64 cutTo, Error* error);
+    bool rewriteWithout(qint64 from, qint64 end, qint64 cutTo, Error* error);
 
     int fd_ = -1;
     QByteArray target_; // the file itself (links resolved): where the journal and a rewrite go
@@ -164,9 +152,6 @@ private:
     // The count as the header last held it, clamped as count_ is.
     int countWritten_ = 0;
     QString path_;
-    Error error_ = Error::None;
-    QString errorString_;
-    QString foreignPath_;
     // The bytes a delete through the journal moves, kept so that their room is reused.
     QByteArray moved_;
     // The file's owner and group: a side file is trusted only as theirs or this user's.

@@ -2,9 +2,11 @@
 
 // What the files that define RecipeFile share; not for its users.
 
+#include "store/error.h"
 #include "store/recipe_record.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <sys/stat.h>
 
 namespace zelmora::recipe_file_parts
@@ -28,6 +30,12 @@ inline qint64 fileSize(int fd)
 {
     struct stat st;
     return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+// A file this program did not make is in the way at path: it is left alone.
+inline bool foreign(Error* error, const QByteArray& path)
+{
+    return fail(error, {Error::Code::Foreign, 0, QFile::decodeName(path)});
 }
 
 inline bool exists(const QByteArray& path)

@@ -10,19 +10,19 @@ namespace zelmora
 
 using namespace recipe_file_parts;
 
-bool RecipeFile::writeRecord(int n, const RecipeRecord& rec, EncodeReport* report)
+bool RecipeFile::writeRecord(int n, const RecipeRecord& rec, EncodeReport* report, Error* error)
 {
     if (!isOpen())
-        return fail(Error::NotOpen);
+        return fail(error, {Error::Code::NotOpen});
     n = qMax(n, 1);
     const bool append = n > count_;
     if (append) {
         if (count_ >= MAX_RECORDS)
-            return fail(Error::Full);
+            return fail(error, {Error::Code::Full});
         n = count_ + 1;
     }
     if (readOnly_)
-        return fail(Error::WriteFailed, EBADF);
+        return fail(error, {Error::Code::WriteFailed, EBADF});
 
     QByteArray slot(RECORD_LENGTH, Qt::Uninitialized);
     encodeRecord(rec, slot.data(), report);
@@ -33,47 +33,46 @@ bool RecipeFile::writeRecord(int n, const RecipeRecord& rec, EncodeReport* repor
     // each piece the file reads as it did before it.
     const qint64 slotStart = slotOffset(n + 1);
     qint64 end = 0;
-    if (!fillGap(slotStart, &end))
+    if (!fillGap(slotStart, &end, error))
         return false;
     if (end < slotStart)
         writes.push_back({end, gapBytes(end, slotStart)});
     writes.push_back({slotStart, slot});
-    if (!change(writes, -1, append ? count_ + 1 : count_))
+    if (!change(writes, -1, append ? count_ + 1 : count_, error))
         return false;
     if (append)
         ++count_;
-    error_ = Error::None;
     return true;
 }
 bool RecipeFile::appendAll(const QList<RecipeRecord>& recipes,
-                           const std::function<void(int, const EncodeReport&)>& written)
+                           const std::function<void(int, const EncodeReport&)>& written, Error* error)
 {
     if (!isOpen())
-        return fail(Error::NotOpen);
+        return fail(error, {Error::Code::NotOpen});
     if (count_ + recipes.size() > MAX_RECORDS)
-        return fail(Error::Full);
+        return fail(error, {Error::Code::Full});
     if (readOnly_)
-        return fail(Error::WriteFailed, EBADF);
+        return fail(error, {Error::Code::WriteFailed, EBADF});
     const qint64 sizeBefore = fileSize(fd_);
     if (sizeBefore < 0)
-        return fail(Error::ReadFailed, errno);
+        return fail(error, {Error::Code::ReadFailed, errno});
     auto undo = [&](int err) {
         // Nothing counted changed: once the old count is on the disk, the file gets its old
         // length back (slots past the count are not recipes, so a failure here loses nothing).
         if (fileIo().fdatasync(fd_) == 0 && fileSize(fd_) != sizeBefore && fileIo().ftruncate(fd_, sizeBefore) == 0)
             (void)fileIo().fdatasync(fd_);
-        return fail(Error::WriteFailed, err);
+        return fail(error, {Error::Code::WriteFailed, err});
     };
 
     // Counted slots the file lacks are written as the blank recipes they read as, through the
     // journal; then the recipes, past the count, a block of slots at a time.
     const qint64 first = slotOffset(count_ + 2);
     qint64 at = 0;
-    if (!fillGap(first, &at))
+    if (!fillGap(first, &at, error))
         return false;
     if (at < first) {
         const QByteArray gap = gapBytes(at, first);
-        if (!change({{at, gap}}, -1, count_))
+        if (!change({{at, gap}}, -1, count_, error))
             return false;
     }
     at = first;
@@ -98,14 +97,13 @@ bool RecipeFile::appendAll(const QList<RecipeRecord>& recipes,
         return undo(errno);
     const int countBefore = count_;
     count_ += int(recipes.size());
-    if (!writeHeader()) {
-        const QString why = errorString_;
+    Error headerError;
+    if (!writeHeader(&headerError)) {
         count_ = countBefore;
         undo(0);
-        errorString_ = why;
-        return false;
+        headerError.code = Error::Code::WriteFailed;
+        return fail(error, headerError);
     }
-    error_ = Error::None;
     return true;
 }
 

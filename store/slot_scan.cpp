@@ -24,10 +24,11 @@ constexpr int kReadSlots = 278;
 
 using namespace recipe_file_parts;
 
-bool RecipeFile::forEachDishName(int first, int last, const std::function<void(int, const QString&)>& visit)
+bool RecipeFile::forEachDishName(int first, int last, const std::function<void(int, const QString&)>& visit,
+                                 Error* error)
 {
     if (!isOpen())
-        return fail(Error::NotOpen);
+        return fail(error, {Error::Code::NotOpen});
     first = qMax(first, 1);
     last = qMin(last, count_);
     if (first > last)
@@ -56,12 +57,12 @@ bool RecipeFile::forEachDishName(int first, int last, const std::function<void(i
                 if (!block)
                     block = std::make_unique<char[]>(size_t(kNameBlock));
                 if (!readFully(fd_, block.get(), qMin(kNameBlock, end - at), at, &blockLen))
-                    return fail(Error::ReadFailed, errno);
+                    return fail(error, {Error::Code::ReadFailed, errno});
                 blockStart = at;
                 got = qMin<qint64>(blockLen, sizeof name);
                 std::memcpy(name, block.get(), size_t(got));
             } else if (!readFully(fd_, name, sizeof name, at, &got)) {
-                return fail(Error::ReadFailed, errno);
+                return fail(error, {Error::Code::ReadFailed, errno});
             }
         }
         if (got == qint64(sizeof name))
@@ -70,20 +71,20 @@ bool RecipeFile::forEachDishName(int first, int last, const std::function<void(i
             decoded = decodeDishName(name, got);
         visit(n, decoded);
     }
-    error_ = Error::None;
     return true;
 }
 
-bool RecipeFile::forEachSlot(int first, int last, const std::function<void(int, const char*, qsizetype)>& visit)
+bool RecipeFile::forEachSlot(int first, int last, const std::function<void(int, const char*, qsizetype)>& visit,
+                             Error* error)
 {
     if (!isOpen())
-        return fail(Error::NotOpen);
+        return fail(error, {Error::Code::NotOpen});
     first = qMax(first, 1);
     if (first > last)
         return true;
     const qint64 size = fileSize(fd_);
     if (size < 0)
-        return fail(Error::ReadFailed, errno);
+        return fail(error, {Error::Code::ReadFailed, errno});
     // Never read past the end: a huge last means "to the end of the file".
     const qint64 slotsInFile = (size + RECORD_LENGTH - 1) / RECORD_LENGTH;
     last = int(qMin<qint64>(last, slotsInFile));
@@ -95,7 +96,7 @@ bool RecipeFile::forEachSlot(int first, int last, const std::function<void(int, 
         const int n = qMin(blockSlots, last - slot + 1);
         qint64 got = 0;
         if (!readFully(fd_, buf.get(), qint64(n) * RECORD_LENGTH, slotOffset(slot), &got))
-            return fail(Error::ReadFailed, errno);
+            return fail(error, {Error::Code::ReadFailed, errno});
         for (int i = 0; i < n && qint64(i) * RECORD_LENGTH < got; ++i) {
             const qint64 len = qMin<qint64>(RECORD_LENGTH, got - qint64(i) * RECORD_LENGTH);
             visit(slot + i, buf.get() + qint64(i) * RECORD_LENGTH, qsizetype(len));
@@ -103,7 +104,6 @@ bool RecipeFile::forEachSlot(int first, int last, const std::function<void(int, 
         if (got < qint64(n) * RECORD_LENGTH)
             break; // the file ended (it shrank while being read)
     }
-    error_ = Error::None;
     return true;
 }
 

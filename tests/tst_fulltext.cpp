@@ -203,9 +203,8 @@ void TestFullText::fileSearchInOrderWithinCount()
             ::close(fd);
         }
         QList<int> numbers;
-        const SearchEnd end = searchFile(path, 299, TextQuery(QStringLiteral("秘伝 たれ")),
-                                         [&](const SearchHit& h) { numbers << h.number; });
-        QCOMPARE(end, SearchEnd::Done);
+        QVERIFY(searchFile(path, 299, TextQuery(QStringLiteral("秘伝 たれ")),
+                           [&](const SearchHit& h) { numbers << h.number; }));
         QCOMPARE(numbers, QList<int>({7, 250}));
     }
     // The window reads the text around a match as a hit comes into view: from the recipe as
@@ -216,9 +215,12 @@ void TestFullText::fileSearchInOrderWithinCount()
     QCOMPARE(hit.number, 250);
     QCOMPARE(hit.field, SearchField::Note2);
     QCOMPARE(hit.snippet.mid(hit.matchStart, hit.matchLength), QStringLiteral("秘伝"));
-    QVERIFY(!readHitDetail(path, 8, query, &hit));
-    QVERIFY(!readHitDetail(path, 5000, query, &hit));
-    QVERIFY(!readHitDetail(dir.filePath(QStringLiteral("none.zlr")), 250, query, &hit));
+    Error error;
+    QVERIFY(!readHitDetail(path, 8, query, &hit, &error));
+    QVERIFY(!readHitDetail(path, 5000, query, &hit, &error));
+    QCOMPARE(error.code, Error::Code::None);
+    QVERIFY(!readHitDetail(dir.filePath(QStringLiteral("none.zlr")), 250, query, &hit, &error));
+    QCOMPARE(error.code, Error::Code::OpenFailed);
 }
 
 void TestFullText::stoppedSearchEnds()
@@ -228,26 +230,27 @@ void TestFullText::stoppedSearchEnds()
     std::stop_source stop;
     int hits = 0;
     // Every sample recipe has a dish name; stopping at the first hit ends the search early.
-    const SearchEnd end = searchFile(
+    const bool searched = searchFile(
         path, 600, TextQuery(QStringLiteral("1")),
         [&](const SearchHit&) {
             ++hits;
             stop.request_stop();
         },
         stop.get_token());
-    QCOMPARE(end, SearchEnd::Stopped);
+    QVERIFY(searched);
+    QVERIFY(stop.stop_requested());
     QVERIFY(hits < 600);
 }
 
 void TestFullText::missingFileFails()
 {
     QTemporaryDir dir;
-    QString error;
-    QCOMPARE(searchFile(
-                 dir.filePath(QStringLiteral("none.zlr")), 3, TextQuery(QStringLiteral("a")), [](const SearchHit&) {},
-                 {}, &error),
-             SearchEnd::Failed);
-    QVERIFY(!error.isEmpty());
+    Error error;
+    QVERIFY(!searchFile(
+        dir.filePath(QStringLiteral("none.zlr")), 3, TextQuery(QStringLiteral("a")), [](const SearchHit&) {}, {},
+        &error));
+    QCOMPARE(error.code, Error::Code::OpenFailed);
+    QVERIFY(!error.systemText().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFullText)

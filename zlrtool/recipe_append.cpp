@@ -27,14 +27,15 @@ bool appendRecipes(const QString& path, const QList<RecipeRecord>& recipes,
 
     // The editor's lock keeps the editor from opening the file meanwhile.
     RecipeFile file;
-    if (!file.open(path)) {
-        if (file.error() == RecipeFile::Error::Locked)
+    zelmora::Error problem;
+    if (!file.open(path, &problem)) {
+        if (problem.code == zelmora::Error::Code::Locked)
             return fail(QStringLiteral("is open in the editor; close it there first"));
-        if (file.error() == RecipeFile::Error::Foreign)
+        if (problem.code == zelmora::Error::Code::Foreign)
             return fail(QStringLiteral("%1 beside it was not made by Zelmora (another user's file or a link); "
                                        "nothing was changed: remove it or move it away first")
-                            .arg(file.foreignPath()));
-        return fail(QStringLiteral("cannot open: ") + file.errorString());
+                            .arg(problem.path));
+        return fail(QStringLiteral("cannot open: ") + problem.systemText());
     }
     if (file.isReadOnly())
         return fail(QStringLiteral("cannot write: permission denied"));
@@ -46,16 +47,16 @@ bool appendRecipes(const QString& path, const QList<RecipeRecord>& recipes,
 
     *before = file.recordCount();
     const bool ok = file.appendAll(
-        recipes, [&](int n, const zelmora::EncodeReport& report) { written(n, recipes[n - *before - 1], report); });
+        recipes, [&](int n, const zelmora::EncodeReport& report) { written(n, recipes[n - *before - 1], report); },
+        &problem);
     *after = file.recordCount();
-    const QString why = file.errorString();
     // appendAll() flushed what it wrote: closing only lets the file go.
     file.close();
     if (!ok) {
         // A file made for this import goes with it.
         if (!existed)
             QFile::remove(path);
-        return fail(QStringLiteral("cannot write: ") + why);
+        return fail(QStringLiteral("cannot write: ") + problem.systemText());
     }
     return true;
 }

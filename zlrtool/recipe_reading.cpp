@@ -17,29 +17,32 @@ QString notARecipeFile(const QString& path)
 
 bool openForReading(zelmora::RecipeFile& file, const QString& path, Output& err)
 {
-    if (file.openForReading(path))
+    zelmora::Error error;
+    if (file.openForReading(path, &error))
         return true;
-    QString reason = file.errorString();
+    using Code = zelmora::Error::Code;
+    QString reason = error.systemText();
     // The store refuses a folder, a FIFO or a device as "Is a directory" or "Invalid argument".
-    const QString notAFile = file.error() == zelmora::RecipeFile::Error::OpenFailed ? notARecipeFile(path) : QString();
+    const QString notAFile = error.code == Code::OpenFailed ? notARecipeFile(path) : QString();
     if (!notAFile.isEmpty())
         reason = notAFile;
-    else if (file.error() == zelmora::RecipeFile::Error::Unfinished)
+    else if (error.code == Code::Unfinished)
         reason = QStringLiteral("it holds changes an interrupted editor did not finish; open it in the editor first");
-    else if (file.error() == zelmora::RecipeFile::Error::NoConverter)
+    else if (error.code == Code::NoConverter)
         reason = QStringLiteral("this system cannot convert code page 932 (its gconv modules are missing)");
     err << "zlrtool: " << path << ": cannot read: " << reason << '\n';
     return false;
 }
 
-bool forEachRecipe(zelmora::RecipeFile& file, const std::function<void(int, const zelmora::RecipeRecord&)>& visit)
+bool forEachRecipe(zelmora::RecipeFile& file, const std::function<void(int, const zelmora::RecipeRecord&)>& visit,
+                   zelmora::Error* error)
 {
     const int count = file.recordCount();
     int done = 0;
     const bool ok = file.forEachSlot(2, count + 1, [&](int slot, const char* data, qsizetype len) {
         done = slot - 1;
         visit(done, zelmora::decodeRecordTrimmed(data, len));
-    });
+    }, error);
     if (!ok)
         return false;
     for (const zelmora::RecipeRecord blank = zelmora::decodeRecordTrimmed(nullptr, 0); done < count;)
@@ -47,9 +50,9 @@ bool forEachRecipe(zelmora::RecipeFile& file, const std::function<void(int, cons
     return true;
 }
 
-int readFailed(const zelmora::RecipeFile& file, Output& err)
+int readFailed(const zelmora::RecipeFile& file, const zelmora::Error& error, Output& err)
 {
-    err << "zlrtool: " << file.path() << ": read failed: " << file.errorString() << '\n';
+    err << "zlrtool: " << file.path() << ": read failed: " << error.systemText() << '\n';
     return Failed;
 }
 

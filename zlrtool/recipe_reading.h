@@ -19,9 +19,10 @@ bool openForReading(zelmora::RecipeFile& file, const QString& path, Output& err)
 
 // Calls visit(n, rec) for recipes 1..recordCount(); a recipe cut off by the end of the file
 // reads as the editor reads it (missing bytes as padding). False when a read failed.
-bool forEachRecipe(zelmora::RecipeFile& file, const std::function<void(int, const zelmora::RecipeRecord&)>& visit);
+bool forEachRecipe(zelmora::RecipeFile& file, const std::function<void(int, const zelmora::RecipeRecord&)>& visit,
+                   zelmora::Error* error = nullptr);
 
-// Says on err that reading file failed, and returns the status Failed.
-int readFailed(const zelmora::RecipeFile& file, Output& err);
+// Says on err that reading file failed and why, and returns the status Failed.
+int readFailed(const zelmora::RecipeFile& file, const zelmora::Error& error, Output& err);
 
 } // namespace zlrtool

@@ -7,6 +7,29 @@
 
 using namespace backupapi;
 
+namespace
+{
+
+// Which side of a copy failed, as the component reports it.
+int copyFailure(const zelmora::Error& error, const QString& from)
+{
+    using Code = zelmora::Error::Code;
+    switch (error.code) {
+    case Code::FolderUnwritable:
+        return FolderUnwritable;
+    case Code::Locked:
+        return TargetInUse;
+    case Code::WriteFailed:
+        return error.isDiskFull() ? DiskFull : TargetUnwritable;
+    case Code::ReadOnly:
+        return TargetUnwritable;
+    default:
+        return error.path == from ? SourceUnreadable : TargetUnwritable;
+    }
+}
+
+} // namespace
+
 BackupComponent::BackupComponent(QObject* parent) : QObject(parent) {}
 
 void BackupComponent::MakeBackup()
@@ -36,21 +59,10 @@ bool BackupComponent::copy(const QVariant& fromValue, const QVariant& toValue)
     if (to.isEmpty())
         return fail(NoTarget, to, 0);
 
-    using Error = zelmora::FileCopyResult::Error;
-    const zelmora::FileCopyResult result = zelmora::copyRecipeFile(from, to);
-    switch (result.error) {
-    case Error::None:
-        break;
-    case Error::SourceUnreadable:
-        return fail(SourceUnreadable, from, result.systemError);
-    case Error::FolderUnwritable:
-        return fail(FolderUnwritable, to, result.systemError);
-    case Error::TargetUnwritable:
-        return fail(TargetUnwritable, to, result.systemError);
-    case Error::TargetInUse:
-        return fail(TargetInUse, to, result.systemError);
-    case Error::DiskFull:
-        return fail(DiskFull, to, result.systemError);
+    zelmora::Error error;
+    if (!zelmora::copyRecipeFile(from, to, &error)) {
+        const int failure = copyFailure(error, from);
+        return fail(failure, failure == SourceUnreadable ? from : to, error.systemError);
     }
 
     failure_ = None;

@@ -66,6 +66,7 @@ int check(const Invocation& call)
                     .arg(size)
                     .arg(whole));
 
+    zelmora::Error error;
     const bool ok = file.forEachSlot(2, INT_MAX, [&](int slot, const char* data, qsizetype len) {
         const int n = slot - 1;
         if (n > count) {
@@ -93,9 +94,9 @@ int check(const Invocation& call)
             if ((rec.*f.member).contains(QChar::ReplacementCharacter))
                 problem(who + QLatin1String(f.key) +
                         QStringLiteral(" holds bytes that do not decode as code page 932"));
-    });
+    }, &error);
     if (!ok)
-        return readFailed(file, err);
+        return readFailed(file, error, err);
 
     out << path << ": " << count << (count == 1 ? " recipe, " : " recipes, ");
     if (problems == 0)

@@ -29,10 +29,12 @@ int exportRecipes(const Invocation& call)
         return writeHtmlFolder(file, folder, call.out, call.err);
     const std::unique_ptr<RecipeWriter> writer = format->make(call.out);
     writer->begin();
-    const bool ok = forEachRecipe(file, [&](int n, const zelmora::RecipeRecord& rec) { writer->write(n, rec); });
+    zelmora::Error error;
+    const bool ok =
+        forEachRecipe(file, [&](int n, const zelmora::RecipeRecord& rec) { writer->write(n, rec); }, &error);
     writer->end();
     if (!ok)
-        return readFailed(file, call.err);
+        return readFailed(file, error, call.err);
     if (!call.out.flush()) {
         call.err << "zlrtool: cannot write to standard output\n";
         return Failed;

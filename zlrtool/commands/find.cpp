@@ -28,8 +28,8 @@ int find(const Invocation& call)
 
     const bool fields = !call.args.value("--fields").isEmpty();
     int hits = 0;
-    QString error;
-    const zelmora::SearchEnd end = zelmora::searchFile(
+    zelmora::Error error;
+    const bool searched = zelmora::searchFile(
         path, count, query,
         [&](const zelmora::SearchHit& hit) {
             ++hits;
@@ -41,8 +41,8 @@ int find(const Invocation& call)
             call.out << '\n';
         },
         {}, &error, fields ? zelmora::HitDetail::Snippet : zelmora::HitDetail::NameOnly);
-    if (end == zelmora::SearchEnd::Failed) {
-        call.err << "zlrtool: " << path << ": read failed: " << error << '\n';
+    if (!searched) {
+        call.err << "zlrtool: " << path << ": read failed: " << error.systemText() << '\n';
         return Failed;
     }
     if (!call.out.flush()) {

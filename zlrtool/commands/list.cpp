@@ -18,15 +18,20 @@ int list(const Invocation& call)
         return Failed;
     // Whole blocks read faster than one small read per name, above all from a cold disk.
     int listed = 0;
-    const bool ok = file.forEachSlot(2, file.recordCount() + 1, [&](int slot, const char* data, qsizetype len) {
-        listed = slot - 1;
-        call.out << listed << ':' << oneLine(zelmora::trimTrailingSpaces(zelmora::decodeDishName(data, len))) << '\n';
-    });
+    zelmora::Error error;
+    const bool ok = file.forEachSlot(
+        2, file.recordCount() + 1,
+        [&](int slot, const char* data, qsizetype len) {
+            listed = slot - 1;
+            call.out << listed << ':' << oneLine(zelmora::trimTrailingSpaces(zelmora::decodeDishName(data, len)))
+                     << '\n';
+        },
+        &error);
     // Recipes the header counts past the end of the file read as blank, as in the editor.
     while (ok && listed < file.recordCount())
         call.out << ++listed << ":\n";
     if (!ok)
-        return readFailed(file, call.err);
+        return readFailed(file, error, call.err);
     return Ok;
 }
 

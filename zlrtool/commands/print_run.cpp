@@ -85,11 +85,13 @@ int printInProcess(const Invocation& call)
     options.title = QFileInfo(path).completeBaseName();
     QString error;
     bool readOk = true;
+    zelmora::Error readError;
     const bool written = zelmora::print::writePdf(
         pdf, options, int(numbers.size()),
-        [&](int i, zelmora::RecipeRecord& rec) { return readOk = file.readRecord(numbers[i], rec); }, &error);
+        [&](int i, zelmora::RecipeRecord& rec) { return readOk = file.readRecord(numbers[i], rec, &readError); },
+        &error);
     if (!readOk)
-        return readFailed(file, call.err);
+        return readFailed(file, readError, call.err);
     if (!written) {
         call.err << "zlrtool: " << pdf << ": cannot write: " << error << '\n';
         return Failed;
