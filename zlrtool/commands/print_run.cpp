@@ -83,7 +83,7 @@ int runPrint(const Invocation& call)
 
     zelmora::print::PdfOptions options;
     options.title = QFileInfo(path).completeBaseName();
-    QString error;
+    zelmora::Error error;
     bool readOk = true;
     const bool written = zelmora::print::writePdf(
         pdf, options, int(numbers.size()),
@@ -91,7 +91,7 @@ int runPrint(const Invocation& call)
     if (!readOk)
         return readFailed(file, call.err);
     if (!written) {
-        call.err << "zlrtool: " << pdf << ": cannot write: " << error << '\n';
+        call.err << "zlrtool: " << pdf << ": cannot write: " << error.detail << '\n';
         return Failed;
     }
     const int n = int(numbers.size());
