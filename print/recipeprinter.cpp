@@ -333,13 +333,11 @@ bool RecipePrinter::finish()
 }
 
 bool writePdf(const QString& path, const PdfOptions& options, int count,
-              const std::function<bool(int, RecipeRecord&)>& recipe, QString* error)
+              const std::function<bool(int, RecipeRecord&)>& recipe, Error* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, {Error::Code::OpenFailed, 0, path, file.errorString()});
     bool stopped = false;
     bool painted = false;
     {
@@ -359,14 +357,14 @@ bool writePdf(const QString& path, const PdfOptions& options, int count,
         painted = printer.finish();
     }
     if (stopped || !painted || file.error() != QFileDevice::NoError) {
-        *error = stopped ? QString() : !painted ? QStringLiteral("the PDF could not be made") : file.errorString();
         file.cancelWriting();
-        return false;
+        if (stopped)
+            return fail(error, {});
+        return fail(error, {Error::Code::WriteFailed, 0, path,
+                            !painted ? QStringLiteral("the PDF could not be made") : file.errorString()});
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
+    if (!file.commit())
+        return fail(error, {Error::Code::WriteFailed, 0, path, file.errorString()});
     return true;
 }
 

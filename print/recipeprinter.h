@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/error.h"
 #include "store/recipe_record.h"
 
 #include <QFont>
@@ -70,8 +71,19 @@ struct PdfOptions {
 // Writes count recipes as a PDF file at path. recipe(i, rec) fills recipe i (0-based) and
 // returns false to stop, which fails the whole write. The PDF is written beside path and
 // renamed over it only when complete, so a failure leaves path as it was; error then says
-// why (empty when recipe() stopped it).
+// why: OpenFailed or WriteFailed with the file's words in detail (Code::None when recipe()
+// stopped it).
 bool writePdf(const QString& path, const PdfOptions& options, int count,
-              const std::function<bool(int, RecipeRecord&)>& recipe, QString* error);
+              const std::function<bool(int, RecipeRecord&)>& recipe, Error* error = nullptr);
+// The same, with only the failure's words in *error, for a caller that shows no more of it.
+inline bool writePdf(const QString& path, const PdfOptions& options, int count,
+                     const std::function<bool(int, RecipeRecord&)>& recipe, QString* error)
+{
+    Error e;
+    const bool written = writePdf(path, options, count, recipe, &e);
+    if (!written && error)
+        *error = e.detail;
+    return written;
+}
 
 } // namespace zelmora::print

@@ -290,53 +290,53 @@ PageScan scan(const html::Document& doc)
     return s;
 }
 
-FoundRecipes fromHtml(const QByteArray& page)
+bool fromHtml(const QByteArray& page, FoundRecipes* found, Error* error)
 {
-    FoundRecipes found;
     QByteArray bytes = page;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        found.problem = Problem::UnknownCharset;
-        found.charset = QStringLiteral("UTF-16");
-        found.error = QStringLiteral("the page is in UTF-16, which is not supported (UTF-8, Shift_JIS, EUC-JP)");
-        return found;
+        found->charset = QStringLiteral("UTF-16");
+        return fail(error,
+                    {Error::Code::Unsupported,
+                     0,
+                     {},
+                     QStringLiteral("the page is in UTF-16, which is not supported (UTF-8, Shift_JIS, EUC-JP)")});
     }
     html::Document doc = html::parse(bytes.constData(), bytes.size());
     if (!doc) {
-        found.problem = Problem::NoRecipe;
-        found.error = QStringLiteral("not an HTML page");
-        return found;
+        return fail(error, {Error::Code::NotFound, 0, {}, QStringLiteral("not an HTML page")});
     }
     PageScan s = scan(doc);
     if (!s.charset.trimmed().isEmpty()) {
         const QByteArray converter = converterFor(s.charset);
         if (converter.isEmpty()) {
-            found.problem = Problem::UnknownCharset;
-            found.charset = s.charset.trimmed();
-            found.error = QStringLiteral("the page's character set \"%1\" is not supported (UTF-8, Shift_JIS, EUC-JP)")
-                              .arg(s.charset.trimmed());
-            return found;
+            found->charset = s.charset.trimmed();
+            return fail(error,
+                        {Error::Code::Unsupported,
+                         0,
+                         {},
+                         QStringLiteral("the page's character set \"%1\" is not supported (UTF-8, Shift_JIS, EUC-JP)")
+                             .arg(found->charset)});
         }
         if (converter != "UTF-8") {
             QByteArray utf8;
             if (!convertToUtf8(bytes, converter.constData(), &utf8)) {
-                found.problem = Problem::UnknownCharset;
-                found.charset = s.charset.trimmed();
-                found.error = QStringLiteral("the page's character set \"%1\" cannot be read on this system")
-                                  .arg(s.charset.trimmed());
-                return found;
+                found->charset = s.charset.trimmed();
+                return fail(error, {Error::Code::Unsupported,
+                                    0,
+                                    {},
+                                    QStringLiteral("the page's character set \"%1\" cannot be read on this system")
+                                        .arg(found->charset)});
             }
             doc = html::parse(utf8.constData(), utf8.size());
             if (!doc) {
-                found.problem = Problem::NoRecipe;
-                found.error = QStringLiteral("not an HTML page");
-                return found;
+                return fail(error, {Error::Code::NotFound, 0, {}, QStringLiteral("not an HTML page")});
             }
             s = scan(doc);
         }
     }
-    found.pageUrl = s.canonical;
+    found->pageUrl = s.canonical;
 
     QList<QJsonDocument> docs;
     QStringList broken;
@@ -350,37 +350,33 @@ FoundRecipes fromHtml(const QByteArray& page)
         else
             docs << d;
     }
-    found.recipes = recipesFromDocuments(docs);
-    if (found.recipes.isEmpty()) {
+    found->recipes = recipesFromDocuments(docs);
+    if (found->recipes.isEmpty()) {
         for (const xmlNode* item : std::as_const(s.microdataRecipes))
-            found.recipes << itemObject(item, 0);
+            found->recipes << itemObject(item, 0);
     }
-    if (found.recipes.isEmpty()) {
-        found.problem = broken.isEmpty() ? Problem::NoRecipe : Problem::BadJson;
-        found.error = !broken.isEmpty() ? broken.join(QStringLiteral("; "))
-                                        : QStringLiteral("no schema.org Recipe found (neither JSON-LD nor microdata)");
-    } else {
-        found.notes = broken;
+    if (found->recipes.isEmpty()) {
+        if (!broken.isEmpty())
+            return fail(error, {Error::Code::BadContent, 0, {}, broken.join(QStringLiteral("; "))});
+        return fail(error, {Error::Code::NotFound,
+                            0,
+                            {},
+                            QStringLiteral("no schema.org Recipe found (neither JSON-LD nor microdata)")});
     }
-    return found;
+    found->notes = broken;
+    return true;
 }
 
-FoundRecipes fromJson(const QByteArray& bytes)
+bool fromJson(const QByteArray& bytes, FoundRecipes* found, Error* error)
 {
-    FoundRecipes found;
     QJsonParseError e;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &e);
-    if (e.error != QJsonParseError::NoError) {
-        found.problem = Problem::BadJson;
-        found.error = QStringLiteral("not valid JSON (%1)").arg(jsonError(e));
-        return found;
-    }
-    found.recipes = recipesFromDocuments({doc});
-    if (found.recipes.isEmpty()) {
-        found.problem = Problem::NoRecipe;
-        found.error = QStringLiteral("no schema.org Recipe found in the JSON");
-    }
-    return found;
+    if (e.error != QJsonParseError::NoError)
+        return fail(error, {Error::Code::BadContent, 0, {}, QStringLiteral("not valid JSON (%1)").arg(jsonError(e))});
+    found->recipes = recipesFromDocuments({doc});
+    if (found->recipes.isEmpty())
+        return fail(error, {Error::Code::NotFound, 0, {}, QStringLiteral("no schema.org Recipe found in the JSON")});
+    return true;
 }
 
 } // namespace
@@ -397,49 +393,30 @@ bool hasSchemaType(const QJsonValue& typeValue, const QString& type)
     return false;
 }
 
-FoundRecipes findRecipes(const QByteArray& bytes)
+bool findRecipes(const QByteArray& bytes, FoundRecipes* found, Error* error)
 {
+    *found = {};
     qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (i < bytes.size() && isSpace(bytes.at(i)))
         ++i;
     if (i < bytes.size() && (bytes.at(i) == '{' || bytes.at(i) == '['))
-        return fromJson(bytes.mid(i));
-    return fromHtml(bytes);
+        return fromJson(bytes.mid(i), found, error);
+    return fromHtml(bytes, found, error);
 }
 
-FoundRecipes readRecipeFile(const QString& path)
+bool readRecipeFile(const QString& path, FoundRecipes* found, Error* error)
 {
-    FoundRecipes found;
-    const SourceBytes source = readSourceFile(path, MAX_PAGE_BYTES);
-    switch (source.error) {
-    case SourceBytes::Error::None:
-        break;
-    case SourceBytes::Error::CannotOpen:
-    case SourceBytes::Error::ReadFailed:
-        found.problem = Problem::CannotRead;
-        found.error = QStringLiteral("cannot read: ") + source.failure();
-        return found;
-    case SourceBytes::Error::NotAFile:
-        found.problem = Problem::NotAFile;
-        found.kind = source.kind;
-        found.error = QStringLiteral("cannot read: ") + source.failure();
-        return found;
-    case SourceBytes::Error::TooLarge:
-        found.problem = Problem::TooLarge;
-        found.error = source.size < 0
-                          ? QStringLiteral("too large; pages of up to %1 MiB are read").arg(MAX_PAGE_BYTES >> 20)
-                          : QStringLiteral("too large (%1 MiB); pages of up to %2 MiB are read")
-                                .arg(source.size >> 20)
-                                .arg(MAX_PAGE_BYTES >> 20);
-        return found;
-    }
-    const QByteArray& bytes = source.bytes;
-    if (bytes.trimmed().isEmpty()) {
-        found.problem = Problem::Empty;
-        found.error = QStringLiteral("the file is empty");
-        return found;
-    }
-    return findRecipes(bytes);
+    *found = {};
+    Error e;
+    const std::optional<QByteArray> bytes = readSourceFile(path, MAX_PAGE_BYTES, &e);
+    if (!bytes)
+        return fail(error, e);
+    if (bytes->trimmed().isEmpty())
+        return fail(error, {Error::Code::NotFound, 0, path, QStringLiteral("the file is empty")});
+    if (findRecipes(*bytes, found, &e))
+        return true;
+    e.path = path;
+    return fail(error, e);
 }
 
 } // namespace zelmora::web

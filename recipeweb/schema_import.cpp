@@ -351,12 +351,50 @@ RecipeRecord recipeFromSchema(const QJsonObject& r, const QString& pageUrl, doub
     return rec;
 }
 
+bool recipesFromFile(const QString& path, double now, ImportedRecipes* out, Error* error)
+{
+    *out = {};
+    FoundRecipes found;
+    const bool ok = readRecipeFile(path, &found, error);
+    out->charset = found.charset;
+    out->notes = found.notes;
+    for (const QJsonObject& r : std::as_const(found.recipes))
+        out->recipes << recipeFromSchema(r, found.pageUrl, now);
+    return ok;
+}
+
 FileRecipes recipesFromFile(const QString& path, double now)
 {
-    const FoundRecipes found = readRecipeFile(path);
-    FileRecipes out{found.problem, found.charset, {}, found.error, found.notes, found.kind};
-    for (const QJsonObject& r : found.recipes)
-        out.recipes << recipeFromSchema(r, found.pageUrl, now);
+    ImportedRecipes found;
+    Error error;
+    FileRecipes out;
+    if (recipesFromFile(path, now, &found, &error)) {
+        out.recipes = found.recipes;
+        out.notes = found.notes;
+        return out;
+    }
+    out.charset = found.charset;
+    switch (error.code) {
+    case Error::Code::NotAFile:
+        out.problem = Problem::NotAFile;
+        out.kind = fileKindAt(path);
+        break;
+    case Error::Code::TooLarge:
+        out.problem = Problem::TooLarge;
+        break;
+    case Error::Code::Unsupported:
+        out.problem = Problem::UnknownCharset;
+        break;
+    case Error::Code::BadContent:
+        out.problem = Problem::BadJson;
+        break;
+    case Error::Code::NotFound:
+        out.problem = Problem::NoRecipe;
+        break;
+    default:
+        out.problem = Problem::CannotRead;
+        break;
+    }
     return out;
 }
 

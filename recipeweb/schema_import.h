@@ -20,12 +20,32 @@ namespace zelmora::web
 // Markup in texts is reduced to plain text. Texts are not cut here: the store cuts them.
 RecipeRecord recipeFromSchema(const QJsonObject& recipe, const QString& pageUrl, double now);
 
-// The recipes of one file, mapped; error says why there are none.
+// The recipes of one file, mapped.
+struct ImportedRecipes {
+    QList<RecipeRecord> recipes;
+    // The character set the page declares when it is refused for it.
+    QString charset;
+    // Things skipped beside the recipes (a broken JSON-LD block).
+    QStringList notes;
+};
+// False when the file gives no recipe; error says why, as readRecipeFile's does.
+bool recipesFromFile(const QString& path, double now, ImportedRecipes* found, Error* error = nullptr);
+
+// Why a file gave no recipe, for the editor's import.
+enum class Problem {
+    None,
+    CannotRead,     // the file could not be opened or read
+    NotAFile,       // a folder, a FIFO, a device...: what it is is in kind
+    TooLarge,       // larger than MAX_PAGE_BYTES
+    Empty,          // nothing but white space
+    UnknownCharset, // a character set other than UTF-8, Shift_JIS, EUC-JP or windows-1252
+    BadJson,        // the JSON (or every JSON-LD block of the page) is malformed
+    NoRecipe,       // no schema.org Recipe anywhere
+};
 struct FileRecipes {
     Problem problem = Problem::None;
     QString charset;
     QList<RecipeRecord> recipes;
-    QString error;
     QStringList notes;
     FileKind kind = FileKind::Regular; // what the path named, for NotAFile
 };

@@ -29,6 +29,8 @@ struct Error {
         Closed,           // a write failed and could not be undone: the file was closed against more writes
         Foreign,          // a file this program did not make is in the way (path names it): left alone
         BadContent,       // the bytes are not what was expected (detail says where and what)
+        Unsupported,      // the bytes are in a form this program does not read (detail says which)
+        NotFound,         // the bytes hold nothing of what was looked for (detail says what)
     };
 
     Error() = default;

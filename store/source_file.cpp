@@ -14,20 +14,22 @@ namespace zelmora
 namespace
 {
 
-SourceBytes failed(SourceBytes::Error error, int err)
+std::nullopt_t failed(Error* error, Error::Code code, int err, const QString& path = {})
 {
-    SourceBytes s;
-    s.error = error;
-    s.reason = QString::fromLocal8Bit(std::strerror(err));
-    return s;
+    fail(error, {code, err, path});
+    return std::nullopt;
 }
 
-SourceBytes tooLarge(qint64 size)
+std::nullopt_t notAFile(Error* error, FileKind kind, const QString& path = {})
 {
-    SourceBytes s;
-    s.error = SourceBytes::Error::TooLarge;
-    s.size = size;
-    return s;
+    fail(error, {Error::Code::NotAFile, 0, path, fileKindText(kind)});
+    return std::nullopt;
+}
+
+std::nullopt_t tooLarge(Error* error, qint64 size, const QString& path = {})
+{
+    fail(error, {Error::Code::TooLarge, 0, path, size < 0 ? QString() : QString::number(size)});
+    return std::nullopt;
 }
 
 // Reads fd to its end into bytes, stopping once more than maxBytes came in. sizeHint is the
@@ -101,90 +103,85 @@ QString fileKindText(FileKind kind)
     return QStringLiteral("a file of another kind");
 }
 
-QString SourceBytes::failure() const
+QString readFailure(const Error& error)
 {
-    switch (error) {
-    case Error::CannotOpen:
-    case Error::ReadFailed:
-        return reason;
-    case Error::NotAFile:
-        return QStringLiteral("it is %1, not a regular file").arg(fileKindText(kind));
-    case Error::None:
-    case Error::TooLarge:
-        break;
+    switch (error.code) {
+    case Error::Code::NotAFile:
+        return QStringLiteral("it is %1, not a regular file").arg(error.detail);
+    case Error::Code::TooLarge:
+        return {};
+    default:
+        return error.systemError ? error.systemText() : error.detail;
     }
-    return {};
 }
 
-SourceBytes readSourceFile(const QString& path, qint64 maxBytes)
+std::optional<QByteArray> readSourceFile(const QString& path, qint64 maxBytes, Error* error)
 {
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty())
-        return failed(SourceBytes::Error::CannotOpen, ENOENT);
+        return failed(error, Error::Code::OpenFailed, ENOENT, path);
     // O_NONBLOCK: opening a FIFO that has no writer returns at once, and the check below refuses it.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return failed(SourceBytes::Error::CannotOpen, errno);
+        return failed(error, Error::Code::OpenFailed, errno, path);
     struct stat st {
     };
-    SourceBytes s;
+    std::optional<QByteArray> bytes;
     int err = 0;
     if (::fstat(fd, &st) != 0) {
-        s = failed(SourceBytes::Error::ReadFailed, errno);
+        failed(error, Error::Code::ReadFailed, errno, path);
     } else if (!S_ISREG(st.st_mode)) {
-        s.error = SourceBytes::Error::NotAFile;
-        s.kind = fileKindOf(st.st_mode);
+        notAFile(error, fileKindOf(st.st_mode), path);
     } else if (st.st_size > maxBytes) {
-        s = tooLarge(st.st_size);
+        tooLarge(error, st.st_size, path);
     } else {
         // A regular file never blocks; the flag goes so that no read can end early with EAGAIN.
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        if (!readAllOf(fd, st.st_size, maxBytes, &s.bytes, &err))
-            s = failed(SourceBytes::Error::ReadFailed, err);
-        else if (s.bytes.size() > maxBytes) // it grew while it was read
-            s = tooLarge(-1);
+        bytes.emplace();
+        if (!readAllOf(fd, st.st_size, maxBytes, &*bytes, &err)) {
+            bytes.reset();
+            failed(error, Error::Code::ReadFailed, err, path);
+        } else if (bytes->size() > maxBytes) { // it grew while it was read
+            bytes.reset();
+            tooLarge(error, -1, path);
+        }
     }
     ::close(fd);
-    return s;
+    return bytes;
 }
 
-SourceBytes readSourceStream(QIODevice& in, qint64 maxBytes)
+std::optional<QByteArray> readSourceStream(QIODevice& in, qint64 maxBytes, Error* error)
 {
     if (!in.isReadable())
-        return failed(SourceBytes::Error::CannotOpen, EBADF);
+        return failed(error, Error::Code::OpenFailed, EBADF);
     // A file given as standard input tells its size; a pipe or a terminal is read up to the limit.
     if (!in.isSequential() && in.size() - in.pos() > maxBytes)
-        return tooLarge(in.size() - in.pos());
+        return tooLarge(error, in.size() - in.pos());
     // A device other than a terminal (/dev/zero, /dev/urandom) carries no JSON: refused at once.
     if (const auto* file = qobject_cast<const QFileDevice*>(&in); file && file->handle() >= 0) {
         struct stat st {
         };
-        if (::fstat(file->handle(), &st) == 0 && S_ISCHR(st.st_mode) && !::isatty(file->handle())) {
-            SourceBytes s;
-            s.error = SourceBytes::Error::NotAFile;
-            s.kind = FileKind::Device;
-            return s;
-        }
+        if (::fstat(file->handle(), &st) == 0 && S_ISCHR(st.st_mode) && !::isatty(file->handle()))
+            return notAFile(error, FileKind::Device);
     }
     // Straight into one buffer that doubles as it fills: a pipe may well carry hundreds of MiB.
-    SourceBytes s;
-    while (s.bytes.size() <= maxBytes) {
-        const qsizetype had = s.bytes.size();
+    QByteArray bytes;
+    while (bytes.size() <= maxBytes) {
+        const qsizetype had = bytes.size();
         const qint64 want = qMin<qint64>(qMax<qsizetype>(had, 1 << 16), maxBytes + 1 - had);
-        s.bytes.resize(had + qsizetype(want));
-        const qint64 n = in.read(s.bytes.data() + had, want);
-        s.bytes.resize(had + qsizetype(qMax<qint64>(n, 0)));
+        bytes.resize(had + qsizetype(want));
+        const qint64 n = in.read(bytes.data() + had, want);
+        bytes.resize(had + qsizetype(qMax<qint64>(n, 0)));
         if (n <= 0)
             break;
     }
     if (const auto* file = qobject_cast<const QFileDevice*>(&in); file && file->error() != QFileDevice::NoError) {
-        s.error = SourceBytes::Error::ReadFailed;
-        s.reason = file->errorString();
-        s.bytes.clear();
-    } else if (s.bytes.size() > maxBytes) {
-        s = tooLarge(-1);
+        fail(error, {Error::Code::ReadFailed, 0, {}, file->errorString()});
+        return std::nullopt;
     }
-    return s;
+    if (bytes.size() > maxBytes)
+        return tooLarge(error, -1);
+    return bytes;
 }
 
 } // namespace zelmora

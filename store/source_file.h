@@ -1,7 +1,10 @@
 #pragma once
 
+#include "store/error.h"
+
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <sys/types.h>
 
 class QIODevice;
@@ -27,33 +30,20 @@ FileKind fileKindAt(const QString& path);
 // line's messages.
 QString fileKindText(FileKind kind);
 
-// A file read whole as the source of an import (a JSON export, a saved web page).
-struct SourceBytes {
-    enum class Error {
-        None,
-        CannotOpen, // reason says why
-        NotAFile,   // a folder, a FIFO, a device...: kind says which
-        TooLarge,   // more than the limit; size is the file's size where it is known, else -1
-        ReadFailed, // reason says why
-    };
-    Error error = Error::None;
-    QString reason; // the system's words: "No such file or directory"
-    FileKind kind = FileKind::Regular;
-    qint64 size = -1;
-    QByteArray bytes;
+// Why reading a source failed, for the command line: the system's words ("No such file or
+// directory"), "it is a folder, not a regular file". Empty for TooLarge, which the caller words.
+QString readFailure(const Error& error);
 
-    // Why an open or a read failed, for the command line: "No such file or directory", "it is a
-    // folder, not a regular file". Empty for None and TooLarge, which the caller words.
-    QString failure() const;
-};
-
-// Reads the file at path whole. Anything but a regular file is refused without waiting on it
-// (a FIFO without a writer, a device that never ends), and so is a file past maxBytes, before
-// it is read where its size tells, else as soon as more than maxBytes came in.
-SourceBytes readSourceFile(const QString& path, qint64 maxBytes);
+// Reads the file at path whole, as the source of an import (a JSON export, a saved web page).
+// Anything but a regular file is refused without waiting on it (a FIFO without a writer, a
+// device that never ends), and so is a file past maxBytes, before it is read where its size
+// tells, else as soon as more than maxBytes came in. Fails with OpenFailed or ReadFailed (the
+// errno), NotAFile (detail is fileKindText of what path names) or TooLarge (detail is the
+// file's size in bytes where it is known, else empty).
+std::optional<QByteArray> readSourceFile(const QString& path, qint64 maxBytes, Error* error = nullptr);
 // Reads in (standard input: a pipe, a terminal or a file) to its end, refusing it as soon as
 // more than maxBytes came in. A read from in waits for data, as a QFile on a stream does; an
-// empty read is its end.
-SourceBytes readSourceStream(QIODevice& in, qint64 maxBytes);
+// empty read is its end. A failed read of the stream has the device's words in detail.
+std::optional<QByteArray> readSourceStream(QIODevice& in, qint64 maxBytes, Error* error = nullptr);
 
 } // namespace zelmora

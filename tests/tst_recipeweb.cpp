@@ -181,8 +181,10 @@ void TestRecipeWeb::findsAndMapsRecipes()
     QFETCH(int, index);
     QFETCH(int, count);
     const double now = oleAt(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
-    const web::FileRecipes found = web::recipesFromFile(fixturePath(file), now);
-    QCOMPARE(found.error, QString());
+    web::ImportedRecipes found;
+    zelmora::Error error;
+    QVERIFY(web::recipesFromFile(fixturePath(file), now, &found, &error));
+    QCOMPARE(int(error.code), int(zelmora::Error::Code::None));
     QCOMPARE(found.recipes.size(), count);
     const RecipeRecord& r = found.recipes[index];
     QTEST(shown(r.DishName), "name");
@@ -203,22 +205,23 @@ void TestRecipeWeb::findsAndMapsRecipes()
 void TestRecipeWeb::refusesFilesWithoutUsableRecipe_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("problem");
-    QTest::newRow("no recipe") << fixturePath("none.html") << int(web::Problem::NoRecipe);
-    QTest::newRow("broken JSON-LD") << fixturePath("broken.html") << int(web::Problem::BadJson);
-    QTest::newRow("broken JSON") << fixturePath("broken.json") << int(web::Problem::BadJson);
-    QTest::newRow("unknown charset") << fixturePath("koi8.html") << int(web::Problem::UnknownCharset);
-    QTest::newRow("missing") << fixturePath("missing.html") << int(web::Problem::CannotRead);
-    QTest::newRow("a folder") << fixturePath(".") << int(web::Problem::NotAFile);
-    QTest::newRow("a device") << "/dev/zero" << int(web::Problem::NotAFile);
-    QTest::newRow("50 MB") << "big.html" << int(web::Problem::TooLarge);
-    QTest::newRow("empty") << "empty.html" << int(web::Problem::Empty);
+    QTest::addColumn<int>("code");
+    using Code = zelmora::Error::Code;
+    QTest::newRow("no recipe") << fixturePath("none.html") << int(Code::NotFound);
+    QTest::newRow("broken JSON-LD") << fixturePath("broken.html") << int(Code::BadContent);
+    QTest::newRow("broken JSON") << fixturePath("broken.json") << int(Code::BadContent);
+    QTest::newRow("unknown charset") << fixturePath("koi8.html") << int(Code::Unsupported);
+    QTest::newRow("missing") << fixturePath("missing.html") << int(Code::OpenFailed);
+    QTest::newRow("a folder") << fixturePath(".") << int(Code::NotAFile);
+    QTest::newRow("a device") << "/dev/zero" << int(Code::NotAFile);
+    QTest::newRow("50 MB") << "big.html" << int(Code::TooLarge);
+    QTest::newRow("empty") << "empty.html" << int(Code::NotFound);
 }
 
 void TestRecipeWeb::refusesFilesWithoutUsableRecipe()
 {
     QFETCH(QString, file);
-    QFETCH(int, problem);
+    QFETCH(int, code);
     if (!file.contains(QLatin1Char('/'))) {
         QFile f(dir_->filePath(file));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -226,10 +229,13 @@ void TestRecipeWeb::refusesFilesWithoutUsableRecipe()
             QVERIFY(f.resize(50'000'000));
         file = f.fileName();
     }
-    const web::FileRecipes found = web::recipesFromFile(file, 0);
-    QCOMPARE(int(found.problem), problem);
+    web::ImportedRecipes found;
+    zelmora::Error error;
+    QVERIFY(!web::recipesFromFile(file, 0, &found, &error));
+    QCOMPARE(int(error.code), code);
+    QCOMPARE(error.path, file);
     QVERIFY(found.recipes.isEmpty());
-    QVERIFY(!found.error.isEmpty());
+    QVERIFY(!error.detail.isEmpty() || error.systemError != 0);
 }
 
 void TestRecipeWeb::kindTable_data()

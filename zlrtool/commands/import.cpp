@@ -20,7 +20,6 @@ namespace
 
 using zelmora::RecipeFile;
 using zelmora::RecipeRecord;
-using zelmora::SourceBytes;
 
 // The longest JSON read. The export of a full file, 32766 recipes with every text field full
 // of double-byte characters, is 719 MiB (23,009 bytes a recipe); the limit leaves two fifths
@@ -63,45 +62,42 @@ int import(const Invocation& call)
     if (const QString what = notARecipeFile(path); !what.isEmpty())
         return failed(path, QStringLiteral("cannot write: ") + what);
 
-    SourceBytes source;
+    std::optional<QByteArray> json;
+    zelmora::Error error;
     if (jsonPath == QLatin1String("-")) {
         if (!in)
             return failed(QStringLiteral("-"), QStringLiteral("no standard input"));
-        source = zelmora::readSourceStream(*in, kMaxJsonBytes);
+        json = zelmora::readSourceStream(*in, kMaxJsonBytes, &error);
     } else {
-        source = zelmora::readSourceFile(jsonPath, kMaxJsonBytes);
+        json = zelmora::readSourceFile(jsonPath, kMaxJsonBytes, &error);
     }
-    switch (source.error) {
-    case SourceBytes::Error::None:
-        break;
-    case SourceBytes::Error::NotAFile:
-        if (source.kind == zelmora::FileKind::Fifo)
-            return failed(jsonPath,
-                          QStringLiteral("cannot read: %1; give \"-\" to read standard input").arg(source.failure()));
-        [[fallthrough]];
-    case SourceBytes::Error::CannotOpen:
-    case SourceBytes::Error::ReadFailed:
-        return failed(jsonPath, QStringLiteral("cannot read: ") + source.failure());
-    case SourceBytes::Error::TooLarge:
-        return failed(jsonPath, (source.size < 0 ? QStringLiteral("too large")
-                                                 : QStringLiteral("too large (%1 MiB)").arg(source.size >> 20)) +
-                                    QStringLiteral("; a JSON import may be up to %1 MiB").arg(kMaxJsonBytes >> 20));
+    if (!json) {
+        if (error.code == zelmora::Error::Code::TooLarge)
+            return failed(jsonPath, (error.detail.isEmpty()
+                                         ? QStringLiteral("too large")
+                                         : QStringLiteral("too large (%1 MiB)").arg(error.detail.toLongLong() >> 20)) +
+                                        QStringLiteral("; a JSON import may be up to %1 MiB").arg(kMaxJsonBytes >> 20));
+        if (error.code == zelmora::Error::Code::NotAFile &&
+            error.detail == zelmora::fileKindText(zelmora::FileKind::Fifo))
+            return failed(
+                jsonPath,
+                QStringLiteral("cannot read: %1; give \"-\" to read standard input").arg(zelmora::readFailure(error)));
+        return failed(jsonPath, QStringLiteral("cannot read: ") + zelmora::readFailure(error));
     }
-    const QByteArray& json = source.bytes;
-    QList<RecipeRecord> recipes;
-    QString jsonError;
-    if (!readRecipesJson(json, &recipes, &jsonError))
-        return failed(jsonPath, jsonError);
+    const std::optional<QList<RecipeRecord>> read = readRecipesJson(*json, &error);
+    if (!read)
+        return failed(jsonPath, error.detail);
+    const QList<RecipeRecord>& recipes = *read;
 
     int before = 0, after = 0;
-    QString error;
+    QString appendError;
     if (!appendRecipes(
             path, recipes,
             [&](int n, const RecipeRecord& rec, const zelmora::EncodeReport& report) {
                 reportFields(n, rec, report, out);
             },
-            &before, &after, &error))
-        return failed(path, error);
+            &before, &after, &appendError))
+        return failed(path, appendError);
 
     const int added = int(recipes.size());
     out << "imported " << added << (added == 1 ? " recipe" : " recipes") << " into " << path;

@@ -14,6 +14,31 @@ namespace zlrtool
 
 using zelmora::RecipeRecord;
 
+namespace
+{
+
+// Why a page gave no recipe, for the command line.
+QString pageFailure(const zelmora::Error& error)
+{
+    using Code = zelmora::Error::Code;
+    switch (error.code) {
+    case Code::OpenFailed:
+    case Code::ReadFailed:
+    case Code::NotAFile:
+        return QStringLiteral("cannot read: ") + zelmora::readFailure(error);
+    case Code::TooLarge:
+        return error.detail.isEmpty()
+                   ? QStringLiteral("too large; pages of up to %1 MiB are read").arg(zelmora::web::MAX_PAGE_BYTES >> 20)
+                   : QStringLiteral("too large (%1 MiB); pages of up to %2 MiB are read")
+                         .arg(error.detail.toLongLong() >> 20)
+                         .arg(zelmora::web::MAX_PAGE_BYTES >> 20);
+    default:
+        return error.detail;
+    }
+}
+
+} // namespace
+
 int importWebInProcess(const Invocation& call)
 {
     const QStringList pages = call.args.positionals.mid(0, call.args.positionals.size() - 1);
@@ -29,14 +54,15 @@ int importWebInProcess(const Invocation& call)
     QStringList sources;
     int status = Ok;
     for (const QString& page : pages) {
-        const zelmora::web::FileRecipes found = zelmora::web::recipesFromFile(page, now);
-        for (const QString& note : found.notes)
-            err << "zlrtool: " << page << ": skipped: " << note << '\n';
-        if (!found.error.isEmpty()) {
-            err << "zlrtool: " << page << ": " << found.error << "; nothing imported from it\n";
+        zelmora::web::ImportedRecipes found;
+        zelmora::Error error;
+        if (!zelmora::web::recipesFromFile(page, now, &found, &error)) {
+            err << "zlrtool: " << page << ": " << pageFailure(error) << "; nothing imported from it\n";
             status = Failed;
             continue;
         }
+        for (const QString& note : found.notes)
+            err << "zlrtool: " << page << ": skipped: " << note << '\n';
         for (const RecipeRecord& rec : found.recipes) {
             recipes << rec;
             sources << page;

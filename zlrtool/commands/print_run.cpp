@@ -17,9 +17,13 @@ namespace
 {
 
 // "3,5-9" as the sorted recipe numbers it names, each once and within 1..count; nothing when
-// it names something else (with why in problem).
-std::optional<QList<int>> parseRecipes(const QString& list, int count, QString* problem)
+// it names something else (BadContent, with why in detail).
+std::optional<QList<int>> parseRecipes(const QString& list, int count, zelmora::Error* error)
 {
+    auto refuse = [error](const QString& why) -> std::optional<QList<int>> {
+        zelmora::fail(error, {zelmora::Error::Code::BadContent, 0, {}, why});
+        return std::nullopt;
+    };
     QList<int> numbers;
     for (const QString& rawItem : list.split(QLatin1Char(','))) {
         const QString item = rawItem.trimmed();
@@ -27,15 +31,12 @@ std::optional<QList<int>> parseRecipes(const QString& list, int count, QString* 
         bool okFirst = false, okLast = false;
         const int first = (dash < 0 ? item : item.left(dash)).trimmed().toInt(&okFirst);
         const int last = dash < 0 ? first : item.mid(dash + 1).trimmed().toInt(&okLast);
-        if (!okFirst || (dash >= 0 && !okLast) || first > last) {
-            *problem = QStringLiteral("\"%1\" in --recipes is not a recipe number or a range like 5-9").arg(item);
-            return std::nullopt;
-        }
-        if (first < 1 || last > count) {
-            *problem = count == 0 ? QStringLiteral("--recipes %1: the file holds no recipes").arg(item)
-                                  : QStringLiteral("--recipes %1: the file holds recipes 1 to %2").arg(item).arg(count);
-            return std::nullopt;
-        }
+        if (!okFirst || (dash >= 0 && !okLast) || first > last)
+            return refuse(QStringLiteral("\"%1\" in --recipes is not a recipe number or a range like 5-9").arg(item));
+        if (first < 1 || last > count)
+            return refuse(count == 0
+                              ? QStringLiteral("--recipes %1: the file holds no recipes").arg(item)
+                              : QStringLiteral("--recipes %1: the file holds recipes 1 to %2").arg(item).arg(count));
         for (int n = first; n <= last; ++n)
             numbers << n;
     }
@@ -68,11 +69,11 @@ int printInProcess(const Invocation& call)
 
     QList<int> numbers;
     if (!call.args.value("--recipes").isEmpty()) {
-        QString problem;
+        zelmora::Error problem;
         const std::optional<QList<int>> parsed =
             parseRecipes(call.args.value("--recipes"), file.recordCount(), &problem);
         if (!parsed)
-            return wrong(problem);
+            return wrong(problem.detail);
         numbers = *parsed;
     } else {
         for (int n = 1; n <= file.recordCount(); ++n)
@@ -83,7 +84,7 @@ int printInProcess(const Invocation& call)
 
     zelmora::print::PdfOptions options;
     options.title = QFileInfo(path).completeBaseName();
-    QString error;
+    zelmora::Error error;
     bool readOk = true;
     zelmora::Error readError;
     const bool written = zelmora::print::writePdf(
@@ -93,7 +94,7 @@ int printInProcess(const Invocation& call)
     if (!readOk)
         return readFailed(file, readError, call.err);
     if (!written) {
-        call.err << "zlrtool: " << pdf << ": cannot write: " << error << '\n';
+        call.err << "zlrtool: " << pdf << ": cannot write: " << error.detail << '\n';
         return Failed;
     }
     const int n = int(numbers.size());
