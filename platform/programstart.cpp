@@ -12,8 +12,8 @@ int runWindowedProgram(int argc, char* argv[], const QString& applicationName, c
                        const std::function<int(const QString& file)>& run)
 {
     const zelmora::ProgramUsage usage{zelmora::invokedName(argv[0]), help, takesFile};
-    if (const auto status = zelmora::answerInfoOptions(argc, argv, usage))
-        return *status;
+    if (zelmora::answerInfoOptions(argc, argv, usage))
+        return 0;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(applicationName);
@@ -21,8 +21,9 @@ int runWindowedProgram(int argc, char* argv[], const QString& applicationName, c
     zelmora::loadToolkitTranslation();
     installWindowRole();
     QString file;
-    if (const auto status = zelmora::readCommandLine(app.arguments().mid(1), usage, &file))
-        return *status;
+    zelmora::Error error;
+    if (!zelmora::readCommandLine(app.arguments().mid(1), usage, &file, &error))
+        return zelmora::reportUsageError(usage, error);
     zelmora::ignoreFileSizeSignal();
     return run(file);
 }

@@ -19,12 +19,6 @@ void print(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
-int usageError(const ProgramUsage& usage, const QString& message)
-{
-    print(stderr, QStringLiteral("%1: %2\n「%1 --help」で使い方を表示します。\n").arg(usage.name, message));
-    return 2;
-}
-
 bool isHelp(const QString& arg)
 {
     return arg == QLatin1String("--help") || arg == QLatin1String("-h");
@@ -73,7 +67,7 @@ QString invokedName(const char* argv0)
     return name.isEmpty() ? QStringLiteral("zelmora") : name;
 }
 
-std::optional<int> answerInfoOptions(int argc, const char* const* argv, const ProgramUsage& usage)
+bool answerInfoOptions(int argc, const char* const* argv, const ProgramUsage& usage)
 {
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -81,18 +75,19 @@ std::optional<int> answerInfoOptions(int argc, const char* const* argv, const Pr
             break;
         if (isHelp(arg)) {
             print(stdout, usage.help.arg(usage.name));
-            return 0;
+            return true;
         }
         if (isVersion(arg)) {
             print(stdout, QStringLiteral("%1 %2\n").arg(usage.name, programVersion()));
-            return 0;
+            return true;
         }
     }
-    return std::nullopt;
+    return false;
 }
 
-std::optional<int> readCommandLine(const QStringList& args, const ProgramUsage& usage, QString* file)
+bool readCommandLine(const QStringList& args, const ProgramUsage& usage, QString* file, Error* error)
 {
+    auto refuse = [error](const QString& message) { return fail(error, {Error::Code::BadArgument, 0, {}, message}); };
     file->clear();
     bool options = true;
     for (const QString& arg : args) {
@@ -101,16 +96,22 @@ std::optional<int> readCommandLine(const QStringList& args, const ProgramUsage& 
             continue;
         }
         if (options && arg.startsWith(QLatin1Char('-')))
-            return usageError(usage, QStringLiteral("不明なオプションです: %1").arg(arg));
+            return refuse(QStringLiteral("不明なオプションです: %1").arg(arg));
         if (!usage.takesFile)
-            return usageError(usage, QStringLiteral("ファイルは指定できません: %1").arg(arg));
+            return refuse(QStringLiteral("ファイルは指定できません: %1").arg(arg));
         if (!file->isEmpty())
-            return usageError(usage, QStringLiteral("開けるファイルは 1 つだけです: %1").arg(arg));
+            return refuse(QStringLiteral("開けるファイルは 1 つだけです: %1").arg(arg));
         if (arg.isEmpty())
-            return usageError(usage, QStringLiteral("ファイル名が空です"));
+            return refuse(QStringLiteral("ファイル名が空です"));
         *file = QFileInfo(arg).absoluteFilePath();
     }
-    return std::nullopt;
+    return true;
+}
+
+int reportUsageError(const ProgramUsage& usage, const Error& error)
+{
+    print(stderr, QStringLiteral("%1: %2\n「%1 --help」で使い方を表示します。\n").arg(usage.name, error.detail));
+    return 2;
 }
 
 void ignoreFileSizeSignal()

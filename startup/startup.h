@@ -1,8 +1,9 @@
 #pragma once
 
+#include "store/error.h"
+
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 // What the three programs do first: load the toolkit's Japanese texts and read the
 // command line. Qt Core only, so the command-line companion shares it.
@@ -30,15 +31,19 @@ struct ProgramUsage {
 QString invokedName(const char* argv0);
 
 // Answers --help and --version on standard output before the application object exists,
-// so neither needs a window system. Returns the exit status when the program should end.
-// Anything else is left for readCommandLine, after the toolkit took its own options.
-std::optional<int> answerInfoOptions(int argc, const char* const* argv, const ProgramUsage& usage);
+// so neither needs a window system. True when it answered: the program then ends with exit
+// status 0. Anything else is left for readCommandLine, after the toolkit took its own options.
+bool answerInfoOptions(int argc, const char* const* argv, const ProgramUsage& usage);
 
 // Reads the arguments the toolkit left (without the program itself): at most one file
-// when the program takes one, "--" ending the options. An unknown option or a file too
-// many is reported on standard error and gives exit status 2. Otherwise sets file to the
-// absolute path of the file named, or empty, and returns nothing.
-std::optional<int> readCommandLine(const QStringList& args, const ProgramUsage& usage, QString* file);
+// when the program takes one, "--" ending the options. Sets file to the absolute path of
+// the file named, or empty. False for an unknown option or a file too many (BadArgument,
+// detail the message for the user).
+bool readCommandLine(const QStringList& args, const ProgramUsage& usage, QString* file, Error* error = nullptr);
+
+// Says on standard error what is wrong with the command line (readCommandLine's error) and
+// how to see the usage; returns the exit status for it, 2.
+int reportUsageError(const ProgramUsage& usage, const Error& error);
 
 // A write past the file-size limit raises SIGXFSZ, which would end the program; the
 // programs ignore it so such a write fails like any other.

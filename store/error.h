@@ -31,6 +31,7 @@ struct Error {
         BadContent,       // the bytes are not what was expected (detail says where and what)
         Unsupported,      // the bytes are in a form this program does not read (detail says which)
         NotFound,         // the bytes hold nothing of what was looked for (detail says what)
+        BadArgument,      // a command-line argument the program does not take (detail says which)
     };
 
     Error() = default;

@@ -76,14 +76,13 @@ private:
 // recipe past the end of the file holds no text. Checks stop between blocks: a stopped search
 // returns true, early. False when the file cannot be opened or read (OpenFailed, ReadFailed).
 bool searchFile(const QString& path, int count, const TextQuery& query,
-                const std::function<void(const SearchHit&)>& found, std::stop_token stop = {},
-                Error* error = nullptr, HitDetail detail = HitDetail::Snippet);
+                const std::function<void(const SearchHit&)>& found, std::stop_token stop = {}, Error* error = nullptr,
+                HitDetail detail = HitDetail::Snippet);
 
 // Fills hit, snippet included, for recipe number of the file at path as it reads now; false
 // when the recipe no longer holds every word (error untouched) or cannot be read (OpenFailed,
 // ReadFailed). For showing the snippets of a search made with HitDetail::NameOnly, as each hit
 // comes into view.
-bool readHitDetail(const QString& path, int number, const TextQuery& query, SearchHit* hit,
-                   Error* error = nullptr);
+bool readHitDetail(const QString& path, int number, const TextQuery& query, SearchHit* hit, Error* error = nullptr);
 
 } // namespace zelmora

@@ -161,7 +161,8 @@ bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo, Error* er
     auto revoke = [&](int errnum) {
         copy.discard();
         int revokeErr = 0;
-        return journal_.revokeLast(&revokeErr) ? fail(error, {Error::Code::WriteFailed, errnum}) : closeAfterFailure(errnum, error);
+        return journal_.revokeLast(&revokeErr) ? fail(error, {Error::Code::WriteFailed, errnum})
+                                               : closeAfterFailure(errnum, error);
     };
     if (!journal_.rebind(copyId, countAfter, &err))
         return revoke(err);

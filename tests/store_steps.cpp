@@ -19,11 +19,11 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
-QString why(const zelmora::RecipeFile& file)
+QString why(const zelmora::Error& error)
 {
-    return file.error() == zelmora::RecipeFile::Error::Foreign
-               ? QStringLiteral("foreign %1").arg(file.foreignPath())
-               : QStringLiteral("error %1 %2").arg(int(file.error())).arg(file.errorString());
+    return error.code == zelmora::Error::Code::Foreign
+               ? QStringLiteral("foreign %1").arg(error.path)
+               : QStringLiteral("error %1 %2").arg(int(error.code)).arg(error.systemText());
 }
 } // namespace
 
@@ -34,8 +34,9 @@ int main(int argc, char* argv[])
     if (args.isEmpty())
         return 2;
     zelmora::RecipeFile file;
-    if (!file.open(args.takeFirst())) {
-        say(QStringLiteral("open: ") + why(file));
+    zelmora::Error error;
+    if (!file.open(args.takeFirst(), &error)) {
+        say(QStringLiteral("open: ") + why(error));
         return 3;
     }
     say(QStringLiteral("open: ok %1").arg(file.recordCount()));
@@ -46,18 +47,19 @@ int main(int argc, char* argv[])
         zelmora::RecipeRecord rec;
         if (what == QLatin1String("s") || what == QLatin1String("a")) {
             rec.DishName = parts.last();
-            ok = file.writeRecord(what == QLatin1String("s") ? parts.value(1).toInt() : file.recordCount() + 1, rec);
+            ok = file.writeRecord(what == QLatin1String("s") ? parts.value(1).toInt() : file.recordCount() + 1, rec,
+                                  nullptr, &error);
         } else if (what == QLatin1String("d")) {
-            ok = file.deleteRecord(parts.value(1).toInt());
+            ok = file.deleteRecord(parts.value(1).toInt(), &error);
         } else if (what == QLatin1String("wait")) {
             std::string line;
             std::getline(std::cin, line);
         } else if (what == QLatin1String("kill")) {
             std::raise(SIGKILL);
         } else if (what == QLatin1String("commit")) {
-            ok = file.commit();
+            ok = file.commit(&error);
         }
-        say(step + QStringLiteral(": ") + (ok ? QStringLiteral("ok %1").arg(file.recordCount()) : why(file)));
+        say(step + QStringLiteral(": ") + (ok ? QStringLiteral("ok %1").arg(file.recordCount()) : why(error)));
     }
     return 0;
 }

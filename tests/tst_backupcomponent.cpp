@@ -183,9 +183,9 @@ void TestBackupComponent::privateTargetStaysPrivateWhileWritten()
     QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
 
     zelmora::setFileIo(&watch);
-    const zelmora::FileCopyResult result = zelmora::copyRecipeFile(source, target);
+    const bool copied = zelmora::copyRecipeFile(source, target);
     zelmora::setFileIo(nullptr);
-    QCOMPARE(int(result.error), int(zelmora::FileCopyResult::Error::None));
+    QVERIFY(copied);
     QCOMPARE(fileBytes(target), fileBytes(source));
     QCOMPARE(watch.widest, mode_t(0600));
 }

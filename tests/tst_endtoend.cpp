@@ -621,7 +621,8 @@ void TestEndToEnd::countOnReopen()
 
     // The editor's own open, which finishes what an interrupted session left.
     zelmora::RecipeFile opened;
-    QVERIFY2(opened.open(file), qPrintable(opened.errorString()));
+    zelmora::Error openError;
+    QVERIFY2(opened.open(file, &openError), qPrintable(openError.systemText()));
     QStringList found;
     for (int n = 1; n <= opened.recordCount(); ++n) {
         zelmora::RecipeRecord r;

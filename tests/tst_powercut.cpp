@@ -564,9 +564,10 @@ void TestPowerCut::cutAnywhere()
                       what == 'b' ? backupName : name,
                       what == 'b' ? view(backup.bytes) : view(model.bytes),
                       {}};
-            const zelmora::FileCopyResult copied = what == 'b' ? zelmora::copyRecipeFile(mainPath, backupPath)
-                                                               : zelmora::copyRecipeFile(backupPath, mainPath);
-            QCOMPARE(int(copied.error), int(zelmora::FileCopyResult::Error::None));
+            zelmora::Error copyError;
+            const bool copied = what == 'b' ? zelmora::copyRecipeFile(mainPath, backupPath, &copyError)
+                                            : zelmora::copyRecipeFile(backupPath, mainPath, &copyError);
+            QVERIFY2(copied, qPrintable(copyError.systemText()));
             if (what == 'b')
                 backup = model;
             else
@@ -588,21 +589,22 @@ void TestPowerCut::cutAnywhere()
         Model next = model;
         io.failAfter(failAt);
         bool ok = true;
+        zelmora::Error error;
         switch (what) {
         case 's':
-            ok = file.writeRecord(n, testsupport::sampleRecipe(++nextId));
+            ok = file.writeRecord(n, testsupport::sampleRecipe(++nextId), nullptr, &error);
             next.store(n, recipeSlot(nextId));
             break;
         case 'a':
-            ok = file.writeRecord(file.recordCount() + 1, testsupport::sampleRecipe(++nextId));
+            ok = file.writeRecord(file.recordCount() + 1, testsupport::sampleRecipe(++nextId), nullptr, &error);
             next.append(recipeSlot(nextId));
             break;
         case 'd':
-            ok = file.deleteRecord(n);
+            ok = file.deleteRecord(n, &error);
             next.remove(n);
             break;
         case 'h':
-            ok = file.writeHeader();
+            ok = file.writeHeader(&error);
             next.header();
             break;
         case 'i': {
@@ -613,7 +615,6 @@ void TestPowerCut::cutAnywhere()
             }
             next.header();
             int before = 0, after = 0;
-            QString error;
             ok = zlrtool::appendRecipes(
                 mainPath, recipes, [](int, const zelmora::RecipeRecord&, const zelmora::EncodeReport&) {}, &before,
                 &after, &error);
@@ -625,7 +626,7 @@ void TestPowerCut::cutAnywhere()
         if (failAt && !ok) {
             // Reported, and nothing changed once it returned.
             ++failed;
-            QVERIFY2(file.error() != zelmora::RecipeFile::Error::Closed, "a single failure closed the file");
+            QVERIFY2(error.code != zelmora::Error::Code::Closed, "a single failure closed the file");
             span.unfinished = next.afterCrash();
         } else {
             QVERIFY2(ok, qPrintable(QStringLiteral("step %1 failed").arg(step)));
@@ -696,13 +697,14 @@ void TestPowerCut::cutAnywhere()
                         const QByteArray bytes = testsupport::fileBytes(checkedPath);
                         zelmora::setFileIo(&imageIo);
                         zelmora::RecipeFile reopened;
-                        const bool opened = reopened.open(checkedPath);
+                        zelmora::Error openError;
+                        const bool opened = reopened.open(checkedPath, &openError);
                         reopened.close();
                         zelmora::setFileIo(nullptr);
                         ++images_;
-                        QVERIFY2(!opened && reopened.error() == zelmora::RecipeFile::Error::Foreign,
+                        QVERIFY2(!opened && openError.code == zelmora::Error::Code::Foreign,
                                  "a link at the journal's name was taken for a journal");
-                        QCOMPARE(reopened.foreignPath(), journalLink);
+                        QCOMPARE(openError.path, journalLink);
                         QCOMPARE(testsupport::fileBytes(decoyPath), decoy);
                         QCOMPARE(testsupport::fileBytes(checkedPath), bytes);
                         QVERIFY(QFileInfo(journalLink).isSymLink());
@@ -716,12 +718,13 @@ void TestPowerCut::cutAnywhere()
                 if (image.count(span.checked.toUtf8())) {
                     zelmora::setFileIo(&imageIo);
                     zelmora::RecipeFile reopened;
-                    const bool opened = reopened.open(checkedPath);
+                    zelmora::Error openError;
+                    const bool opened = reopened.open(checkedPath, &openError);
                     shown = reopened.recordCount();
                     recipes_ += shown;
                     reopened.close();
                     zelmora::setFileIo(nullptr);
-                    QVERIFY2(opened, qPrintable(reopened.errorString()));
+                    QVERIFY2(opened, qPrintable(openError.systemText()));
                     const QByteArray bytes = testsupport::fileBytes(checkedPath);
                     now = view(bytes.isNull() ? QByteArrayLiteral("") : bytes);
                     // The count the editor shows is the one the file now holds.

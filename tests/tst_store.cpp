@@ -392,8 +392,9 @@ void TestStore::limitRefusesAppend()
     RecipeFile file;
     QVERIFY(file.open(p));
     QCOMPARE(file.recordCount(), MAX_RECORDS);
-    QVERIFY(!file.writeRecord(MAX_RECORDS + 1, sampleRecipe(1)));
-    QCOMPARE(file.error(), RecipeFile::Error::Full);
+    Error error;
+    QVERIFY(!file.writeRecord(MAX_RECORDS + 1, sampleRecipe(1), nullptr, &error));
+    QCOMPARE(error.code, Error::Code::Full);
     QCOMPARE(file.recordCount(), MAX_RECORDS);
     QCOMPARE(QFile(p).size(), 2);                            // nothing written
     QVERIFY(file.writeRecord(MAX_RECORDS, sampleRecipe(1))); // the last one can still be stored
@@ -403,23 +404,26 @@ void TestStore::notOpenFails()
 {
     RecipeFile file;
     RecipeRecord r;
-    QVERIFY(!file.readRecord(1, r));
-    QCOMPARE(file.error(), RecipeFile::Error::NotOpen);
+    Error error;
+    QVERIFY(!file.readRecord(1, r, &error));
+    QCOMPARE(error.code, Error::Code::NotOpen);
     QVERIFY(!file.writeRecord(1, r));
     QVERIFY(!file.deleteRecord(1));
     QVERIFY(!file.commit());
     QVERIFY(file.open(writeRecipeFile(path("c.zlr"), 2)));
     file.close();
-    QVERIFY(!file.writeRecord(1, r));
-    QCOMPARE(file.error(), RecipeFile::Error::NotOpen);
+    error = {};
+    QVERIFY(!file.writeRecord(1, r, nullptr, &error));
+    QCOMPARE(error.code, Error::Code::NotOpen);
     QCOMPARE(file.recordCount(), 2);
 }
 
 void TestStore::openFailures()
 {
     RecipeFile file;
-    QVERIFY(!file.open(dir_->path())); // a folder
-    QCOMPARE(file.error(), RecipeFile::Error::OpenFailed);
+    Error error;
+    QVERIFY(!file.open(dir_->path(), &error)); // a folder
+    QCOMPARE(error.code, Error::Code::OpenFailed);
     QVERIFY(!file.isOpen());
     QVERIFY(!file.open(path("no/such/folder.zlr")));
     QVERIFY(!file.open(QString()));
@@ -438,8 +442,9 @@ void TestStore::readOnlyFile()
     QCOMPARE(file.recordCount(), 3);
     RecipeRecord r;
     QVERIFY(file.readRecord(2, r)); // can be browsed
-    QVERIFY(!file.writeRecord(2, sampleRecipe(9)));
-    QCOMPARE(file.error(), RecipeFile::Error::WriteFailed);
+    Error error;
+    QVERIFY(!file.writeRecord(2, sampleRecipe(9), nullptr, &error));
+    QCOMPARE(error.code, Error::Code::WriteFailed);
     QVERIFY(!file.writeRecord(4, sampleRecipe(9)));
     QCOMPARE(file.recordCount(), 3);
     QVERIFY(!file.deleteRecord(1));
@@ -457,17 +462,16 @@ void TestStore::fileSizeLimit()
     RecipeFile file;
     QVERIFY(file.open(p));
     bool appended = false;
-    RecipeFile::Error appendError = RecipeFile::Error::None;
+    Error appendError;
     bool overwritten = false;
     {
         FileSizeLimit limit(3 * RECORD_LENGTH + 500);
         QVERIFY(limit.isSet());
-        appended = file.writeRecord(3, sampleRecipe(3));
-        appendError = file.error();
+        appended = file.writeRecord(3, sampleRecipe(3), nullptr, &appendError);
         overwritten = file.writeRecord(1, sampleRecipe(11));
     }
     QVERIFY(!appended);
-    QCOMPARE(appendError, RecipeFile::Error::WriteFailed);
+    QCOMPARE(appendError.code, Error::Code::WriteFailed);
     QVERIFY(overwritten); // writing in place needs no room
     QCOMPARE(file.recordCount(), 2);
     file.close();
@@ -481,8 +485,9 @@ void TestStore::lockedByAnotherEditor()
     const QString p = writeRecipeFile(path("l.zlr"), 1);
     RecipeFile first, second;
     QVERIFY(first.open(p));
-    QVERIFY(!second.open(p));
-    QCOMPARE(second.error(), RecipeFile::Error::Locked);
+    Error error;
+    QVERIFY(!second.open(p, &error));
+    QCOMPARE(error.code, Error::Code::Locked);
     first.close();
     QVERIFY(second.open(p));
 }
@@ -524,14 +529,14 @@ void TestStore::failedChangesAreUndone()
     const QString fixture = writeRecipeFile(path("fixture.zlr"), 12);
     if (shortFile)
         QVERIFY(QFile::resize(fixture, QFileInfo(fixture).size() - RECORD_LENGTH / 2));
-    auto run = [&](RecipeFile& f) {
+    auto run = [&](RecipeFile& f, Error* error = nullptr) {
         if (operation == QLatin1String("store"))
-            return f.writeRecord(5, sampleRecipe(50));
+            return f.writeRecord(5, sampleRecipe(50), nullptr, error);
         if (operation == QLatin1String("append"))
-            return f.writeRecord(13, sampleRecipe(51));
+            return f.writeRecord(13, sampleRecipe(51), nullptr, error);
         if (operation == QLatin1String("header"))
-            return f.deleteRecord(12) && f.writeHeader();
-        return f.deleteRecord(operation.mid(7).toInt());
+            return f.deleteRecord(12, error) && f.writeHeader(error);
+        return f.deleteRecord(operation.mid(7).toInt(), error);
     };
     const QByteArray before = counted(fileBytes(fixture));
     const QString p = path("r.zlr");
@@ -560,26 +565,26 @@ void TestStore::failedChangesAreUndone()
         const int count = f.recordCount();
         bool ok;
         bool closed = true;
-        RecipeFile::Error error;
+        Error error;
         bool struck;
         {
             FailingDisk disk(at, dying);
-            ok = run(f);
-            error = f.error();
-            if (ok || error != RecipeFile::Error::Closed)
+            ok = run(f, &error);
+            if (ok || error.code != Error::Code::Closed)
                 closed = f.close();
             struck = disk.struck();
         }
         f.close();
         RecipeFile again;
-        QVERIFY2(again.open(p), qPrintable(again.errorString()));
+        Error openError;
+        QVERIFY2(again.open(p, &openError), qPrintable(openError.systemText()));
         const int countAgain = again.recordCount();
         again.close();
         const QByteArray now = counted(fileBytes(p));
         const QString where = QStringLiteral("failure at change %1").arg(at);
         if (!ok) {
             ++failures;
-            if (error == RecipeFile::Error::Closed) {
+            if (error.code == Error::Code::Closed) {
                 QVERIFY2(now == before || now == after || now == afterCounted, qPrintable(where));
             } else if (operation == QLatin1String("header") && now == after) {
                 // The delete before it went through; the journal kept its count.
@@ -631,8 +636,9 @@ void TestStore::leftoverJournal()
     QVERIFY(QFile::rename(path("saved"), journal));
 
     RecipeFile reader;
-    QVERIFY(!reader.openForReading(p));
-    QCOMPARE(reader.error(), RecipeFile::Error::Unfinished);
+    Error error;
+    QVERIFY(!reader.openForReading(p, &error));
+    QCOMPARE(error.code, Error::Code::Unfinished);
     RecipeFile f;
     QVERIFY(f.open(p));
     QVERIFY(!QFile::exists(journal));
@@ -718,9 +724,10 @@ void TestStore::untrustedJournalLeftAlone()
 
     // Refused, naming the journal; nothing of it applied, nothing followed, nothing removed.
     RecipeFile f;
-    QVERIFY(!f.open(p));
-    QCOMPARE(f.error(), RecipeFile::Error::Foreign);
-    QCOMPARE(f.foreignPath(), journal);
+    Error error;
+    QVERIFY(!f.open(p, &error));
+    QCOMPARE(error.code, Error::Code::Foreign);
+    QCOMPARE(error.path, journal);
     QVERIFY(!f.isOpen());
     QCOMPARE(fileBytes(p), before);
     QCOMPARE(fileBytes(other), QByteArray("another file of the owner's"));
@@ -758,9 +765,10 @@ void TestStore::journalNameTakenAfterOpen()
         const QByteArray before = fileBytes(p);
         zelmora::RecipeRecord secret = sampleRecipe(7);
         secret.DishName = QStringLiteral("secret");
-        QVERIFY(!f.writeRecord(1, secret));
-        QCOMPARE(f.error(), RecipeFile::Error::Foreign);
-        QCOMPARE(f.foreignPath(), journal);
+        Error error;
+        QVERIFY(!f.writeRecord(1, secret, nullptr, &error));
+        QCOMPARE(error.code, Error::Code::Foreign);
+        QCOMPARE(error.path, journal);
         QCOMPARE(fileBytes(p), before);
         QVERIFY(!QFile::exists(path("elsewhere")));
         if (!link)
@@ -832,7 +840,8 @@ void TestStore::firstLayoutJournalReplayed()
         QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
     RecipeFile f;
-    QVERIFY2(f.open(p), qPrintable(f.errorString()));
+    Error error;
+    QVERIFY2(f.open(p, &error), qPrintable(error.systemText()));
     QVERIFY(!QFile::exists(path(".v1.zlr-journal")));
     QCOMPARE(slotBytes(p, 3), slot);
     QCOMPARE(f.recordCount(), 3);
@@ -844,10 +853,11 @@ void TestStore::noConverterNoFile()
     const QString p = writeRecipeFile(path("c.zlr"), 2);
     cp932::simulateMissingConverter(true);
     RecipeFile f;
-    const bool opened = f.open(p) || f.openForReading(p) || f.open(path("new.zlr"));
+    Error error;
+    const bool opened = f.open(p, &error) || f.openForReading(p, &error) || f.open(path("new.zlr"), &error);
     cp932::simulateMissingConverter(false);
     QVERIFY(!opened);
-    QCOMPARE(f.error(), RecipeFile::Error::NoConverter);
+    QCOMPARE(error.code, Error::Code::NoConverter);
     QVERIFY(!QFile::exists(path("new.zlr")));
 }
 
@@ -857,18 +867,21 @@ void TestStore::fifoDoesNotBlock()
     const QByteArray fifo = QFile::encodeName(path("fifo"));
     QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
     RecipeFile f;
-    QVERIFY(!f.openForReading(path("fifo")));
-    QCOMPARE(f.error(), RecipeFile::Error::OpenFailed);
-    QVERIFY(!f.open(path("fifo")));
-    QCOMPARE(f.error(), RecipeFile::Error::OpenFailed);
+    Error error;
+    QVERIFY(!f.openForReading(path("fifo"), &error));
+    QCOMPARE(error.code, Error::Code::OpenFailed);
+    error = {};
+    QVERIFY(!f.open(path("fifo"), &error));
+    QCOMPARE(error.code, Error::Code::OpenFailed);
 }
 
 void TestStore::openForReading()
 {
     // Never creates a file, never locks one out of the editor, never writes.
     RecipeFile reader;
-    QVERIFY(!reader.openForReading(path("missing.zlr")));
-    QCOMPARE(reader.error(), RecipeFile::Error::OpenFailed);
+    Error error;
+    QVERIFY(!reader.openForReading(path("missing.zlr"), &error));
+    QCOMPARE(error.code, Error::Code::OpenFailed);
     QVERIFY(!QFile::exists(path("missing.zlr")));
     QVERIFY(!reader.openForReading(dir_->path()));
 
@@ -887,8 +900,9 @@ void TestStore::openForReading()
     QCOMPARE(reader.headerCount(), -4);
     QCOMPARE(reader.recordCount(), 0);
     QCOMPARE(reader.size(), 3 * RECORD_LENGTH);
-    QVERIFY(!reader.writeRecord(1, sampleRecipe(5)));
-    QCOMPARE(reader.error(), RecipeFile::Error::WriteFailed);
+    error = {};
+    QVERIFY(!reader.writeRecord(1, sampleRecipe(5), nullptr, &error));
+    QCOMPARE(error.code, Error::Code::WriteFailed);
     QVERIFY(!reader.writeHeader());
     QVERIFY(reader.close());
     editor.close();

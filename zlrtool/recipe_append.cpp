@@ -4,48 +4,38 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace zlrtool
 {
 
+using zelmora::Error;
 using zelmora::RecipeFile;
 using zelmora::RecipeRecord;
 
 bool appendRecipes(const QString& path, const QList<RecipeRecord>& recipes,
                    const std::function<void(int, const RecipeRecord&, const zelmora::EncodeReport&)>& written,
-                   int* before, int* after, QString* error)
+                   int* before, int* after, Error* error)
 {
-    auto fail = [&](const QString& what) {
-        *error = what;
-        return false;
-    };
-
     const QFileInfo info(path);
     const bool existed = info.exists() || info.isSymLink();
     if (existed && !info.isFile())
-        return fail(QStringLiteral("not a recipe file (not a regular file)"));
+        return fail(error, {Error::Code::NotAFile, 0, path});
 
     // The editor's lock keeps the editor from opening the file meanwhile.
     RecipeFile file;
-    zelmora::Error problem;
+    Error problem;
     if (!file.open(path, &problem)) {
-        if (problem.code == zelmora::Error::Code::Locked)
-            return fail(QStringLiteral("is open in the editor; close it there first"));
-        if (problem.code == zelmora::Error::Code::Foreign)
-            return fail(QStringLiteral("%1 beside it was not made by Zelmora (another user's file or a link); "
-                                       "nothing was changed: remove it or move it away first")
-                            .arg(problem.path));
-        return fail(QStringLiteral("cannot open: ") + problem.systemText());
+        if (problem.code != Error::Code::Locked && problem.code != Error::Code::Foreign)
+            problem.code = Error::Code::OpenFailed;
+        return fail(error, problem);
     }
-    if (file.isReadOnly())
-        return fail(QStringLiteral("cannot write: permission denied"));
-    if (file.recordCount() + recipes.size() > zelmora::MAX_RECORDS)
-        return fail(QStringLiteral("holds %1 recipes; %2 more would pass the limit of %3")
-                        .arg(file.recordCount())
-                        .arg(recipes.size())
-                        .arg(zelmora::MAX_RECORDS));
-
     *before = file.recordCount();
+    if (file.isReadOnly())
+        return fail(error, {Error::Code::ReadOnly, EACCES, path});
+    if (file.recordCount() + recipes.size() > zelmora::MAX_RECORDS)
+        return fail(error, {Error::Code::Full, 0, path});
+
     const bool ok = file.appendAll(
         recipes, [&](int n, const zelmora::EncodeReport& report) { written(n, recipes[n - *before - 1], report); },
         &problem);
@@ -56,9 +46,35 @@ bool appendRecipes(const QString& path, const QList<RecipeRecord>& recipes,
         // A file made for this import goes with it.
         if (!existed)
             QFile::remove(path);
-        return fail(QStringLiteral("cannot write: ") + problem.systemText());
+        problem.code = Error::Code::WriteFailed;
+        return fail(error, problem);
     }
     return true;
+}
+
+QString appendFailure(const Error& error, int before, qsizetype adding)
+{
+    switch (error.code) {
+    case Error::Code::NotAFile:
+        return QStringLiteral("not a recipe file (not a regular file)");
+    case Error::Code::Locked:
+        return QStringLiteral("is open in the editor; close it there first");
+    case Error::Code::Foreign:
+        return QStringLiteral("%1 beside it was not made by Zelmora (another user's file or a link); "
+                              "nothing was changed: remove it or move it away first")
+            .arg(error.path);
+    case Error::Code::OpenFailed:
+        return QStringLiteral("cannot open: ") + error.systemText();
+    case Error::Code::ReadOnly:
+        return QStringLiteral("cannot write: permission denied");
+    case Error::Code::Full:
+        return QStringLiteral("holds %1 recipes; %2 more would pass the limit of %3")
+            .arg(before)
+            .arg(adding)
+            .arg(zelmora::MAX_RECORDS);
+    default:
+        return QStringLiteral("cannot write: ") + error.systemText();
+    }
 }
 
 } // namespace zlrtool

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/error.h"
 #include "store/recipe_record.h"
 
 #include <QList>
@@ -14,9 +15,15 @@ namespace zlrtool
 // recipes and count stay as they were, and on success everything is on the disk. The file
 // stays the same file, so its other names, owner and mode are kept. A file open in the editor
 // is refused. written(n, rec, report) is called for each recipe as it is written as recipe n.
-// On failure *error says why (without the path). *before and *after are the counts before and after.
+// *before and *after are the counts before and after. On failure error says why: NotAFile,
+// Locked (open in the editor), Foreign (path names the file in the way), OpenFailed, ReadOnly,
+// Full (the recipes would pass MAX_RECORDS) or WriteFailed.
 bool appendRecipes(const QString& path, const QList<zelmora::RecipeRecord>& recipes,
                    const std::function<void(int, const zelmora::RecipeRecord&, const zelmora::EncodeReport&)>& written,
-                   int* before, int* after, QString* error);
+                   int* before, int* after, zelmora::Error* error = nullptr);
+
+// Why appendRecipes failed, for the commands' messages (without the file's path); before and
+// adding are the count it found and the number of recipes it was given.
+QString appendFailure(const zelmora::Error& error, int before, qsizetype adding);
 
 } // namespace zlrtool

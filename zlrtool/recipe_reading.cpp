@@ -39,10 +39,13 @@ bool forEachRecipe(zelmora::RecipeFile& file, const std::function<void(int, cons
 {
     const int count = file.recordCount();
     int done = 0;
-    const bool ok = file.forEachSlot(2, count + 1, [&](int slot, const char* data, qsizetype len) {
-        done = slot - 1;
-        visit(done, zelmora::decodeRecordTrimmed(data, len));
-    }, error);
+    const bool ok = file.forEachSlot(
+        2, count + 1,
+        [&](int slot, const char* data, qsizetype len) {
+            done = slot - 1;
+            visit(done, zelmora::decodeRecordTrimmed(data, len));
+        },
+        error);
     if (!ok)
         return false;
     for (const zelmora::RecipeRecord blank = zelmora::decodeRecordTrimmed(nullptr, 0); done < count;)

@@ -67,34 +67,38 @@ int check(const Invocation& call)
                     .arg(whole));
 
     zelmora::Error error;
-    const bool ok = file.forEachSlot(2, INT_MAX, [&](int slot, const char* data, qsizetype len) {
-        const int n = slot - 1;
-        if (n > count) {
-            if (holdsData(data, len))
-                problem(QStringLiteral("slot of recipe %1, past the count of %2, holds recipe data (\"%3\")")
-                            .arg(n)
-                            .arg(count)
-                            .arg(oneLine(zelmora::trimTrailingSpaces(zelmora::decodeDishName(data, len)))));
-            return;
-        }
-        if (n > whole)
-            return; // cut off: told above
-        const QString who = QStringLiteral("recipe %1: ").arg(n);
-        const RecipeRecord rec = zelmora::decodeRecordTrimmed(data, len);
-        if (!zelmora::isListedDishKind(rec.DishKind))
-            problem(who + QStringLiteral("DishKind %1 is outside the list %2").arg(rec.DishKind).arg(dishKindRange()));
-        for (const auto& [key, offset] :
-             {std::pair{"CreatedOn", field::CreatedOnOffset}, std::pair{"UpdatedOn", field::UpdatedOnOffset}}) {
-            const quint16 tag = qFromLittleEndian<quint16>(data + offset);
-            if (tag != zelmora::DATE_TAG)
-                problem(who + QStringLiteral("%1 stamp has type tag %2, not 7").arg(QLatin1String(key)).arg(tag));
-        }
-        // Decoding marks a byte pair that is no CP932 character with U+FFFD.
-        for (const TextField& f : kTextFields)
-            if ((rec.*f.member).contains(QChar::ReplacementCharacter))
-                problem(who + QLatin1String(f.key) +
-                        QStringLiteral(" holds bytes that do not decode as code page 932"));
-    }, &error);
+    const bool ok = file.forEachSlot(
+        2, INT_MAX,
+        [&](int slot, const char* data, qsizetype len) {
+            const int n = slot - 1;
+            if (n > count) {
+                if (holdsData(data, len))
+                    problem(QStringLiteral("slot of recipe %1, past the count of %2, holds recipe data (\"%3\")")
+                                .arg(n)
+                                .arg(count)
+                                .arg(oneLine(zelmora::trimTrailingSpaces(zelmora::decodeDishName(data, len)))));
+                return;
+            }
+            if (n > whole)
+                return; // cut off: told above
+            const QString who = QStringLiteral("recipe %1: ").arg(n);
+            const RecipeRecord rec = zelmora::decodeRecordTrimmed(data, len);
+            if (!zelmora::isListedDishKind(rec.DishKind))
+                problem(who +
+                        QStringLiteral("DishKind %1 is outside the list %2").arg(rec.DishKind).arg(dishKindRange()));
+            for (const auto& [key, offset] :
+                 {std::pair{"CreatedOn", field::CreatedOnOffset}, std::pair{"UpdatedOn", field::UpdatedOnOffset}}) {
+                const quint16 tag = qFromLittleEndian<quint16>(data + offset);
+                if (tag != zelmora::DATE_TAG)
+                    problem(who + QStringLiteral("%1 stamp has type tag %2, not 7").arg(QLatin1String(key)).arg(tag));
+            }
+            // Decoding marks a byte pair that is no CP932 character with U+FFFD.
+            for (const TextField& f : kTextFields)
+                if ((rec.*f.member).contains(QChar::ReplacementCharacter))
+                    problem(who + QLatin1String(f.key) +
+                            QStringLiteral(" holds bytes that do not decode as code page 932"));
+        },
+        &error);
     if (!ok)
         return readFailed(file, error, err);
 

@@ -30,8 +30,8 @@ int exportRecipes(const Invocation& call)
     const std::unique_ptr<RecipeWriter> writer = format->make(call.out);
     writer->begin();
     zelmora::Error error;
-    const bool ok =
-        forEachRecipe(file, [&](int n, const zelmora::RecipeRecord& rec) { writer->write(n, rec); }, &error);
+    const bool ok = forEachRecipe(
+        file, [&](int n, const zelmora::RecipeRecord& rec) { writer->write(n, rec); }, &error);
     writer->end();
     if (!ok)
         return readFailed(file, error, call.err);

@@ -90,14 +90,14 @@ int import(const Invocation& call)
     const QList<RecipeRecord>& recipes = *read;
 
     int before = 0, after = 0;
-    QString appendError;
+    zelmora::Error appendError;
     if (!appendRecipes(
             path, recipes,
             [&](int n, const RecipeRecord& rec, const zelmora::EncodeReport& report) {
                 reportFields(n, rec, report, out);
             },
             &before, &after, &appendError))
-        return failed(path, appendError);
+        return failed(path, appendFailure(appendError, before, recipes.size()));
 
     const int added = int(recipes.size());
     out << "imported " << added << (added == 1 ? " recipe" : " recipes") << " into " << path;

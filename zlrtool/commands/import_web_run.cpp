@@ -74,7 +74,7 @@ int importWebInProcess(const Invocation& call)
     }
 
     int before = 0, after = 0;
-    QString error;
+    zelmora::Error error;
     QString report;
     const bool ok = appendRecipes(
         path, recipes,
@@ -97,7 +97,8 @@ int importWebInProcess(const Invocation& call)
         },
         &before, &after, &error);
     if (!ok) {
-        err << "zlrtool: " << path << ": " << error << "; nothing was imported\n";
+        err << "zlrtool: " << path << ": " << appendFailure(error, before, recipes.size())
+            << "; nothing was imported\n";
         return Failed;
     }
     const int added = after - before;

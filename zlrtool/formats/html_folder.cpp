@@ -52,22 +52,26 @@ int writeHtmlFolder(zelmora::RecipeFile& file, const QString& folder, Output& ou
     zelmora::web::IndexPage index(QStringLiteral("レシピの一覧（%1）").arg(QFileInfo(file.path()).fileName()));
     QString error;
     int pages = 0;
-    const bool read = forEachRecipe(file, [&](int n, const RecipeRecord& rec) {
-        if (!error.isEmpty())
-            return; // a page failed: write no more
-        QString why;
-        if (!writePage(zelmora::web::recipePageName(n), zelmora::web::recipePage(rec, QStringLiteral("index.html")),
-                       &why)) {
-            error = QStringLiteral("cannot write %1: %2").arg(zelmora::web::recipePageName(n), why);
-            return;
-        }
-        index.add(n, rec);
-        ++pages;
-    });
+    zelmora::Error readError;
+    const bool read = forEachRecipe(
+        file,
+        [&](int n, const RecipeRecord& rec) {
+            if (!error.isEmpty())
+                return; // a page failed: write no more
+            QString why;
+            if (!writePage(zelmora::web::recipePageName(n), zelmora::web::recipePage(rec, QStringLiteral("index.html")),
+                           &why)) {
+                error = QStringLiteral("cannot write %1: %2").arg(zelmora::web::recipePageName(n), why);
+                return;
+            }
+            index.add(n, rec);
+            ++pages;
+        },
+        &readError);
     if (!error.isEmpty())
         return failed(error);
     if (!read)
-        return readFailed(file, err);
+        return readFailed(file, readError, err);
     if (!writePage(QStringLiteral("index.html"), index.finish(), &error))
         return failed(QStringLiteral("cannot write index.html: ") + error);
     // One flush of the whole file system instead of one per page.
