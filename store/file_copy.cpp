@@ -16,7 +16,7 @@ namespace zelmora
 namespace
 {
 
-using Error = FileCopyResult::Error;
+using CopyError = FileCopyResult::Error;
 
 // Closes its descriptor when it goes out of scope.
 struct Fd {
@@ -32,14 +32,14 @@ struct Fd {
     }
 };
 
-FileCopyResult failed(Error error, int err)
+FileCopyResult failed(CopyError error, int err)
 {
     return {error, err};
 }
 
 FileCopyResult writeFailed(int err)
 {
-    return failed(isSpaceError(err) ? Error::DiskFull : Error::TargetUnwritable, err);
+    return failed(isSpaceError(err) ? CopyError::DiskFull : CopyError::TargetUnwritable, err);
 }
 
 } // namespace
@@ -47,21 +47,21 @@ FileCopyResult writeFailed(int err)
 FileCopyResult copyRecipeFile(const QString& from, const QString& to)
 {
     if (!RecipeFile::finishInterruptedChanges(from))
-        return failed(Error::SourceUnreadable, 0);
+        return failed(CopyError::SourceUnreadable, 0);
 
     // O_NONBLOCK so that a FIFO cannot hang the program before the check below.
     Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat source;
     if (in.fd < 0 || ::fstat(in.fd, &source) != 0)
-        return failed(Error::SourceUnreadable, errno);
+        return failed(CopyError::SourceUnreadable, errno);
     if (!S_ISREG(source.st_mode))
-        return failed(Error::SourceUnreadable, S_ISDIR(source.st_mode) ? EISDIR : EINVAL);
+        return failed(CopyError::SourceUnreadable, S_ISDIR(source.st_mode) ? EISDIR : EINVAL);
     ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
 
     SafeReplace replace(to);
     if (!replace.begin())
-        return failed(replace.error() == SafeReplace::Error::FolderUnwritable ? Error::FolderUnwritable
-                                                                              : Error::TargetUnwritable,
+        return failed(replace.error() == SafeReplace::Error::FolderUnwritable ? CopyError::FolderUnwritable
+                                                                              : CopyError::TargetUnwritable,
                       replace.systemError());
     // The editor holds the file it has open with this lock; keep it while replacing the file,
     // so that no editor opens the old file in between.
@@ -69,7 +69,7 @@ FileCopyResult copyRecipeFile(const QString& from, const QString& to)
     if (replace.targetExists()) {
         lock.fd = ::open(QFile::encodeName(replace.target()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (lock.fd >= 0 && ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-            return failed(Error::TargetInUse, EWOULDBLOCK);
+            return failed(CopyError::TargetInUse, EWOULDBLOCK);
     }
 
     qint64 copied = 0;
@@ -77,7 +77,7 @@ FileCopyResult copyRecipeFile(const QString& from, const QString& to)
     case CopyFault::None:
         break;
     case CopyFault::Read:
-        return failed(Error::SourceUnreadable, errno);
+        return failed(CopyError::SourceUnreadable, errno);
     case CopyFault::Write:
         return writeFailed(errno);
     }

@@ -158,20 +158,18 @@ bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo)
     // the name: whichever file a power cut leaves there gets its own count.
     const Journal::Identity copyId = Journal::identityOf(copy.fd());
     const int countAfter = journalCount(count_ - 1);
-    int err = 0;
     auto revoke = [&](int errnum) {
         copy.discard();
-        int revokeErr = 0;
-        return journal_.revokeLast(&revokeErr) ? fail(Error::WriteFailed, errnum) : closeAfterFailure(errnum);
+        return journal_.revokeLast() ? fail(Error::WriteFailed, errnum) : closeAfterFailure(errnum);
     };
-    if (!journal_.rebind(copyId, countAfter, &err))
-        return revoke(err);
+    if (zelmora::Error journalError; !journal_.rebind(copyId, countAfter, &journalError))
+        return revoke(journalError.systemError);
     if (!copy.commit(SafeReplace::AfterCommit::KeepOpen))
         return revoke(copy.systemError());
     const int out = copy.takeFd();
     fileIo().close(fd_);
     fd_ = out;
-    if (!journal_.checkpoint(copyId, countAfter, &err))
+    if (!journal_.checkpoint(copyId, countAfter))
         keepCountAfterCheckpointFailed(count_ - 1);
     return true;
 }

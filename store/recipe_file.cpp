@@ -124,12 +124,11 @@ bool RecipeFile::finishInterruptedChanges(const QString& path)
 bool RecipeFile::finishInterrupted(bool forReading)
 {
     const QByteArray journal = Journal::pathFor(target_);
-    int err = 0;
     if (readOnly_) {
         // Only look. Whole changes in the journal are a running editor's (the file is locked
         // and holds them already) or were left by a power cut and are not in the file yet. A
         // journal this program did not make changes nothing: the file is read as it is.
-        if (Journal::replay(journal, fd_, owner_, false, &err) != Journal::Scan::Pending)
+        if (Journal::replay(journal, fd_, owner_, false) != Journal::Scan::Pending)
             return true;
         if (forReading && ::flock(fd_, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
             return true;
@@ -143,9 +142,13 @@ bool RecipeFile::finishInterrupted(bool forReading)
     const QByteArray copy = Journal::siblingPath(target_, "-new");
     if (Journal::isTrusted(copy, owner_))
         fileIo().unlink(copy.constData());
-    switch (Journal::replay(journal, fd_, owner_, true, &err)) {
-    case Journal::Scan::Failed:
+    zelmora::Error journalError;
+    const std::optional<Journal::Scan> scan = Journal::replay(journal, fd_, owner_, true, &journalError);
+    if (!scan) {
+        const int err = journalError.systemError;
         return fail(err == EACCES ? Error::OpenFailed : Error::WriteFailed, err);
+    }
+    switch (*scan) {
     case Journal::Scan::Foreign:
         return foreign(journal);
     case Journal::Scan::Nothing:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/error.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,9 +17,15 @@ namespace zelmora
 // The temporary name is short and not derived from the target's name, so any name the file
 // system accepts can be replaced. A link named as the target stays a link: the file it
 // points to is replaced. All changes go through fileIo(), so tests see each write and flush.
+//
+// begin() and commit() fail with NotAFile (the target exists and is a folder or no ordinary
+// file), ReadOnly (its permissions keep it from being written), FolderUnwritable (the folder
+// cannot take a temporary file) or WriteFailed (creating, flushing or renaming failed for
+// another reason), the errno beside it and the target as path.
 class SafeReplace
 {
 public:
+    // The last failure's kind, kept on the object as well for the store's file writers.
     enum class Error {
         None,
         NotAFile,         // the target exists and is a folder or no ordinary file
@@ -49,14 +57,14 @@ public:
     void setFlushedByCaller() { flushedByCaller_ = true; }
 
     // Checks the target and creates the temporary file, open for writing at offset 0.
-    bool begin();
+    bool begin(zelmora::Error* error = nullptr);
     int fd() const { return fd_; }
     QString temporaryPath() const;
 
     // Flushes the temporary file, gives it the old target's owner, group and mode, renames it
     // over the target and flushes the folder. On failure the target is as it was. With
     // KeepOpen the new file stays open: takeFd() hands its descriptor over.
-    bool commit(AfterCommit after = AfterCommit::Close);
+    bool commit(AfterCommit after = AfterCommit::Close, zelmora::Error* error = nullptr);
     int takeFd();
     // Removes the temporary file; the target is untouched.
     void discard();
@@ -68,8 +76,8 @@ public:
     QString errorString() const;
 
 private:
-    bool fail(Error e, int errnum);
-    bool failAndDiscard(int errnum);
+    bool fail(Error e, int errnum, zelmora::Error* error);
+    bool failAndDiscard(int errnum, zelmora::Error* error);
     bool opened(int fd, const QByteArray& name);
 
     QString target_;

@@ -677,13 +677,12 @@ void TestStore::untrustedJournalLeftAlone()
         QFile::remove(journal);
         const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY);
         zelmora::Journal j;
-        int err = 0;
         bool unsure = false;
         const QByteArray bytes(length, 'x');
         const std::vector<zelmora::Journal::Write> writes(size_t(entries), {offset, bytes.constData(), length});
         const bool ok = j.create(name, zelmora::Journal::identityOf(fd), ::getuid(), ::getgid(), 0600,
-                                 zelmora::Journal::kHeaderCount, &err) &&
-                        j.append(writes, -1, count, &err, &unsure);
+                                 zelmora::Journal::kHeaderCount) &&
+                        j.append(writes, -1, count, &unsure);
         j.close();
         ::close(fd);
         return ok;
