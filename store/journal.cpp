@@ -146,6 +146,11 @@ QByteArray Journal::folderOf(const QByteArray& path)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
+quint64 Journal::plainChecksum(const char* p, qint64 n)
+{
+    return checksum(p, n);
+}
+
 QByteArray Journal::pathFor(const QByteArray& target)
 {
     return siblingPath(target, "-journal");

@@ -58,6 +58,9 @@ public:
     // The folder a path lies in.
     static QByteArray folderOf(const QByteArray& path);
     static Identity identityOf(int fd) { return fileIo().fileId(fd); }
+    // The unkeyed checksum of a header, and of every entry in the first layout's journals (what
+    // a test needs to write one).
+    static quint64 plainChecksum(const char* p, qint64 n);
     // True when the file at path (not followed if a link) is a regular file of one link, owned
     // by owner or by this process's user and writable by nobody else: a side file this program
     // may have made. False when there is nothing at path too.

@@ -784,23 +784,7 @@ void TestStore::firstLayoutJournalReplayed()
     // A journal an earlier version left when it stopped (no count, unkeyed checksums) is still
     // finished on opening.
     const QString p = writeRecipeFile(path("v1.zlr"), 3);
-    auto checksum = [](const char* b, qint64 n) {
-        quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n);
-        auto mix = [&h](quint64 w) {
-            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 29;
-        };
-        for (; n >= 8; b += 8, n -= 8) {
-            quint64 w;
-            std::memcpy(&w, b, 8);
-            mix(w);
-        }
-        quint64 tail = 0;
-        std::memcpy(&tail, b, size_t(n));
-        mix(tail ^ 0xA5);
-        h ^= h >> 32;
-        return h * 0xC4CEB9FE1A85EC53ull;
-    };
+    auto checksum = &Journal::plainChecksum;
     const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY);
     const Journal::Identity id = Journal::identityOf(fd);
     ::close(fd);
