@@ -8,6 +8,7 @@
 #include "recipeweb/field_report.h"
 #include "recipeweb/schema_import.h"
 #include "store/oledate.h"
+#include "store/source_file.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -19,25 +20,24 @@ namespace
 const QString kTitle = QStringLiteral("レシピの取り込み");
 
 // Why a file gave no recipe, in the editor's words.
-QString problemText(const zelmora::web::FileRecipes& found)
+QString problemText(const zelmora::Error& error, const QString& charset)
 {
-    using zelmora::web::Problem;
-    switch (found.problem) {
-    case Problem::CannotRead:
+    using Code = zelmora::Error::Code;
+    switch (error.code) {
+    case Code::OpenFailed:
+    case Code::ReadFailed:
         return msg::ReadFailed;
-    case Problem::NotAFile:
-        return QStringLiteral("ファイルではなく%1です。").arg(msg::kindName(found.kind));
-    case Problem::TooLarge:
+    case Code::NotAFile:
+        return QStringLiteral("ファイルではなく%1です。").arg(msg::kindName(zelmora::fileKindAt(error.path)));
+    case Code::TooLarge:
         return QStringLiteral("ファイルが大きすぎます（%1 MiB まで）。").arg(zelmora::web::MAX_PAGE_BYTES >> 20);
-    case Problem::UnknownCharset:
+    case Code::Unsupported:
         return QStringLiteral("このページの文字コード（%1）には対応していません。UTF-8、Shift_JIS、EUC-JP "
                               "のページを取り込めます。")
-            .arg(found.charset);
-    case Problem::BadJson:
+            .arg(charset);
+    case Code::BadContent:
         return QStringLiteral("レシピのデータ（JSON）が壊れています。");
-    case Problem::Empty:
-    case Problem::NoRecipe:
-    case Problem::None:
+    default:
         break;
     }
     return QStringLiteral("レシピが見つかりませんでした。");
@@ -91,12 +91,15 @@ void ImportCommand::importRecipes()
     const QString path = dialog_->fileName();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const zelmora::web::FileRecipes found = zelmora::web::recipesFromFile(path, zelmora::oleNow());
+    zelmora::web::ImportedRecipes found;
+    zelmora::Error error;
+    const bool read = zelmora::web::recipesFromFile(path, zelmora::oleNow(), &found, &error);
     QApplication::restoreOverrideCursor();
     const QString fileName = QFileInfo(path).fileName();
-    if (found.recipes.isEmpty()) {
-        platform::messageBox(QStringLiteral("%1 からは取り込めませんでした。\n%2").arg(fileName, problemText(found)),
-                             platform::Exclamation, kTitle, session_.window());
+    if (!read || found.recipes.isEmpty()) {
+        platform::messageBox(
+            QStringLiteral("%1 からは取り込めませんでした。\n%2").arg(fileName, problemText(error, found.charset)),
+            platform::Exclamation, kTitle, session_.window());
         return;
     }
     if (store_.RecordCount() + found.recipes.size() > zelmora::MAX_RECORDS) {

@@ -61,15 +61,11 @@ void PrintCommands::printOn(QPrinter* printer, const RecipeRecord& rec)
             platform::messageBox(msg::PrintOverRecipes, platform::Exclamation, msg::Title, session_.window());
             return;
         }
-        QString error;
         const print::PdfOptions options{printer->pageLayout(), pageRange(*printer), printer->docName()};
-        printed = print::writePdf(
-            pdf, options, 1,
-            [&rec](int, RecipeRecord& out) {
-                out = rec;
-                return true;
-            },
-            &error);
+        printed = print::writePdf(pdf, options, 1, [&rec](int, RecipeRecord& out) {
+            out = rec;
+            return true;
+        });
     } else {
         print::RecipePrinter pages(printer, pageRange(*printer));
         pages.print(rec);

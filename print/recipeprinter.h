@@ -75,15 +75,5 @@ struct PdfOptions {
 // stopped it).
 bool writePdf(const QString& path, const PdfOptions& options, int count,
               const std::function<bool(int, RecipeRecord&)>& recipe, Error* error = nullptr);
-// The same, with only the failure's words in *error, for a caller that shows no more of it.
-inline bool writePdf(const QString& path, const PdfOptions& options, int count,
-                     const std::function<bool(int, RecipeRecord&)>& recipe, QString* error)
-{
-    Error e;
-    const bool written = writePdf(path, options, count, recipe, &e);
-    if (!written && error)
-        *error = e.detail;
-    return written;
-}
 
 } // namespace zelmora::print

@@ -363,39 +363,4 @@ bool recipesFromFile(const QString& path, double now, ImportedRecipes* out, Erro
     return ok;
 }
 
-FileRecipes recipesFromFile(const QString& path, double now)
-{
-    ImportedRecipes found;
-    Error error;
-    FileRecipes out;
-    if (recipesFromFile(path, now, &found, &error)) {
-        out.recipes = found.recipes;
-        out.notes = found.notes;
-        return out;
-    }
-    out.charset = found.charset;
-    switch (error.code) {
-    case Error::Code::NotAFile:
-        out.problem = Problem::NotAFile;
-        out.kind = fileKindAt(path);
-        break;
-    case Error::Code::TooLarge:
-        out.problem = Problem::TooLarge;
-        break;
-    case Error::Code::Unsupported:
-        out.problem = Problem::UnknownCharset;
-        break;
-    case Error::Code::BadContent:
-        out.problem = Problem::BadJson;
-        break;
-    case Error::Code::NotFound:
-        out.problem = Problem::NoRecipe;
-        break;
-    default:
-        out.problem = Problem::CannotRead;
-        break;
-    }
-    return out;
-}
-
 } // namespace zelmora::web

@@ -31,26 +31,6 @@ struct ImportedRecipes {
 // False when the file gives no recipe; error says why, as readRecipeFile's does.
 bool recipesFromFile(const QString& path, double now, ImportedRecipes* found, Error* error = nullptr);
 
-// Why a file gave no recipe, for the editor's import.
-enum class Problem {
-    None,
-    CannotRead,     // the file could not be opened or read
-    NotAFile,       // a folder, a FIFO, a device...: what it is is in kind
-    TooLarge,       // larger than MAX_PAGE_BYTES
-    Empty,          // nothing but white space
-    UnknownCharset, // a character set other than UTF-8, Shift_JIS, EUC-JP or windows-1252
-    BadJson,        // the JSON (or every JSON-LD block of the page) is malformed
-    NoRecipe,       // no schema.org Recipe anywhere
-};
-struct FileRecipes {
-    Problem problem = Problem::None;
-    QString charset;
-    QList<RecipeRecord> recipes;
-    QStringList notes;
-    FileKind kind = FileKind::Regular; // what the path named, for NotAFile
-};
-FileRecipes recipesFromFile(const QString& path, double now);
-
 // A line without the step number its writer put in front ("1.", "2)", "STEP 3:", "④"); a
 // decimal such as "1.5倍" is no step number.
 QString withoutStepNumber(const QString& line);

@@ -47,19 +47,15 @@ bool copyRecipeFile(const QString& from, const QString& to, Error* error)
     ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
 
     SafeReplace replace(to);
-    if (!replace.begin()) {
-        switch (replace.error()) {
-        case SafeReplace::Error::FolderUnwritable:
-            return fail(error, {Error::Code::FolderUnwritable, replace.systemError(), replace.folder()});
-        case SafeReplace::Error::NotAFile:
-            return fail(error, {Error::Code::NotAFile, replace.systemError(), to});
-        case SafeReplace::Error::TargetReadOnly:
-            return fail(error, {Error::Code::ReadOnly, replace.systemError(), to});
-        case SafeReplace::Error::None:
-        case SafeReplace::Error::WriteFailed:
-            break;
-        }
-        return fail(error, {Error::Code::OpenFailed, replace.systemError(), to});
+    Error replaceError;
+    if (!replace.begin(&replaceError)) {
+        // The target could not be replaced at all: nothing was written yet.
+        if (replaceError.code == Error::Code::FolderUnwritable)
+            return fail(error, {Error::Code::FolderUnwritable, replaceError.systemError, replace.folder()});
+        if (replaceError.code == Error::Code::WriteFailed)
+            replaceError.code = Error::Code::OpenFailed;
+        replaceError.path = to;
+        return fail(error, replaceError);
     }
     // The editor holds the file it has open with this lock; keep it while replacing the file,
     // so that no editor opens the old file in between.
@@ -79,8 +75,8 @@ bool copyRecipeFile(const QString& from, const QString& to, Error* error)
     case CopyFault::Write:
         return fail(error, {Error::Code::WriteFailed, errno, to});
     }
-    if (!replace.commit())
-        return fail(error, {Error::Code::WriteFailed, replace.systemError(), to});
+    if (!replace.commit(SafeReplace::AfterCommit::Close, &replaceError))
+        return fail(error, {Error::Code::WriteFailed, replaceError.systemError, to});
     return true;
 }
 

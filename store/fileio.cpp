@@ -1,5 +1,7 @@
 #include "store/fileio.h"
 
+#include "store/error.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
@@ -13,6 +15,15 @@ namespace
 {
 FileIo systemIo;
 FileIo* current = &systemIo;
+
+// Fills error with code and the errno of the call that failed, leaving errno as it was.
+bool failed(Error* error, Error::Code code)
+{
+    const int err = errno;
+    fail(error, {code, err});
+    errno = err;
+    return false;
+}
 } // namespace
 
 int FileIo::open(const char* path, int flags, mode_t mode)
@@ -89,7 +100,7 @@ FileId FileIo::fileId(int fd)
     return id;
 }
 
-bool readFully(int fd, char* buf, qint64 len, qint64 offset, qint64* got)
+bool readFully(int fd, char* buf, qint64 len, qint64 offset, qint64* got, Error* error)
 {
     qint64 done = 0;
     while (done < len) {
@@ -98,7 +109,7 @@ bool readFully(int fd, char* buf, qint64 len, qint64 offset, qint64* got)
             if (errno == EINTR)
                 continue;
             *got = done;
-            return false;
+            return failed(error, Error::Code::ReadFailed);
         }
         if (r == 0)
             break;
@@ -108,7 +119,7 @@ bool readFully(int fd, char* buf, qint64 len, qint64 offset, qint64* got)
     return true;
 }
 
-bool writeFully(int fd, const char* buf, qint64 len, qint64 offset)
+bool writeFully(int fd, const char* buf, qint64 len, qint64 offset, Error* error)
 {
     qint64 done = 0;
     while (done < len) {
@@ -116,14 +127,14 @@ bool writeFully(int fd, const char* buf, qint64 len, qint64 offset)
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return failed(error, Error::Code::WriteFailed);
         }
         done += r;
     }
     return true;
 }
 
-CopyFault copyBytes(int in, qint64 inOffset, int out, qint64 outOffset, qint64 len, qint64* copied)
+CopyFault copyBytes(int in, qint64 inOffset, int out, qint64 outOffset, qint64 len, qint64* copied, Error* error)
 {
     const qint64 want = len < 0 ? std::numeric_limits<qint64>::max() : len;
     qint64 done = 0;
@@ -146,8 +157,10 @@ CopyFault copyBytes(int in, qint64 inOffset, int out, qint64 outOffset, qint64 l
         if (errno == EINTR)
             continue;
         if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM &&
-            errno != ETXTBSY)
+            errno != ETXTBSY) {
+            failed(error, Error::Code::WriteFailed);
             return CopyFault::Write;
+        }
         break;
     }
     // The kernel cannot copy between these files: through a buffer.
@@ -157,11 +170,11 @@ CopyFault copyBytes(int in, qint64 inOffset, int out, qint64 outOffset, qint64 l
         if (!buf)
             buf.reset(new char[kChunk]);
         qint64 got = 0;
-        if (!readFully(in, buf.get(), qMin(kChunk, want - done), inOffset + done, &got))
+        if (!readFully(in, buf.get(), qMin(kChunk, want - done), inOffset + done, &got, error))
             return CopyFault::Read;
         if (got == 0)
             break;
-        if (!writeFully(out, buf.get(), got, outOffset + done))
+        if (!writeFully(out, buf.get(), got, outOffset + done, error))
             return CopyFault::Write;
         done += got;
         *copied = done;

@@ -3,6 +3,7 @@
 #include "store/fileio.h"
 #include "store/recipe_record.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <algorithm>
@@ -111,6 +112,15 @@ Journal::Identity takeIdentity(const char* p)
     return {qFromLittleEndian<quint64>(p), qFromLittleEndian<qint64>(p + 8), qFromLittleEndian<quint32>(p + 16)};
 }
 
+// Fills error with code, errnum and path; false, for "return failed(...)". Without an error to
+// fill, errno stays as the failed call left it.
+bool failed(Error* error, Error::Code code, int errnum, const QByteArray& path)
+{
+    if (error)
+        *error = {code, errnum, QFile::decodeName(path)};
+    return false;
+}
+
 bool trusted(const struct stat& st, uid_t owner)
 {
     return S_ISREG(st.st_mode) && st.st_nlink == 1 && (st.st_uid == owner || st.st_uid == ::geteuid()) &&
@@ -136,6 +146,11 @@ QByteArray Journal::folderOf(const QByteArray& path)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
+quint64 Journal::plainChecksum(const char* p, qint64 n)
+{
+    return checksum(p, n);
+}
+
 QByteArray Journal::pathFor(const QByteArray& target)
 {
     return siblingPath(target, "-journal");
@@ -148,16 +163,18 @@ bool Journal::isTrusted(const QByteArray& path, uid_t owner)
     return ::lstat(path.constData(), &st) == 0 && trusted(st, owner);
 }
 
-Journal::Scan Journal::replay(const QByteArray& path, int fd, uid_t owner, bool apply, int* err)
+std::optional<Journal::Scan> Journal::replay(const QByteArray& path, int fd, uid_t owner, bool apply, Error* error)
 {
     // Never through a link, never blocking on a FIFO; what it is, is checked on what was opened.
     const int jfd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (jfd < 0) {
-        *err = errno;
         if (errno == ENOENT)
             return Scan::Nothing;
         // A link, or a file this user cannot read: not one this program made.
-        return errno == ELOOP || errno == EACCES || errno == EPERM || errno == ENXIO ? Scan::Foreign : Scan::Failed;
+        if (errno == ELOOP || errno == EACCES || errno == EPERM || errno == ENXIO)
+            return Scan::Foreign;
+        failed(error, Error::Code::ReadFailed, errno, path);
+        return std::nullopt;
     }
     struct Closer {
         int fd;
@@ -166,8 +183,8 @@ Journal::Scan Journal::replay(const QByteArray& path, int fd, uid_t owner, bool 
     struct stat st {
     };
     if (::fstat(jfd, &st) != 0) {
-        *err = errno;
-        return Scan::Failed;
+        failed(error, Error::Code::ReadFailed, errno, path);
+        return std::nullopt;
     }
     if (!trusted(st, owner) || st.st_size > kMaxJournal)
         return Scan::Foreign;
@@ -178,8 +195,8 @@ Journal::Scan Journal::replay(const QByteArray& path, int fd, uid_t owner, bool 
     std::vector<char> all(size_t(size), '\0');
     qint64 got = 0;
     if (!readFully(jfd, all.data(), size, 0, &got)) {
-        *err = errno;
-        return Scan::Failed;
+        failed(error, Error::Code::ReadFailed, errno, path);
+        return std::nullopt;
     }
     if (got < kHeaderSize)
         return Scan::Nothing; // cut short while it was read
@@ -271,8 +288,8 @@ Journal::Scan Journal::replay(const QByteArray& path, int fd, uid_t owner, bool 
         else
             ok = writeFully(fd, all.data() + e.data, e.length, e.offset);
         if (!ok) {
-            *err = errno;
-            return Scan::Failed;
+            failed(error, Error::Code::WriteFailed, errno, path);
+            return std::nullopt;
         }
     }
     if (count != kHeaderCount) {
@@ -282,18 +299,18 @@ Journal::Scan Journal::replay(const QByteArray& path, int fd, uid_t owner, bool 
         };
         const bool empty = ::fstat(fd, &now) == 0 && now.st_size < 2 && count == 0;
         if (!empty && !writeFully(fd, bytes, 2, 0)) {
-            *err = errno;
-            return Scan::Failed;
+            failed(error, Error::Code::WriteFailed, errno, path);
+            return std::nullopt;
         }
     }
     if (fileIo().fdatasync(fd) != 0) {
-        *err = errno;
-        return Scan::Failed;
+        failed(error, Error::Code::WriteFailed, errno, path);
+        return std::nullopt;
     }
     return Scan::Pending;
 }
 
-bool Journal::writeHeader(const Identity& id, int count, int* err)
+bool Journal::writeHeader(const Identity& id, int count, Error* error)
 {
     char header[kHeaderUsed] = {};
     std::memcpy(header, kMagic, 8);
@@ -302,24 +319,20 @@ bool Journal::writeHeader(const Identity& id, int count, int* err)
     putIdentity(id, header + 16);
     qToLittleEndian<quint64>(key_, header + 40);
     qToLittleEndian<quint64>(checksum(header, 48), header + 48);
-    if (!writeFully(fd_, header, kHeaderUsed, 0)) {
-        *err = errno;
-        return false;
-    }
+    if (!writeFully(fd_, header, kHeaderUsed, 0))
+        return failed(error, Error::Code::WriteFailed, errno, path_);
     headerCount_ = count;
     return true;
 }
 
 bool Journal::create(const QByteArray& path, const Identity& id, uid_t owner, gid_t group, mode_t mode, int count,
-                     int* err)
+                     Error* error)
 {
     close();
     // A name that already exists is never used: it may be another user's file or a link.
     const int fd = fileIo().open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *err = errno;
-        return false;
-    }
+    if (fd < 0)
+        return failed(error, Error::Code::WriteFailed, errno, path);
     fd_ = fd;
     path_ = path;
     // The recipe file's owner where the system allows (root), and its mode with nobody else
@@ -338,12 +351,12 @@ bool Journal::create(const QByteArray& path, const Identity& id, uid_t owner, gi
     bool ok = writeFully(fd_, room.constData(), room.size(), 0);
     if (!ok && isSpaceError(errno))
         ok = fileIo().ftruncate(fd_, 0) == 0 && writeFully(fd_, room.constData(), kHeaderSize, 0);
-    ok = ok && writeHeader(id, count, err) && fileIo().fsync(fd_) == 0 &&
+    ok = ok && writeHeader(id, count, nullptr) && fileIo().fsync(fd_) == 0 &&
          fileIo().syncFolder(folderOf(path).constData()) == 0;
     if (!ok) {
-        *err = errno;
+        const int err = errno;
         remove();
-        return false;
+        return failed(error, Error::Code::WriteFailed, err, path);
     }
     return true;
 }
@@ -380,7 +393,7 @@ void layOut(const std::vector<Journal::Raw>& raws, quint32 epoch, quint32 seq, q
 
 } // namespace
 
-bool Journal::append(const std::vector<Write>& writes, qint64 truncateTo, int count, int* err, bool* unsure)
+bool Journal::append(const std::vector<Write>& writes, qint64 truncateTo, int count, bool* unsure, Error* error)
 {
     std::vector<Raw> raws;
     raws.reserve(writes.size() + 2);
@@ -391,40 +404,37 @@ bool Journal::append(const std::vector<Write>& writes, qint64 truncateTo, int co
     raws.push_back({kCount, count, nullptr, 0});
 
     *unsure = false;
-    if (!writeBatch(raws, err)) {
-        const int first = *err;
+    Error first;
+    if (!writeBatch(raws, &first)) {
         // Whatever reached the journal must not be applied later.
-        if (!revokeLast(err))
+        if (!revokeLast())
             *unsure = true;
-        *err = first;
-        return false;
+        return fail(error, first);
     }
     return true;
 }
 
-bool Journal::rebind(const Identity& id, int count, int* err)
+bool Journal::rebind(const Identity& id, int count, Error* error)
 {
     char identity[kIdentitySize];
     putIdentity(id, identity);
-    return writeBatch({{kRebind, 0, identity, kIdentitySize}, {kCount, count, nullptr, 0}}, err);
+    return writeBatch({{kRebind, 0, identity, kIdentitySize}, {kCount, count, nullptr, 0}}, error);
 }
 
-bool Journal::writeBatch(const std::vector<Raw>& raws, int* err)
+bool Journal::writeBatch(const std::vector<Raw>& raws, Error* error)
 {
     layOut(raws, epoch_, seq_, key_, buffer_, &lastEntries_);
     for (qint64& start : lastEntries_)
         start += pos_;
     lastSeq_ = seq_;
-    if (!writeFully(fd_, buffer_.constData(), buffer_.size(), pos_) || fileIo().fdatasync(fd_) != 0) {
-        *err = errno ? errno : EIO;
-        return false;
-    }
+    if (!writeFully(fd_, buffer_.constData(), buffer_.size(), pos_) || fileIo().fdatasync(fd_) != 0)
+        return failed(error, Error::Code::WriteFailed, errno ? errno : EIO, path_);
     pos_ += buffer_.size();
     seq_ += quint32(raws.size());
     return true;
 }
 
-bool Journal::revokeLast(int* err)
+bool Journal::revokeLast(Error* error)
 {
     if (lastEntries_.empty())
         return true;
@@ -432,15 +442,11 @@ bool Journal::revokeLast(int* err)
     // whatever is written after the first one.
     const char zero[4] = {};
     for (const qint64 start : lastEntries_) {
-        if (!writeFully(fd_, zero, sizeof zero, start)) {
-            *err = errno;
-            return false;
-        }
+        if (!writeFully(fd_, zero, sizeof zero, start))
+            return failed(error, Error::Code::WriteFailed, errno, path_);
     }
-    if (fileIo().fdatasync(fd_) != 0) {
-        *err = errno;
-        return false;
-    }
+    if (fileIo().fdatasync(fd_) != 0)
+        return failed(error, Error::Code::WriteFailed, errno, path_);
     pos_ = lastEntries_.front();
     seq_ = lastSeq_;
     lastEntries_.clear();
@@ -457,14 +463,12 @@ bool Journal::full() const
     return pos_ > kRoom;
 }
 
-bool Journal::checkpoint(const Identity& id, int count, int* err)
+bool Journal::checkpoint(const Identity& id, int count, Error* error)
 {
     ++epoch_;
     key_ = QRandomGenerator::system()->generate64();
-    if (!writeHeader(id, count, err) || fileIo().fdatasync(fd_) != 0) {
-        *err = errno;
-        return false;
-    }
+    if (!writeHeader(id, count, nullptr) || fileIo().fdatasync(fd_) != 0)
+        return failed(error, Error::Code::WriteFailed, errno, path_);
     seq_ = 0;
     pos_ = kHeaderSize;
     lastEntries_.clear();

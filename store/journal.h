@@ -1,9 +1,11 @@
 #pragma once
 
+#include "store/error.h"
 #include "store/fileio.h"
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 namespace zelmora
@@ -26,6 +28,9 @@ namespace zelmora
 // The journal is trusted only as a regular file of one link, owned by the recipe file's owner
 // or by the user opening it, that nobody else may write; every entry must lie inside the slots
 // a recipe file can have. Anything else is Foreign: nothing of it is applied or removed.
+//
+// A failed call fills error with ReadFailed (reading the journal) or WriteFailed (writing the
+// journal or the file), the errno behind it and the journal's path.
 class Journal
 {
 public:
@@ -53,6 +58,9 @@ public:
     // The folder a path lies in.
     static QByteArray folderOf(const QByteArray& path);
     static Identity identityOf(int fd) { return fileIo().fileId(fd); }
+    // The unkeyed checksum of a header, and of every entry in the first layout's journals (what
+    // a test needs to write one).
+    static quint64 plainChecksum(const char* p, qint64 n);
     // True when the file at path (not followed if a link) is a regular file of one link, owned
     // by owner or by this process's user and writable by nobody else: a side file this program
     // may have made. False when there is nothing at path too.
@@ -61,37 +69,37 @@ public:
     enum class Scan {
         Nothing, // no journal, an empty one, one this program left unfinished at creation, or one of another file
         Pending, // whole changes or a count the file lacks (applied, with apply)
-        Failed,  // the journal or the file could not be read or written (*err)
         Foreign, // not a journal this program may trust: left alone, nothing applied
     };
     // Looks for whole batches in the journal at path for the file open as fd (owned by owner).
     // With apply, writes them into fd in order, then the last count into the header, and
-    // flushes it.
-    static Scan replay(const QByteArray& path, int fd, uid_t owner, bool apply, int* err);
+    // flushes it. Empty when the journal or the file could not be read or written.
+    static std::optional<Scan> replay(const QByteArray& path, int fd, uid_t owner, bool apply, Error* error = nullptr);
 
     // Creates a new, empty journal (never an existing name, never through a link) for a file
     // with identity id, owner and mode, holding count as the count the file lacks; flushed,
     // its name too. EEXIST: something else has the name.
-    bool create(const QByteArray& path, const Identity& id, uid_t owner, gid_t group, mode_t mode, int count, int* err);
+    bool create(const QByteArray& path, const Identity& id, uid_t owner, gid_t group, mode_t mode, int count,
+                Error* error = nullptr);
     bool isOpen() const { return fd_ >= 0; }
     // True when the journal holds no change and no count the file may lack.
     bool empty() const;
 
     // Adds one batch (writes, then the length the file is cut to or -1, then the count after
     // it) and flushes it. On failure *unsure tells that the batch may still stand in the journal.
-    bool append(const std::vector<Write>& writes, qint64 truncateTo, int count, int* err, bool* unsure);
+    bool append(const std::vector<Write>& writes, qint64 truncateTo, int count, bool* unsure, Error* error = nullptr);
     // Takes the last batch back (its file writes were undone): every entry of it is made
     // unreadable, flushed.
-    bool revokeLast(int* err);
+    bool revokeLast(Error* error = nullptr);
     // Hands the journal over to the file with identity id that is about to replace this one
     // (with count as its count); flushed. Until checkpoint(id, …), the old file still replays
     // everything before it, and the new one only what follows.
-    bool rebind(const Identity& id, int count, int* err);
+    bool rebind(const Identity& id, int count, Error* error = nullptr);
     // True when the journal has grown past its room and the file should be checkpointed.
     bool full() const;
     // The file was flushed (or replaced, now with identity id): starts a new, empty epoch that
     // keeps count as the count the file lacks.
-    bool checkpoint(const Identity& id, int count, int* err);
+    bool checkpoint(const Identity& id, int count, Error* error = nullptr);
 
     void close();
     // Closes and deletes the journal, and flushes the folder so that it stays deleted.
@@ -107,8 +115,8 @@ public:
 
 private:
     // Writes one batch after the last and flushes it; on failure it may stand there in part.
-    bool writeBatch(const std::vector<Raw>& raws, int* err);
-    bool writeHeader(const Identity& id, int count, int* err);
+    bool writeBatch(const std::vector<Raw>& raws, Error* error);
+    bool writeHeader(const Identity& id, int count, Error* error);
 
     int fd_ = -1;
     QByteArray path_;

@@ -60,10 +60,11 @@ bool RecipeFile::ensureJournal(int count, Error* error)
     struct stat st {
     };
     ::fstat(fd_, &st);
-    int err = 0;
     const QByteArray path = Journal::pathFor(target_);
-    if (journal_.create(path, Journal::identityOf(fd_), owner_, group_, st.st_mode, journalCount(count), &err))
+    zelmora::Error journalError;
+    if (journal_.create(path, Journal::identityOf(fd_), owner_, group_, st.st_mode, journalCount(count), &journalError))
         return true;
+    const int err = journalError.systemError;
     // Something made after the file was opened has the name: never used, never removed.
     if (err == EEXIST || err == ELOOP)
         return foreign(error, path);
@@ -118,10 +119,11 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo, in
         for (const Change& w : writes)
             for (qint64 at = 0; at < w.bytes.size(); at += kMoveBlock)
                 entries.push_back({w.offset + at, w.bytes.constData() + at, qMin(kMoveBlock, w.bytes.size() - at)});
-        int err = 0;
+        zelmora::Error journalError;
         bool unsure = false;
-        if (!journal_.append(entries, truncateTo, journalCount(countAfter), &err, &unsure))
-            return unsure ? closeAfterFailure(err, error) : failedChange(err, error);
+        if (!journal_.append(entries, truncateTo, journalCount(countAfter), &unsure, &journalError))
+            return unsure ? closeAfterFailure(journalError.systemError, error)
+                          : failedChange(journalError.systemError, error);
     }
 
     bool ok = true;
@@ -142,15 +144,13 @@ bool RecipeFile::change(const std::vector<Change>& writes, qint64 truncateTo, in
         // The old bytes are on the disk before the journal lets the change go.
         if (undone)
             undone = unshared_ || fileIo().fdatasync(fd_) == 0;
-        int journalErr = 0;
         if (undone && journal_.isOpen())
-            undone = journal_.revokeLast(&journalErr);
+            undone = journal_.revokeLast();
         return undone ? failedChange(err, error) : closeAfterFailure(err, error);
     }
     if (journal_.isOpen() && journal_.full() && fileIo().fdatasync(fd_) == 0) {
         // Everything the journal holds is on the disk in the file: start it afresh.
-        int err = 0;
-        if (!journal_.checkpoint(Journal::identityOf(fd_), journalCount(countAfter), &err)) {
+        if (!journal_.checkpoint(Journal::identityOf(fd_), journalCount(countAfter))) {
             keepCountAfterCheckpointFailed(countAfter);
         }
     }

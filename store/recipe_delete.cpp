@@ -129,8 +129,9 @@ bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo, Error* er
     // The copy has a name of its own that opening removes when a power cut left it behind.
     SafeReplace copy(QFile::decodeName(target_));
     copy.setTemporaryName(Journal::siblingPath(target_, "-new"));
-    if (!copy.begin())
-        return fail(error, {Error::Code::WriteFailed, copy.systemError()});
+    Error copyError;
+    if (!copy.begin(&copyError))
+        return fail(error, {Error::Code::WriteFailed, copyError.systemError});
     auto discard = [&](int err) {
         copy.discard();
         return fail(error, {Error::Code::WriteFailed, err ? err : EIO});
@@ -157,21 +158,19 @@ bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo, Error* er
     // the name: whichever file a power cut leaves there gets its own count.
     const Journal::Identity copyId = Journal::identityOf(copy.fd());
     const int countAfter = journalCount(count_ - 1);
-    int err = 0;
     auto revoke = [&](int errnum) {
         copy.discard();
-        int revokeErr = 0;
-        return journal_.revokeLast(&revokeErr) ? fail(error, {Error::Code::WriteFailed, errnum})
-                                               : closeAfterFailure(errnum, error);
+        return journal_.revokeLast() ? fail(error, {Error::Code::WriteFailed, errnum})
+                                     : closeAfterFailure(errnum, error);
     };
-    if (!journal_.rebind(copyId, countAfter, &err))
-        return revoke(err);
-    if (!copy.commit(SafeReplace::AfterCommit::KeepOpen))
-        return revoke(copy.systemError());
+    if (Error journalError; !journal_.rebind(copyId, countAfter, &journalError))
+        return revoke(journalError.systemError);
+    if (!copy.commit(SafeReplace::AfterCommit::KeepOpen, &copyError))
+        return revoke(copyError.systemError);
     const int out = copy.takeFd();
     fileIo().close(fd_);
     fd_ = out;
-    if (!journal_.checkpoint(copyId, countAfter, &err))
+    if (!journal_.checkpoint(copyId, countAfter))
         keepCountAfterCheckpointFailed(count_ - 1);
     return true;
 }

@@ -108,12 +108,11 @@ bool RecipeFile::finishInterruptedChanges(const QString& path)
 bool RecipeFile::finishInterrupted(bool forReading, Error* error)
 {
     const QByteArray journal = Journal::pathFor(target_);
-    int err = 0;
     if (readOnly_) {
         // Only look. Whole changes in the journal are a running editor's (the file is locked
         // and holds them already) or were left by a power cut and are not in the file yet. A
         // journal this program did not make changes nothing: the file is read as it is.
-        if (Journal::replay(journal, fd_, owner_, false, &err) != Journal::Scan::Pending)
+        if (Journal::replay(journal, fd_, owner_, false) != Journal::Scan::Pending)
             return true;
         if (forReading && ::flock(fd_, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
             return true;
@@ -127,9 +126,13 @@ bool RecipeFile::finishInterrupted(bool forReading, Error* error)
     const QByteArray copy = Journal::siblingPath(target_, "-new");
     if (Journal::isTrusted(copy, owner_))
         fileIo().unlink(copy.constData());
-    switch (Journal::replay(journal, fd_, owner_, true, &err)) {
-    case Journal::Scan::Failed:
+    zelmora::Error journalError;
+    const std::optional<Journal::Scan> scan = Journal::replay(journal, fd_, owner_, true, &journalError);
+    if (!scan) {
+        const int err = journalError.systemError;
         return fail(error, {err == EACCES ? Error::Code::OpenFailed : Error::Code::WriteFailed, err});
+    }
+    switch (*scan) {
     case Journal::Scan::Foreign:
         return foreign(error, journal);
     case Journal::Scan::Nothing:

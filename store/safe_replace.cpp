@@ -49,31 +49,24 @@ QString SafeReplace::temporaryPath() const
     return QFile::decodeName(tempName_);
 }
 
-QString SafeReplace::errorString() const
+bool SafeReplace::fail(Error::Code code, int errnum, Error* error)
 {
-    return errno_ ? QString::fromLocal8Bit(std::strerror(errno_)) : QString();
+    return zelmora::fail(error, {code, errnum, target_});
 }
 
-bool SafeReplace::fail(Error e, int errnum)
-{
-    error_ = e;
-    errno_ = errnum;
-    return false;
-}
-
-bool SafeReplace::begin()
+bool SafeReplace::begin(Error* error)
 {
     discard();
     struct stat old;
     exists_ = ::stat(targetName_.constData(), &old) == 0;
     if (exists_) {
         if (S_ISDIR(old.st_mode))
-            return fail(Error::NotAFile, EISDIR);
+            return fail(Error::Code::NotAFile, EISDIR, error);
         if (!S_ISREG(old.st_mode))
-            return fail(Error::NotAFile, EINVAL);
+            return fail(Error::Code::NotAFile, EINVAL, error);
         // Renaming would replace a file its permissions keep from being written.
         if (::faccessat(AT_FDCWD, targetName_.constData(), W_OK, AT_EACCESS) != 0)
-            return fail(Error::TargetReadOnly, errno);
+            return fail(Error::Code::ReadOnly, errno, error);
         ownerUid_ = old.st_uid;
         ownerGid_ = old.st_gid;
         mode_ = old.st_mode & 07777;
@@ -88,7 +81,7 @@ bool SafeReplace::begin()
         const int fd =
             fileIo().open(fixedTemp_.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newMode);
         if (fd < 0)
-            return fail(isFolderFault(errno) ? Error::FolderUnwritable : Error::WriteFailed, errno);
+            return fail(isFolderFault(errno) ? Error::Code::FolderUnwritable : Error::Code::WriteFailed, errno, error);
         return opened(fd, fixedTemp_);
     }
     // A fixed short prefix and a random part: fits beside a target of any name length.
@@ -100,48 +93,44 @@ bool SafeReplace::begin()
         if (fd >= 0)
             return opened(fd, name);
         if (errno != EEXIST)
-            return fail(isFolderFault(errno) ? Error::FolderUnwritable : Error::WriteFailed, errno);
+            return fail(isFolderFault(errno) ? Error::Code::FolderUnwritable : Error::Code::WriteFailed, errno, error);
     }
-    return fail(Error::WriteFailed, EEXIST);
+    return fail(Error::Code::WriteFailed, EEXIST, error);
 }
 
 bool SafeReplace::opened(int fd, const QByteArray& name)
 {
     fd_ = fd;
     tempName_ = name;
-    error_ = Error::None;
-    errno_ = 0;
     return true;
 }
 
-bool SafeReplace::commit(AfterCommit after)
+bool SafeReplace::commit(AfterCommit after, Error* error)
 {
     if (fd_ < 0)
-        return fail(Error::WriteFailed, EBADF);
+        return fail(Error::Code::WriteFailed, EBADF, error);
     if (exists_) {
         // Only root may give a file away; a user may still give it a group of theirs.
         if (::fchown(fd_, ownerUid_, ownerGid_) != 0)
             (void)::fchown(fd_, uid_t(-1), ownerGid_);
         // After the owner: a change of owner clears the set-id bits.
         if (::fchmod(fd_, mode_) != 0)
-            return failAndDiscard(errno);
+            return failAndDiscard(errno, error);
     }
     if (!flushedByCaller_ && fileIo().fsync(fd_) != 0)
-        return failAndDiscard(errno);
+        return failAndDiscard(errno, error);
     if (after == AfterCommit::Close) {
         const int fd = fd_;
         fd_ = -1;
         if (fileIo().close(fd) != 0)
-            return failAndDiscard(errno);
+            return failAndDiscard(errno, error);
     }
     if (fileIo().rename(tempName_.constData(), targetName_.constData()) != 0)
-        return failAndDiscard(errno);
+        return failAndDiscard(errno, error);
     tempName_.clear();
     // Make the rename itself last; the new file is complete either way.
     if (!flushedByCaller_)
         (void)fileIo().syncFolder(QFile::encodeName(folder()).constData());
-    error_ = Error::None;
-    errno_ = 0;
     return true;
 }
 
@@ -152,10 +141,10 @@ int SafeReplace::takeFd()
     return fd;
 }
 
-bool SafeReplace::failAndDiscard(int errnum)
+bool SafeReplace::failAndDiscard(int errnum, Error* error)
 {
     discard();
-    return fail(Error::WriteFailed, errnum);
+    return fail(Error::Code::WriteFailed, errnum, error);
 }
 
 void SafeReplace::discard()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/error.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,17 +17,14 @@ namespace zelmora
 // The temporary name is short and not derived from the target's name, so any name the file
 // system accepts can be replaced. A link named as the target stays a link: the file it
 // points to is replaced. All changes go through fileIo(), so tests see each write and flush.
+//
+// begin() and commit() fail with NotAFile (the target exists and is a folder or no ordinary
+// file), ReadOnly (its permissions keep it from being written), FolderUnwritable (the folder
+// cannot take a temporary file) or WriteFailed (creating, flushing or renaming failed for
+// another reason), the errno beside it and the target as path.
 class SafeReplace
 {
 public:
-    enum class Error {
-        None,
-        NotAFile,         // the target exists and is a folder or no ordinary file
-        TargetReadOnly,   // the target exists and its permissions keep it from being written
-        FolderUnwritable, // the folder cannot take a temporary file (no permission, read-only)
-        WriteFailed,      // creating, flushing or renaming failed for another reason (systemError())
-    };
-
     enum class AfterCommit { Close, KeepOpen };
 
     explicit SafeReplace(const QString& target);
@@ -49,27 +48,21 @@ public:
     void setFlushedByCaller() { flushedByCaller_ = true; }
 
     // Checks the target and creates the temporary file, open for writing at offset 0.
-    bool begin();
+    bool begin(Error* error = nullptr);
     int fd() const { return fd_; }
     QString temporaryPath() const;
 
     // Flushes the temporary file, gives it the old target's owner, group and mode, renames it
     // over the target and flushes the folder. On failure the target is as it was. With
     // KeepOpen the new file stays open: takeFd() hands its descriptor over.
-    bool commit(AfterCommit after = AfterCommit::Close);
+    bool commit(AfterCommit after = AfterCommit::Close, Error* error = nullptr);
     int takeFd();
     // Removes the temporary file; the target is untouched.
     void discard();
 
-    Error error() const { return error_; }
-    // The errno of the last failure (0 when there is none).
-    int systemError() const { return errno_; }
-    // systemError() as text, for diagnostics.
-    QString errorString() const;
-
 private:
-    bool fail(Error e, int errnum);
-    bool failAndDiscard(int errnum);
+    bool fail(Error::Code code, int errnum, Error* error);
+    bool failAndDiscard(int errnum, Error* error);
     bool opened(int fd, const QByteArray& name);
 
     QString target_;
@@ -82,8 +75,6 @@ private:
     unsigned ownerGid_ = 0;
     unsigned mode_ = 0;
     int fd_ = -1;
-    Error error_ = Error::None;
-    int errno_ = 0;
 };
 
 } // namespace zelmora

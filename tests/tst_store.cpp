@@ -683,13 +683,12 @@ void TestStore::untrustedJournalLeftAlone()
         QFile::remove(journal);
         const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY);
         zelmora::Journal j;
-        int err = 0;
         bool unsure = false;
         const QByteArray bytes(length, 'x');
         const std::vector<zelmora::Journal::Write> writes(size_t(entries), {offset, bytes.constData(), length});
         const bool ok = j.create(name, zelmora::Journal::identityOf(fd), ::getuid(), ::getgid(), 0600,
-                                 zelmora::Journal::kHeaderCount, &err) &&
-                        j.append(writes, -1, count, &err, &unsure);
+                                 zelmora::Journal::kHeaderCount) &&
+                        j.append(writes, -1, count, &unsure);
         j.close();
         ::close(fd);
         return ok;
@@ -793,23 +792,7 @@ void TestStore::firstLayoutJournalReplayed()
     // A journal an earlier version left when it stopped (no count, unkeyed checksums) is still
     // finished on opening.
     const QString p = writeRecipeFile(path("v1.zlr"), 3);
-    auto checksum = [](const char* b, qint64 n) {
-        quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n);
-        auto mix = [&h](quint64 w) {
-            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 29;
-        };
-        for (; n >= 8; b += 8, n -= 8) {
-            quint64 w;
-            std::memcpy(&w, b, 8);
-            mix(w);
-        }
-        quint64 tail = 0;
-        std::memcpy(&tail, b, size_t(n));
-        mix(tail ^ 0xA5);
-        h ^= h >> 32;
-        return h * 0xC4CEB9FE1A85EC53ull;
-    };
+    auto checksum = &Journal::plainChecksum;
     const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY);
     const Journal::Identity id = Journal::identityOf(fd);
     ::close(fd);

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,22 +30,11 @@ int writeHtmlFolder(zelmora::RecipeFile& file, const QString& folder, Output& ou
     // Each page is written whole to a temporary file and renamed into place, so a page of an
     // earlier export is either kept or replaced, never left half-written. The file system is
     // flushed once at the end instead of once per page.
-    auto writePage = [&](const QString& name, const QByteArray& html, QString* error) {
+    auto writePage = [&](const QString& name, const QByteArray& html, zelmora::Error* error) {
         zelmora::SafeReplace page(dir.filePath(name));
         page.setFlushedByCaller();
-        if (!page.begin()) {
-            *error = page.errorString();
-            return false;
-        }
-        if (!zelmora::writeFully(page.fd(), html.constData(), html.size(), 0)) {
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        if (!page.commit()) {
-            *error = page.errorString();
-            return false;
-        }
-        return true;
+        return page.begin(error) && zelmora::writeFully(page.fd(), html.constData(), html.size(), 0, error) &&
+               page.commit(zelmora::SafeReplace::AfterCommit::Close, error);
     };
 
     zelmora::web::IndexPage index(QStringLiteral("レシピの一覧（%1）").arg(QFileInfo(file.path()).fileName()));
@@ -58,10 +46,10 @@ int writeHtmlFolder(zelmora::RecipeFile& file, const QString& folder, Output& ou
         [&](int n, const RecipeRecord& rec) {
             if (!error.isEmpty())
                 return; // a page failed: write no more
-            QString why;
+            zelmora::Error why;
             if (!writePage(zelmora::web::recipePageName(n), zelmora::web::recipePage(rec, QStringLiteral("index.html")),
                            &why)) {
-                error = QStringLiteral("cannot write %1: %2").arg(zelmora::web::recipePageName(n), why);
+                error = QStringLiteral("cannot write %1: %2").arg(zelmora::web::recipePageName(n), why.systemText());
                 return;
             }
             index.add(n, rec);
@@ -72,8 +60,8 @@ int writeHtmlFolder(zelmora::RecipeFile& file, const QString& folder, Output& ou
         return failed(error);
     if (!read)
         return readFailed(file, readError, err);
-    if (!writePage(QStringLiteral("index.html"), index.finish(), &error))
-        return failed(QStringLiteral("cannot write index.html: ") + error);
+    if (zelmora::Error why; !writePage(QStringLiteral("index.html"), index.finish(), &why))
+        return failed(QStringLiteral("cannot write index.html: ") + why.systemText());
     // One flush of the whole file system instead of one per page.
     const int fd = ::open(QFile::encodeName(dir.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::syncfs(fd) == 0 && ::fsync(fd) == 0;
