@@ -280,7 +280,8 @@ void TestPrint::pdfTextIsThePrintedText_data()
         }
         if (text.isEmpty())
             break;
-        QTest::addRow("member %d", int(member + 1)) << text << (member == 0);
+        QTest::addRow("character %d of each glyph%s", int(member + 1), member == 0 ? ", in a whole recipe" : "")
+            << text << (member == 0);
     }
 }
 
@@ -317,7 +318,10 @@ void TestPrint::pdfTextIsThePrintedText()
     }
     rec.Note2 = text;
     print();
-    const QString printed = pdfText();
+    // poppler reads the file as it is: it reports no broken cross-reference table or stream.
+    const ProgramResult read = runProgram(QStringLiteral("pdftotext"), {pdfPath(), QStringLiteral("-")});
+    QVERIFY2(read.status == 0 && read.err.isEmpty(), qPrintable(read.err));
+    const QString printed = withoutSpaces(read.out);
     QStringList wrong;
     for (const QString& piece : {QStringLiteral("作り方"), QStringLiteral("材料・分量"), withoutSpaces(text)}) {
         if (printed.contains(piece))
