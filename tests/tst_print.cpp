@@ -74,6 +74,24 @@ void verifyInsideMargins(const QString& pdf, double margin)
     QVERIFY(words > 10);
 }
 
+// Each object the cross-reference table lists starts where the table says.
+void verifyCrossReferences(const QByteArray& pdf)
+{
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    QVERIFY(startxref > 0);
+    const qsizetype table = pdf.mid(startxref + 9, 20).trimmed().split('\n').value(0).trimmed().toLongLong();
+    QVERIFY(pdf.mid(table).startsWith("xref\n0 "));
+    const QList<QByteArray> lines = pdf.mid(table).split('\n');
+    const int count = lines.value(1).split(' ').value(1).toInt();
+    QVERIFY(count > 10 && lines.size() > count + 2);
+    for (int object = 1; object < count; ++object) {
+        const QByteArray entry = lines[2 + object].trimmed();
+        if (entry.endsWith('n'))
+            QVERIFY2(pdf.mid(entry.left(10).toLongLong()).startsWith(QByteArray::number(object) + " 0 obj"),
+                     entry.constData());
+    }
+}
+
 RecipeRecord stamped(RecipeRecord r)
 {
     r.CreatedOn = toOleDate(QDateTime(QDate(2026, 12, 1), QTime(18, 30)));
@@ -321,6 +339,7 @@ void TestPrint::pdfTextIsThePrintedText()
     // poppler reads the file as it is: it reports no broken cross-reference table or stream.
     const ProgramResult read = runProgram(QStringLiteral("pdftotext"), {pdfPath(), QStringLiteral("-")});
     QVERIFY2(read.status == 0 && read.err.isEmpty(), qPrintable(read.err));
+    verifyCrossReferences(fileBytes(pdfPath()));
     const QString printed = withoutSpaces(read.out);
     QStringList wrong;
     for (const QString& piece : {QStringLiteral("作り方"), QStringLiteral("材料・分量"), withoutSpaces(text)}) {
