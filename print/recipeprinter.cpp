@@ -1,10 +1,13 @@
 #include "print/recipeprinter.h"
 
+#include "print/pdftext.h"
+
 #include "store/dish_kinds.h"
 #include "store/oledate.h"
 #include "store/text_fields.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -278,6 +281,8 @@ void RecipePrinter::print(const RecipeRecord& rec)
     PageDocument page(device_, body);
     page.build(shown);
     const int pages = page.pageCount();
+    for (const PageDocument::Part& part : page.parts())
+        addPrinted(part.doc->toPlainText());
 
     QAbstractTextDocumentLayout::PaintContext context;
     // The page is always black on white, whatever colours the desktop uses.
@@ -320,9 +325,22 @@ void RecipePrinter::paintFooter(const QString& name, int page, int pages, const 
     const QRectF text = area.adjusted(0, 4 * mm, 0, 0);
     const QString number = QStringLiteral("%1 / %2").arg(page).arg(pages);
     const double room = text.width() - footerMetrics_.horizontalAdvance(number) - 5 * mm;
-    painter_.drawText(text, Qt::AlignLeft | Qt::AlignTop, footerMetrics_.elidedText(name, Qt::ElideRight, room));
+    const QString shownName = footerMetrics_.elidedText(name, Qt::ElideRight, room);
+    addPrinted(shownName + number);
+    painter_.drawText(text, Qt::AlignLeft | Qt::AlignTop, shownName);
     painter_.drawText(text, Qt::AlignRight | Qt::AlignTop, number);
     painter_.restore();
+}
+
+void RecipePrinter::addPrinted(const QString& text)
+{
+    for (char32_t c : text.toUcs4())
+        printed_.insert(c);
+}
+
+QList<QRawFont> RecipePrinter::faces() const
+{
+    return {QRawFont::fromFont(pageFont(kBodySize)), QRawFont::fromFont(pageFont(kBodySize, true))};
 }
 
 bool RecipePrinter::finish()
@@ -340,8 +358,13 @@ bool writePdf(const QString& path, const PdfOptions& options, int count,
         return fail(error, {Error::Code::OpenFailed, 0, path, file.errorString()});
     bool stopped = false;
     bool painted = false;
+    // Qt's PDF is made in memory: its text layer is mended before the file gets it.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QSet<char32_t> printed;
+    QList<QRawFont> faces;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setPageLayout(options.layout);
         writer.setTitle(options.title);
         writer.setCreator(QStringLiteral("Zelmora"));
@@ -355,6 +378,12 @@ bool writePdf(const QString& path, const PdfOptions& options, int count,
             printer.print(rec);
         }
         painted = printer.finish();
+        printed = printer.printedCharacters();
+        faces = printer.faces();
+    }
+    if (!stopped && painted) {
+        const QByteArray bytes = withPrintedText(pdf.data(), printed, faces);
+        file.write(bytes);
     }
     if (stopped || !painted || file.error() != QFileDevice::NoError) {
         file.cancelWriting();

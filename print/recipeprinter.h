@@ -8,6 +8,8 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QRawFont>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -49,9 +51,14 @@ public:
     // Ends painting; false when the device reported a failure.
     bool finish();
     int pagesPrinted() const { return pagesPrinted_; }
+    // Every character laid out so far, and the faces of the page's text: what a PDF's text
+    // layer is mended with (withPrintedText()).
+    const QSet<char32_t>& printedCharacters() const { return printed_; }
+    QList<QRawFont> faces() const;
 
 private:
     void paintFooter(const QString& name, int page, int pages, const QRectF& area);
+    void addPrinted(const QString& text);
 
     QPagedPaintDevice* device_;
     // The footer's font and its measures on the device, looked up once for every page.
@@ -60,6 +67,7 @@ private:
     QPainter painter_;
     PageRange range_;
     int pagesPrinted_ = 0;
+    QSet<char32_t> printed_;
 };
 
 struct PdfOptions {
@@ -68,7 +76,8 @@ struct PdfOptions {
     QString title;
 };
 
-// Writes count recipes as a PDF file at path. recipe(i, rec) fills recipe i (0-based) and
+// Writes count recipes as a PDF file at path, its text layer giving back every character as
+// printed (withPrintedText()). recipe(i, rec) fills recipe i (0-based) and
 // returns false to stop, which fails the whole write. The PDF is written beside path and
 // renamed over it only when complete, so a failure leaves path as it was; error then says
 // why: OpenFailed or WriteFailed with the file's words in detail (Code::None when recipe()

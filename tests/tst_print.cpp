@@ -3,6 +3,7 @@
 #include "editor/messages.h"
 #include "platform/objectnames.h"
 #include "platform/printdialog.h"
+#include "print/recipeprinter.h"
 #include "startup/startup.h"
 #include "store/cp932.h"
 #include "store/oledate.h"
@@ -14,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRawFont>
 #include <QRegularExpression>
 
 using namespace zelmora;
@@ -30,20 +32,10 @@ QString run(const QString& program, const QStringList& args)
     return r.out;
 }
 
-// Text as a PDF's text layer gives it back. Fonts that share one glyph between a kanji and its
-// look-alike radical (肉 and ⾁) or between ・ and ‧ make Qt's PDF name the lower code point;
-// NFKC and one replacement bring both sides to what the page shows.
-QString seen(QString text)
-{
-    text = text.normalized(QString::NormalizationForm_KC);
-    text.replace(QChar(0x2027), QChar(0x30FB));
-    return text;
-}
-
 // One string per page, from pdftotext -layout.
 QStringList pageTexts(const QString& pdf)
 {
-    QStringList pages = seen(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}))
+    QStringList pages = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
                             .split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
@@ -59,7 +51,7 @@ QString withoutSpaces(QString text)
 bool hasFooter(const QString& page, const QString& name, int n, int m)
 {
     const QString lastLine = page.trimmed().split(QLatin1Char('\n')).last();
-    return withoutSpaces(lastLine) == withoutSpaces(seen(name)) + QStringLiteral("%1/%2").arg(n).arg(m);
+    return withoutSpaces(lastLine) == withoutSpaces(name) + QStringLiteral("%1/%2").arg(n).arg(m);
 }
 
 // Every word's box lies inside the page less a margin (points): nothing runs off the paper.
@@ -80,6 +72,24 @@ void verifyInsideMargins(const QString& pdf, double margin)
                  qPrintable(w.captured(0)));
     }
     QVERIFY(words > 10);
+}
+
+// Each object the cross-reference table lists starts where the table says.
+void verifyCrossReferences(const QByteArray& pdf)
+{
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    QVERIFY(startxref > 0);
+    const qsizetype table = pdf.mid(startxref + 9, 20).trimmed().split('\n').value(0).trimmed().toLongLong();
+    QVERIFY(pdf.mid(table).startsWith("xref\n0 "));
+    const QList<QByteArray> lines = pdf.mid(table).split('\n');
+    const int count = lines.value(1).split(' ').value(1).toInt();
+    QVERIFY(count > 10 && lines.size() > count + 2);
+    for (int object = 1; object < count; ++object) {
+        const QByteArray entry = lines[2 + object].trimmed();
+        if (entry.endsWith('n'))
+            QVERIFY2(pdf.mid(entry.left(10).toLongLong()).startsWith(QByteArray::number(object) + " 0 obj"),
+                     entry.constData());
+    }
 }
 
 RecipeRecord stamped(RecipeRecord r)
@@ -153,6 +163,32 @@ public:
     bool answer = true;
 };
 
+// The characters of the page's font that share their glyph with another character, in groups
+// of code points (角 with the radical ⾓, ・ with ‧, 一 with its compatibility form, ...).
+// The basic plane, as that is what Qt's PDF maps glyphs back to; characters that print
+// nothing visible (spaces, marks, controls) are left out.
+QList<QList<char32_t>> sharedGlyphs()
+{
+    QFont font(print::fontFamily());
+    font.setPixelSize(20);
+    const QRawFont raw = QRawFont::fromFont(font);
+    QMap<quint32, QList<char32_t>> byGlyph;
+    for (char16_t c = 0x21; c < 0xFFFE; ++c) {
+        const QChar ch(c);
+        if (ch.isSurrogate() || ch.isSpace() || !ch.isPrint() || ch.isMark())
+            continue;
+        quint32 glyph = 0;
+        int count = 1;
+        if (raw.glyphIndexesForChars(&ch, 1, &glyph, &count) && count == 1 && glyph != 0)
+            byGlyph[glyph] << c;
+    }
+    QList<QList<char32_t>> groups;
+    for (const QList<char32_t>& group : std::as_const(byGlyph))
+        if (group.size() > 1)
+            groups << group;
+    return groups;
+}
+
 } // namespace
 
 class TestPrint : public QObject, public EditorFixture
@@ -164,6 +200,8 @@ private Q_SLOTS:
     void cleanup() { tearDownEditor(); }
 
     void pageShowsTheRecipeInOrder();
+    void pdfTextIsThePrintedText_data();
+    void pdfTextIsThePrintedText();
     void longRecipeFlowsOntoPages_data();
     void longRecipeFlowsOntoPages();
     void printNeedsARecipe();
@@ -196,7 +234,7 @@ void TestPrint::pageShowsTheRecipeInOrder()
     for (const char16_t* expected :
          {u"肉じゃが", u"牛肉料理", u"2026/12/01", u"2026/12/13", u"材料・分量", u"作り方", u"牛肉 200g",
           u"野菜を切る。", u"栄養素", u"450 kcal", u"備考１", u"母の味", u"備考２", u"翌日もおいしい"}) {
-        const qsizetype found = text.indexOf(seen(QString::fromUtf16(expected)), at);
+        const qsizetype found = text.indexOf(QString::fromUtf16(expected), at);
         QVERIFY2(
             found >= 0,
             qPrintable(QStringLiteral("%1 missing or out of order in:\n%2").arg(QString::fromUtf16(expected), text)));
@@ -206,7 +244,7 @@ void TestPrint::pageShowsTheRecipeInOrder()
     const QStringList lines = text.split(QLatin1Char('\n'));
     auto lineOf = [&](const QString& s) {
         for (qsizetype i = 0; i < lines.size(); ++i)
-            if (lines[i].contains(seen(s)))
+            if (lines[i].contains(s))
                 return i;
         return qsizetype(-1);
     };
@@ -227,6 +265,94 @@ void TestPrint::pageShowsTheRecipeInOrder()
         japanese = japanese || cols[0].contains(QRegularExpression(QStringLiteral("CJKjp|IPA|Takao|VL-?Gothic")));
     }
     QVERIFY2(japanese, qPrintable(fonts.join(QLatin1Char('\n'))));
+}
+
+void TestPrint::pdfTextIsThePrintedText_data()
+{
+    // Each group sorted as the PDF's text prefers its members when a page holds more than one:
+    // a character that is its own compatibility form first (角 before ⾓), then the higher code
+    // point (・ before ‧). The first members go into a whole recipe; the others each into a
+    // recipe of their own, leaving out those whose glyph the page's own texts (captions, dates)
+    // print as another character.
+    QList<QList<char32_t>> groups = sharedGlyphs();
+    QVERIFY2(groups.size() > 100, qPrintable(QString::number(groups.size())));
+    auto rank = [](char32_t c) {
+        const QString s = QString::fromUcs4(&c, 1);
+        return std::pair(s.normalized(QString::NormalizationForm_KC) == s, c);
+    };
+    for (QList<char32_t>& group : groups)
+        std::sort(group.begin(), group.end(), [&](char32_t a, char32_t b) { return rank(a) > rank(b); });
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
+    for (qsizetype member = 0;; ++member) {
+        QString text;
+        int inLine = 0;
+        for (const QList<char32_t>& group : std::as_const(groups)) {
+            if (member >= group.size())
+                continue;
+            if (inLine++ == 40) {
+                text += QStringLiteral("\r\n");
+                inLine = 1;
+            }
+            text += QString::fromUcs4(&group[member], 1);
+        }
+        if (text.isEmpty())
+            break;
+        QTest::addRow("character %d of each glyph%s", int(member + 1), member == 0 ? ", in a whole recipe" : "")
+            << text << (member == 0);
+    }
+}
+
+void TestPrint::pdfTextIsThePrintedText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+    RecipeRecord rec = stamped(RecipeRecord());
+    rec.DishName = QStringLiteral("Glyphs");
+    auto print = [&] {
+        QVERIFY(print::writePdf(pdfPath(), {}, 1, [&](int, RecipeRecord& out) {
+            out = rec;
+            return true;
+        }));
+    };
+    auto pdfText = [&] { return withoutSpaces(run(QStringLiteral("pdftotext"), {pdfPath(), QStringLiteral("-")})); };
+    if (whole) {
+        rec = cookRecipe();
+    } else {
+        print();
+        const QString page = pdfText();
+        const QList<QList<char32_t>> groups = sharedGlyphs();
+        QString kept;
+        for (QChar c : text) {
+            bool shown = false;
+            for (const QList<char32_t>& group : groups)
+                if (group.contains(c.unicode()))
+                    for (char32_t other : group)
+                        shown = shown || page.contains(QString::fromUcs4(&other, 1));
+            if (!shown)
+                kept += c;
+        }
+        text = kept;
+    }
+    rec.Note2 = text;
+    print();
+    // poppler reads the file as it is: it reports no broken cross-reference table or stream.
+    const ProgramResult read = runProgram(QStringLiteral("pdftotext"), {pdfPath(), QStringLiteral("-")});
+    QVERIFY2(read.status == 0 && read.err.isEmpty(), qPrintable(read.err));
+    verifyCrossReferences(fileBytes(pdfPath()));
+    const QString printed = withoutSpaces(read.out);
+    QStringList wrong;
+    for (const QString& piece : {QStringLiteral("作り方"), QStringLiteral("材料・分量"), withoutSpaces(text)}) {
+        if (printed.contains(piece))
+            continue;
+        // Which characters of the piece the PDF does not give back.
+        for (char32_t c : piece.toUcs4())
+            if (!printed.contains(QString::fromUcs4(&c, 1)) && wrong.size() < 20)
+                wrong << QStringLiteral("U+%1 %2").arg(uint(c), 4, 16, QLatin1Char('0')).arg(QString::fromUcs4(&c, 1));
+        if (wrong.isEmpty())
+            wrong << QStringLiteral("%1 out of order").arg(piece.left(20));
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
 }
 
 void TestPrint::longRecipeFlowsOntoPages_data()
@@ -253,11 +379,11 @@ void TestPrint::longRecipeFlowsOntoPages()
     for (qsizetype i = 0; i < pages.size(); ++i)
         QVERIFY2(hasFooter(pages[i], kLongName, int(i) + 1, int(pages.size())), qPrintable(pages[i]));
     // The whole name on the first page, on one line when the paper is wide enough for it.
-    QVERIFY(withoutSpaces(pages[0]).startsWith(seen(kLongName)));
+    QVERIFY(withoutSpaces(pages[0]).startsWith(kLongName));
     if (paper != QPageSize::A6)
-        QVERIFY(pages[0].contains(seen(kLongName)));
+        QVERIFY(pages[0].contains(kLongName));
     // Every line of the method once, in order, none lost or doubled at a page break.
-    const QRegularExpression step(QStringLiteral("手順(\\d{3}):"));
+    const QRegularExpression step(QStringLiteral("手順(\\d{3})："));
     int expected = 0;
     for (const QRegularExpressionMatch& m : step.globalMatch(pages.join(QString())))
         QCOMPARE(m.captured(1).toInt(), ++expected);
@@ -304,8 +430,8 @@ void TestPrint::editIsStoredFirstAndBlankRecipePrintsAForm()
     const QStringList pages = pageTexts(pdfPath());
     QCOMPARE(pages.size(), 1);
     for (const char16_t* caption : {u"材料・分量", u"作り方", u"栄養素", u"備考１", u"備考２"})
-        QVERIFY(pages[0].contains(seen(QString::fromUtf16(caption))));
-    QVERIFY(!pages[0].contains(seen(QStringLiteral("肉じゃが"))));
+        QVERIFY(pages[0].contains(QString::fromUtf16(caption)));
+    QVERIFY(!pages[0].contains(QStringLiteral("肉じゃが")));
     QCOMPARE(headerCount(path), 2);
     QCOMPARE(window_->session().store().RecordCount(), 2);
 }
@@ -386,13 +512,13 @@ void TestPrint::zlrtoolPrintsTheChosenRecipes()
     QCOMPARE(pages.size(), printed.size());
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const RecipeRecord r = sampleRecipe(printed[i]);
-        QVERIFY2(pages[i].trimmed().startsWith(seen(r.DishName)), qPrintable(pages[i]));
-        QVERIFY(pages[i].contains(seen(QStringLiteral("%1 kcal").arg(100 + printed[i]))));
+        QVERIFY2(pages[i].trimmed().startsWith(r.DishName), qPrintable(pages[i]));
+        QVERIFY(pages[i].contains(QStringLiteral("%1 kcal").arg(100 + printed[i])));
         QVERIFY(hasFooter(pages[i], r.DishName, 1, 1));
     }
     const QString all = pages.join(QString());
     for (int n = 1; n <= 4; ++n)
-        QCOMPARE(all.contains(seen(sampleRecipe(n).DishName)), printed.contains(n));
+        QCOMPARE(all.contains(sampleRecipe(n).DishName), printed.contains(n));
 }
 
 void TestPrint::zlrtoolPrintErrors_data()
