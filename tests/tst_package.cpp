@@ -1,12 +1,14 @@
-// The Debian package: tools/package makes it from this build, lintian finds no error in it,
+// The Debian package: tools/package makes it from this build, lintian finds nothing in it,
 // its fields are right, and unpacked into a throw-away root it holds the installed tree and
-// its programs run from there.
+// its programs run from there: every command of zlrtool, and both windowed programs.
 #include "tests/storetestsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace testsupport;
@@ -16,13 +18,18 @@ class TestPackage : public QObject, public TemporaryFolder
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void lintianFindsNoError();
+    void lintianFindsNothing();
     void fields_data();
     void fields();
     void unpackedTree_data();
     void unpackedTree();
     void programsRunUnpacked_data();
     void programsRunUnpacked();
+    void zlrtoolCommandsRunUnpacked_data();
+    void zlrtoolCommandsRunUnpacked();
+    void windowedProgramsRunUnpacked_data();
+    void windowedProgramsRunUnpacked();
+    void editorShowsItsWindowUnpacked();
 
 private:
     // Runs a program; its exit status, with its standard output (and error, when merged) in output.
@@ -56,17 +63,22 @@ void TestPackage::initTestCase()
     QCOMPARE(run(QStringLiteral("dpkg"), {QStringLiteral("-x"), deb_, root_}, &out), 0);
 }
 
-void TestPackage::lintianFindsNoError()
+void TestPackage::lintianFindsNothing()
 {
     QString report;
     run(QStringLiteral("lintian"),
-        {QStringLiteral("--no-cfg"), QStringLiteral("--fail-on"), QStringLiteral("none"), deb_}, &report);
+        {QStringLiteral("--no-cfg"), QStringLiteral("--display-info"), QStringLiteral("--fail-on"),
+         QStringLiteral("none"), deb_},
+        &report);
     qInfo().noquote() << "lintian:" << (report.isEmpty() ? QStringLiteral("nothing to report") : report);
-    static const QRegularExpression error(QStringLiteral("^E: .*$"), QRegularExpression::MultilineOption);
-    QStringList errors;
-    for (auto m = error.globalMatch(report); m.hasNext();)
-        errors << m.next().captured();
-    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    // No error, warning or note, except the hardening notes: the test build is packaged, and
+    // only tools/package's own build has Debian's hardening flags.
+    static const QRegularExpression tag(QStringLiteral("^[EWI]: zelmora: (?!hardening-).*$"),
+                                        QRegularExpression::MultilineOption);
+    QStringList tags;
+    for (auto m = tag.globalMatch(report); m.hasNext();)
+        tags << m.next().captured();
+    QVERIFY2(tags.isEmpty(), qPrintable(tags.join(QLatin1Char('\n'))));
     QVERIFY2(!report.contains(QLatin1String("Traceback")) && !report.contains(QLatin1String("internal error")),
              qPrintable(report));
 }
@@ -138,6 +150,97 @@ void TestPackage::programsRunUnpacked()
         run(QDir(root_).filePath(QStringLiteral("usr/bin/") + command), {QStringLiteral("--version")}, &out, false), 0);
     // Each answers under the name it was started by.
     QCOMPARE(out, command + QStringLiteral(" " ZELMORA_VERSION "\n"));
+}
+
+using Steps = QList<QStringList>;
+
+void TestPackage::zlrtoolCommandsRunUnpacked_data()
+{
+    // Steps run in order in a folder holding recipes.zlr (料理1 to 料理3), recipe.json (an
+    // export of 茶碗蒸し) and page.html (a saved page with a schema.org Recipe); "zlrtool" is the
+    // unpacked program. Each ends with 0, and the last one's output holds the text.
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("list") << Steps{{"zlrtool", "list", "recipes.zlr"}} << "\n2:料理2\n";
+    QTest::newRow("export json") << Steps{{"zlrtool", "export", "recipes.zlr"}} << "\"DishName\": \"料理2\"";
+    QTest::newRow("export csv") << Steps{{"zlrtool", "export", "recipes.zlr", "--format", "csv"}} << "\n2,料理2,";
+    QTest::newRow("import") << Steps{{"zlrtool", "import", "recipe.json", "new.zlr"}, {"zlrtool", "list", "new.zlr"}}
+                            << "1:茶碗蒸し\n";
+    QTest::newRow("check") << Steps{{"zlrtool", "check", "recipes.zlr"}} << "3 recipes, no problems found";
+    QTest::newRow("find") << Steps{{"zlrtool", "find", "備考2", "recipes.zlr"}} << "2:料理2\n";
+    QTest::newRow("print") << Steps{{"zlrtool", "print", "recipes.zlr", "--recipes", "2", "--pdf", "out.pdf"},
+                                    {"pdftotext", "out.pdf", "-"}}
+                           << "料理2";
+    QTest::newRow("import-web") << Steps{{"zlrtool", "import-web", "page.html", "new.zlr"},
+                                         {"zlrtool", "list", "new.zlr"}}
+                                << "1:肉じゃが & ごはん\n";
+}
+
+void TestPackage::zlrtoolCommandsRunUnpacked()
+{
+    QFETCH(Steps, steps);
+    QFETCH(QString, text);
+    QTemporaryDir work(path(QStringLiteral("work-XXXXXX")));
+    QVERIFY(work.isValid());
+    QVERIFY(!writeRecipeFile(work.filePath(QStringLiteral("recipes.zlr")), 3).isEmpty());
+    QFile json(work.filePath(QStringLiteral("recipe.json")));
+    QVERIFY(json.open(QIODevice::WriteOnly));
+    json.write(R"({"format": "zelmora-recipes", "version": 1, "recipes": [{"DishName": "茶碗蒸し"}]})");
+    json.close();
+    QVERIFY(QFile::copy(QStringLiteral(ZELMORA_SOURCE_DIR "/tests/recipeweb/single.html"),
+                        work.filePath(QStringLiteral("page.html"))));
+
+    ProgramResult r;
+    for (QStringList step : steps) {
+        QString program = step.takeFirst();
+        if (program == QLatin1String("zlrtool"))
+            program = QDir(root_).filePath(QStringLiteral("usr/bin/zlrtool"));
+        r = runProgram(program, step, QProcessEnvironment::systemEnvironment(), work.path());
+        QVERIFY2(r.status == 0,
+                 qPrintable(QStringLiteral("%1 %2: %3 %4")
+                                .arg(program, step.join(QLatin1Char(' ')), QString::number(r.status), r.out + r.err)));
+    }
+    QVERIFY2(r.out.contains(text), qPrintable(r.out));
+}
+
+void TestPackage::windowedProgramsRunUnpacked_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("zelmora") << "zelmora";
+    QTest::newRow("zelmora-backup") << "zelmora-backup";
+}
+
+void TestPackage::windowedProgramsRunUnpacked()
+{
+    // Started with no file, each shows its window and waits for the user: a missing library or
+    // plugin would end it at once with an error.
+    QFETCH(QString, command);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(dir_->path());
+    program.start(QDir(root_).filePath(QStringLiteral("usr/bin/") + command), {});
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(!program.waitForFinished(2000),
+             qPrintable(QStringLiteral("ended with %1: %2")
+                            .arg(QString::number(program.exitCode()), program.readAllStandardError())));
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+}
+
+void TestPackage::editorShowsItsWindowUnpacked()
+{
+    // The start-up trace prints a line as the title window and then the main window are shown,
+    // and ends the editor with 0 at the second.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZELMORA_TRACE_STARTUP"), QStringLiteral("1"));
+    const ProgramResult r =
+        runProgram(QDir(root_).filePath(QStringLiteral("usr/bin/zelmora")), {}, env, dir_->path(), 60000);
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    static const QRegularExpression shown(QStringLiteral("^shown \\S+ \\d+\n"), QRegularExpression::MultilineOption);
+    QCOMPARE(r.out.count(shown), 2);
 }
 
 QTEST_GUILESS_MAIN(TestPackage)
