@@ -9,8 +9,8 @@ namespace zelmora
 // Why a call of the libraries failed: what went wrong, the system's errno behind it (0 where
 // there is none) and the file or folder it concerns. Every library call that can fail returns
 // false (or an empty value) and fills the Error it is given, when it is given one; the
-// programs word the message. FileIo's calls are the exception: they are the system's calls and
-// report as the system does, with -1 and errno.
+// programs word the message. FileIo's calls and readFully/writeFully, the loops over them, are
+// the exception: they are the system's calls and report as the system does, with errno.
 struct Error {
     enum class Code {
         None,

@@ -67,13 +67,9 @@ bool copyRecipeFile(const QString& from, const QString& to, Error* error)
     }
 
     qint64 copied = 0;
-    switch (copyBytes(in.fd, 0, replace.fd(), 0, -1, &copied)) {
-    case CopyFault::None:
-        break;
-    case CopyFault::Read:
-        return fail(error, {Error::Code::ReadFailed, errno, from});
-    case CopyFault::Write:
-        return fail(error, {Error::Code::WriteFailed, errno, to});
+    if (Error copyError; !copyBytes(in.fd, 0, replace.fd(), 0, -1, &copied, &copyError)) {
+        copyError.path = copyError.code == Error::Code::ReadFailed ? from : to;
+        return fail(error, std::move(copyError));
     }
     if (!replace.commit(SafeReplace::AfterCommit::Close, &replaceError))
         return fail(error, {Error::Code::WriteFailed, replaceError.systemError, to});

@@ -16,13 +16,10 @@ namespace
 FileIo systemIo;
 FileIo* current = &systemIo;
 
-// Fills error with code and the errno of the call that failed, leaving errno as it was.
+// Fills error with code and the errno of the call that failed.
 bool failed(Error* error, Error::Code code)
 {
-    const int err = errno;
-    fail(error, {code, err});
-    errno = err;
-    return false;
+    return fail(error, {code, errno});
 }
 } // namespace
 
@@ -100,7 +97,7 @@ FileId FileIo::fileId(int fd)
     return id;
 }
 
-bool readFully(int fd, char* buf, qint64 len, qint64 offset, qint64* got, Error* error)
+bool readFully(int fd, char* buf, qint64 len, qint64 offset, qint64* got)
 {
     qint64 done = 0;
     while (done < len) {
@@ -109,7 +106,7 @@ bool readFully(int fd, char* buf, qint64 len, qint64 offset, qint64* got, Error*
             if (errno == EINTR)
                 continue;
             *got = done;
-            return failed(error, Error::Code::ReadFailed);
+            return false;
         }
         if (r == 0)
             break;
@@ -119,7 +116,7 @@ bool readFully(int fd, char* buf, qint64 len, qint64 offset, qint64* got, Error*
     return true;
 }
 
-bool writeFully(int fd, const char* buf, qint64 len, qint64 offset, Error* error)
+bool writeFully(int fd, const char* buf, qint64 len, qint64 offset)
 {
     qint64 done = 0;
     while (done < len) {
@@ -127,14 +124,14 @@ bool writeFully(int fd, const char* buf, qint64 len, qint64 offset, Error* error
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            return failed(error, Error::Code::WriteFailed);
+            return false;
         }
         done += r;
     }
     return true;
 }
 
-CopyFault copyBytes(int in, qint64 inOffset, int out, qint64 outOffset, qint64 len, qint64* copied, Error* error)
+bool copyBytes(int in, qint64 inOffset, int out, qint64 outOffset, qint64 len, qint64* copied, Error* error)
 {
     const qint64 want = len < 0 ? std::numeric_limits<qint64>::max() : len;
     qint64 done = 0;
@@ -153,14 +150,12 @@ CopyFault copyBytes(int in, qint64 inOffset, int out, qint64 outOffset, qint64 l
             continue;
         }
         if (n == 0)
-            return CopyFault::None;
+            return true;
         if (errno == EINTR)
             continue;
         if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM &&
-            errno != ETXTBSY) {
-            failed(error, Error::Code::WriteFailed);
-            return CopyFault::Write;
-        }
+            errno != ETXTBSY)
+            return failed(error, Error::Code::WriteFailed);
         break;
     }
     // The kernel cannot copy between these files: through a buffer.
@@ -170,16 +165,16 @@ CopyFault copyBytes(int in, qint64 inOffset, int out, qint64 outOffset, qint64 l
         if (!buf)
             buf.reset(new char[kChunk]);
         qint64 got = 0;
-        if (!readFully(in, buf.get(), qMin(kChunk, want - done), inOffset + done, &got, error))
-            return CopyFault::Read;
+        if (!readFully(in, buf.get(), qMin(kChunk, want - done), inOffset + done, &got))
+            return failed(error, Error::Code::ReadFailed);
         if (got == 0)
             break;
-        if (!writeFully(out, buf.get(), got, outOffset + done, error))
-            return CopyFault::Write;
+        if (!writeFully(out, buf.get(), got, outOffset + done))
+            return failed(error, Error::Code::WriteFailed);
         done += got;
         *copied = done;
     }
-    return CopyFault::None;
+    return true;
 }
 
 FileIo& fileIo()

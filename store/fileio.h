@@ -41,13 +41,12 @@ public:
 
 struct Error;
 
-// Reads len bytes at offset, going on after interrupted and short reads. *got is what was
-// read: less than len only where the file ends. False on a read error: ReadFailed with its
-// errno in error, and in errno too.
-bool readFully(int fd, char* buf, qint64 len, qint64 offset, qint64* got, Error* error = nullptr);
-// Writes len bytes at offset through fileIo(), going on after interrupted and short writes.
-// False on an error: WriteFailed with its errno in error, and in errno too.
-bool writeFully(int fd, const char* buf, qint64 len, qint64 offset, Error* error = nullptr);
+// The system's read and write, going on after interrupted and short transfers. Like the calls
+// they loop over, they report a failure as the system does: false, with errno saying why.
+// Reads len bytes at offset; *got is what was read: less than len only where the file ends.
+bool readFully(int fd, char* buf, qint64 len, qint64 offset, qint64* got);
+// Writes len bytes at offset through fileIo().
+bool writeFully(int fd, const char* buf, qint64 len, qint64 offset);
 
 // A write that failed for want of room: the disk, the user's quota or the file-size limit.
 inline bool isSpaceError(int err)
@@ -55,14 +54,11 @@ inline bool isSpaceError(int err)
     return err == ENOSPC || err == EDQUOT || err == EFBIG;
 }
 
-// Which side of a copy failed.
-enum class CopyFault { None, Read, Write };
 // Copies len bytes (or, with len < 0, everything up to the end of in) from in at inOffset to
 // out at outOffset through fileIo(): inside the kernel where it can, through a buffer where
-// it cannot. *copied is the number of bytes copied. On failure error (ReadFailed or
-// WriteFailed) and errno say why.
-CopyFault copyBytes(int in, qint64 inOffset, int out, qint64 outOffset, qint64 len, qint64* copied,
-                    Error* error = nullptr);
+// it cannot. *copied is the number of bytes copied. On failure error says which side failed
+// (ReadFailed: in, WriteFailed: out) and the system's reason.
+bool copyBytes(int in, qint64 inOffset, int out, qint64 outOffset, qint64 len, qint64* copied, Error* error);
 
 // The layer in use: the system's, unless a test set another.
 FileIo& fileIo();

@@ -145,10 +145,10 @@ bool RecipeFile::rewriteWithout(qint64 from, qint64 end, qint64 cutTo, Error* er
     for (const auto& piece : pieces) {
         if (piece[1] <= 0)
             continue;
-        errno = 0;
         qint64 copied = 0;
-        if (copyBytes(fd_, piece[0], copy.fd(), outPos, piece[1], &copied) != CopyFault::None || copied != piece[1])
-            return discard(errno);
+        if (Error copyError;
+            !copyBytes(fd_, piece[0], copy.fd(), outPos, piece[1], &copied, &copyError) || copied != piece[1])
+            return discard(copyError.systemError);
         outPos += piece[1];
     }
     // Locked before it takes the name, so no other editor can open it in between.

@@ -33,8 +33,11 @@ int writeHtmlFolder(zelmora::RecipeFile& file, const QString& folder, Output& ou
     auto writePage = [&](const QString& name, const QByteArray& html, zelmora::Error* error) {
         zelmora::SafeReplace page(dir.filePath(name));
         page.setFlushedByCaller();
-        return page.begin(error) && zelmora::writeFully(page.fd(), html.constData(), html.size(), 0, error) &&
-               page.commit(zelmora::SafeReplace::AfterCommit::Close, error);
+        if (!page.begin(error))
+            return false;
+        if (!zelmora::writeFully(page.fd(), html.constData(), html.size(), 0))
+            return zelmora::fail(error, {zelmora::Error::Code::WriteFailed, errno, page.target()});
+        return page.commit(zelmora::SafeReplace::AfterCommit::Close, error);
     };
 
     zelmora::web::IndexPage index(QStringLiteral("レシピの一覧（%1）").arg(QFileInfo(file.path()).fileName()));
