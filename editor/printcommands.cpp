@@ -3,12 +3,17 @@
 #include "editor/messages.h"
 #include "editor/session.h"
 #include "platform/messagebox.h"
+#include "platform/objectnames.h"
 #include "platform/printdialog.h"
 #include "print/recipeprinter.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <memory>
 
 using zelmora::RecipeRecord;
 
@@ -28,6 +33,30 @@ void setUpPrinter(QPrinter& printer, const RecipeRecord& rec)
     printer.setPageMargins(zelmora::print::pageMargins(), QPageLayout::Millimeter);
     const QString name = zelmora::shownText(rec.DishName);
     printer.setDocName(name.isEmpty() ? QStringLiteral("Zelmora") : name);
+}
+
+// The print dialog's tab that chooses the layout, showing current.
+std::unique_ptr<QWidget> layoutTab(zelmora::print::PrintLayout current)
+{
+    auto tab = std::make_unique<QWidget>();
+    tab->setObjectName(QString::fromLatin1(objname::print::LayoutTab));
+    tab->setWindowTitle(QStringLiteral("レシピの配置"));
+    auto* pages = new QRadioButton(QStringLiteral("1 ページに 1 レシピ"), tab.get());
+    pages->setObjectName(QString::fromLatin1(objname::print::PageLayout));
+    auto* cards = new QRadioButton(QStringLiteral("カード (1 枚の用紙の上下に 2 レシピ)"), tab.get());
+    cards->setObjectName(QString::fromLatin1(objname::print::CardLayout));
+    auto* about = new QLabel(QStringLiteral("カードは用紙を半分ずつ使います (A4 なら A5 が 2 枚)。"
+                                            "切り取り線で切り分けられます。"
+                                            "半分に収まらないレシピは次の半分に続きます。"),
+                             tab.get());
+    about->setWordWrap(true);
+    (current == zelmora::print::PrintLayout::Cards ? cards : pages)->setChecked(true);
+    auto* column = new QVBoxLayout(tab.get());
+    column->addWidget(pages);
+    column->addWidget(cards);
+    column->addWidget(about);
+    column->addStretch();
+    return tab;
 }
 
 } // namespace
@@ -61,13 +90,13 @@ void PrintCommands::printOn(QPrinter* printer, const RecipeRecord& rec)
             platform::messageBox(msg::PrintOverRecipes, platform::Exclamation, msg::Title, session_.window());
             return;
         }
-        const print::PdfOptions options{printer->pageLayout(), pageRange(*printer), printer->docName()};
+        const print::PdfOptions options{printer->pageLayout(), pageRange(*printer), printer->docName(), layout_};
         printed = print::writePdf(pdf, options, 1, [&rec](int, RecipeRecord& out) {
             out = rec;
             return true;
         });
     } else {
-        print::RecipePrinter pages(printer, pageRange(*printer));
+        print::RecipePrinter pages(printer, pageRange(*printer), layout_);
         pages.print(rec);
         printed = pages.finish();
     }
@@ -82,8 +111,12 @@ void PrintCommands::print()
         return;
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, rec);
-    if (platform::printDialog(&printer, session_.window()))
-        printOn(&printer, rec);
+    const std::unique_ptr<QWidget> tab = layoutTab(layout_);
+    if (!platform::printDialog(&printer, session_.window(), {tab.get()}))
+        return;
+    const bool cards = tab->findChild<QRadioButton*>(QString::fromLatin1(objname::print::CardLayout))->isChecked();
+    layout_ = cards ? zelmora::print::PrintLayout::Cards : zelmora::print::PrintLayout::Pages;
+    printOn(&printer, rec);
 }
 
 void PrintCommands::preview()

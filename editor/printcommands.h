@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/recipeprinter.h"
 #include "store/recipe_record.h"
 
 #include <QObject>
@@ -9,7 +10,8 @@ class QPrinter;
 class RecipeStore;
 
 // The print commands: the recipe on screen on paper, in a PDF file or in the preview window,
-// stored first if edited.
+// stored first if edited. The print dialog's レシピの配置 tab chooses pages or cards; the
+// preview shows the layout last chosen there.
 class PrintCommands : public QObject
 {
     Q_OBJECT
@@ -28,4 +30,5 @@ private:
 
     EditorSession& session_;
     RecipeStore& store_;
+    zelmora::print::PrintLayout layout_ = zelmora::print::PrintLayout::Pages;
 };

@@ -215,6 +215,10 @@ namespace print
 inline constexpr char PageNumber[] = "pageNumber";
 inline constexpr char ZoomFactor[] = "zoomFactor";
 inline constexpr char PageView[] = "pageView";
+// The print dialog's tab that chooses how recipes are laid out on the paper, and its choices.
+inline constexpr char LayoutTab[] = "printLayoutTab";
+inline constexpr char PageLayout[] = "printLayoutPages";
+inline constexpr char CardLayout[] = "printLayoutCards";
 } // namespace print
 
 } // namespace objname

@@ -58,17 +58,22 @@ void setPrintPreviewHook(PrintPreviewHook hook)
     previewHook() = std::move(hook);
 }
 
-bool printDialog(QPrinter* printer, QWidget* parent)
+bool printDialog(QPrinter* printer, QWidget* parent, const QList<QWidget*>& optionTabs)
 {
     if (dialogHook())
-        return dialogHook()(*printer);
+        return dialogHook()(*printer, optionTabs);
     QPrintDialog dialog(printer, parent);
+    dialog.setOptionTabs(optionTabs);
     dialog.setObjectName(QString::fromLatin1(objname::PrintDialog));
     dialog.setWindowTitle(QStringLiteral("印刷"));
     // The button beside the output file box shows only "...".
     if (auto* browse = dialog.findChild<QAbstractButton*>(QStringLiteral("fileBrowser")))
         browse->setAccessibleName(QStringLiteral("出力ファイルの参照"));
-    return dialog.exec() == QDialog::Accepted;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The tabs outlive the dialog, which would otherwise delete them as its children.
+    for (QWidget* tab : optionTabs)
+        tab->setParent(nullptr);
+    return accepted;
 }
 
 void printPreview(QPrinter* printer, const std::function<void(QPrinter*)>& paint, QWidget* parent)

@@ -38,6 +38,8 @@ constexpr double kFooterSize = 8;
 // the method stand side by side (A4 and Letter portrait are wide enough; A5 is not).
 constexpr double kFooterMm = 9;
 constexpr double kSideBySideMm = 150;
+// As cards, the space between a half's text and the cut line.
+constexpr double kCutGapMm = 10;
 
 const QColor kInk(0, 0, 0);
 const QColor kGrey(0x55, 0x55, 0x55);
@@ -261,8 +263,9 @@ QString fontFamily()
     return family;
 }
 
-RecipePrinter::RecipePrinter(QPagedPaintDevice* device, PageRange range)
-    : device_(device), footerFont_(pageFont(kFooterSize)), footerMetrics_(footerFont_, device), range_(range)
+RecipePrinter::RecipePrinter(QPagedPaintDevice* device, PageRange range, PrintLayout layout)
+    : device_(device), footerFont_(pageFont(kFooterSize)), footerMetrics_(footerFont_, device), range_(range),
+      layout_(layout)
 {
     painter_.begin(device);
 }
@@ -272,7 +275,7 @@ void RecipePrinter::print(const RecipeRecord& rec)
     if (!painter_.isActive())
         return;
     const double mm = device_->logicalDpiY() / 25.4;
-    const QSizeF area(device_->width(), device_->height());
+    const QRectF area = areaRect(0);
     const QSizeF body(area.width(), area.height() - kFooterMm * mm);
     RecipeRecord shown = rec;
     for (QString* text :
@@ -293,10 +296,12 @@ void RecipePrinter::print(const RecipeRecord& rec)
     for (int n = 1; n <= pages; ++n) {
         if ((range_.first > 0 && n < range_.first) || (range_.last > 0 && n > range_.last))
             continue;
-        if (pagesPrinted_ > 0 && !device_->newPage()) {
+        if (!startArea(areasUsed_)) {
             painter_.end();
             return;
         }
+        painter_.save();
+        painter_.translate(areaRect(areasUsed_++).topLeft());
         const double top = (n - 1) * body.height();
         for (const PageDocument::Part& part : page.parts()) {
             painter_.save();
@@ -310,8 +315,63 @@ void RecipePrinter::print(const RecipeRecord& rec)
             painter_.restore();
         }
         paintFooter(name, n, pages, QRectF(0, body.height(), area.width(), area.height() - body.height()));
-        ++pagesPrinted_;
+        painter_.restore();
     }
+}
+
+QRectF RecipePrinter::areaRect(int area) const
+{
+    const QRectF page(0, 0, device_->width(), device_->height());
+    if (layout_ == PrintLayout::Pages)
+        return page;
+    // The cut line halves the paper, not the printable area, so that each half is A5 on A4:
+    // across a portrait sheet, down a landscape one. The device's coordinates start at the
+    // page's margins; both halves are of one size, the smaller that fits.
+    const QPageLayout paper = device_->pageLayout();
+    const QSizeF full = paper.fullRect(QPageLayout::Millimeter).size();
+    const QMarginsF margins = paper.margins(QPageLayout::Millimeter);
+    const double mm = device_->logicalDpiY() / 25.4;
+    const double gap = kCutGapMm * mm;
+    if (full.height() >= full.width()) {
+        const double middle = (full.height() / 2 - margins.top()) * mm;
+        const double height = qMin(middle - gap, page.height() - middle - gap);
+        return QRectF(0, area % 2 == 0 ? middle - gap - height : middle + gap, page.width(), height);
+    }
+    const double middle = (full.width() / 2 - margins.left()) * mm;
+    const double width = qMin(middle - gap, page.width() - middle - gap);
+    return QRectF(area % 2 == 0 ? middle - gap - width : middle + gap, 0, width, page.height());
+}
+
+bool RecipePrinter::startArea(int area)
+{
+    const int perSheet = layout_ == PrintLayout::Cards ? 2 : 1;
+    if (area % perSheet != 0)
+        return true;
+    if (area > 0 && !device_->newPage())
+        return false;
+    ++pagesPrinted_;
+    if (layout_ == PrintLayout::Cards)
+        paintCutLine();
+    return true;
+}
+
+void RecipePrinter::paintCutLine()
+{
+    const double mm = device_->logicalDpiY() / 25.4;
+    const QRectF first = areaRect(0);
+    const QRectF second = areaRect(1);
+    painter_.save();
+    QPen pen(kGrey, 0.2 * mm);
+    pen.setDashPattern({15, 10}); // 3 mm dashes, 2 mm apart (in pen widths)
+    painter_.setPen(pen);
+    if (second.top() > first.top()) {
+        const double y = (first.bottom() + second.top()) / 2;
+        painter_.drawLine(QPointF(0, y), QPointF(device_->width(), y));
+    } else {
+        const double x = (first.right() + second.left()) / 2;
+        painter_.drawLine(QPointF(x, 0), QPointF(x, device_->height()));
+    }
+    painter_.restore();
 }
 
 void RecipePrinter::paintFooter(const QString& name, int page, int pages, const QRectF& area)
@@ -368,7 +428,7 @@ bool writePdf(const QString& path, const PdfOptions& options, int count,
         writer.setPageLayout(options.layout);
         writer.setTitle(options.title);
         writer.setCreator(QStringLiteral("Zelmora"));
-        RecipePrinter printer(&writer, options.range);
+        RecipePrinter printer(&writer, options.range, options.printLayout);
         RecipeRecord rec;
         for (int i = 0; i < count && printer.isActive(); ++i) {
             if (!recipe(i, rec)) {

@@ -24,6 +24,11 @@ struct PageRange {
     int last = 0;
 };
 
+// How recipes are put on paper: each on pages of its own, or as cards, two to a sheet: the
+// sheet's upper and lower halves (A5 on A4) with a cut line between, each recipe starting on
+// the next free half and a long one going on over the halves that follow.
+enum class PrintLayout { Pages, Cards };
+
 // The margins the page is laid out for, in millimetres (the footer sits inside the bottom one).
 QMarginsF pageMargins();
 // A4 portrait with those margins: the page when nothing else chooses the paper.
@@ -36,11 +41,12 @@ QString fontFamily();
 // side by side on wide paper and one above the other on narrow paper, then the nutrients and
 // the two notes, each under its field's caption (TEXT_FIELDS). Long texts flow onto further
 // pages; every page's footer holds the dish name and "n / m", the page of this recipe and its
-// number of pages. The device's page layout (paper and margins) is used as it is.
+// number of pages. The device's page layout (paper and margins) is used as it is; as cards,
+// a "page" is half a sheet, and the range counts halves.
 class RecipePrinter
 {
 public:
-    explicit RecipePrinter(QPagedPaintDevice* device, PageRange range = {});
+    explicit RecipePrinter(QPagedPaintDevice* device, PageRange range = {}, PrintLayout layout = PrintLayout::Pages);
     RecipePrinter(const RecipePrinter&) = delete;
     RecipePrinter& operator=(const RecipePrinter&) = delete;
 
@@ -50,6 +56,7 @@ public:
     void print(const RecipeRecord& rec);
     // Ends painting; false when the device reported a failure.
     bool finish();
+    // Sheets of paper printed on.
     int pagesPrinted() const { return pagesPrinted_; }
     // Every character laid out so far, and the faces of the page's text: what a PDF's text
     // layer is mended with (withPrintedText()).
@@ -57,6 +64,13 @@ public:
     QList<QRawFont> faces() const;
 
 private:
+    // The part of the device's page that area (counted from 0 over the whole print) takes:
+    // the page, or as cards its upper or lower half.
+    QRectF areaRect(int area) const;
+    // Starts area on the device, with a new sheet when it needs one; false when the device
+    // could not start a new page.
+    bool startArea(int area);
+    void paintCutLine();
     void paintFooter(const QString& name, int page, int pages, const QRectF& area);
     void addPrinted(const QString& text);
 
@@ -66,6 +80,8 @@ private:
     QFontMetricsF footerMetrics_;
     QPainter painter_;
     PageRange range_;
+    PrintLayout layout_;
+    int areasUsed_ = 0;
     int pagesPrinted_ = 0;
     QSet<char32_t> printed_;
 };
@@ -74,6 +90,7 @@ struct PdfOptions {
     QPageLayout layout = defaultPageLayout();
     PageRange range;
     QString title;
+    PrintLayout printLayout = PrintLayout::Pages;
 };
 
 // Writes count recipes as a PDF file at path, its text layer giving back every character as

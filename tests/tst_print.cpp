@@ -15,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QRawFont>
 #include <QRegularExpression>
 
@@ -72,6 +73,66 @@ void verifyInsideMargins(const QString& pdf, double margin)
                  qPrintable(w.captured(0)));
     }
     QVERIFY(words > 10);
+}
+
+// A word of a PDF as pdftotext -bbox places it: its page (from 0), its top left corner and
+// the page's size, in points.
+struct PlacedWord {
+    int page = 0;
+    QString text;
+    double x = 0, y = 0;
+    double pageWidth = 0, pageHeight = 0;
+};
+
+QList<PlacedWord> placedWords(const QString& pdf)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression itemRx(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|"
+                                                   "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)<"));
+    QList<PlacedWord> words;
+    int page = -1;
+    double width = 0, height = 0;
+    for (const QRegularExpressionMatch& m : itemRx.globalMatch(html)) {
+        if (!m.captured(1).isEmpty()) {
+            ++page;
+            width = m.captured(1).toDouble();
+            height = m.captured(2).toDouble();
+        } else {
+            words.append({page, m.captured(5), m.captured(3).toDouble(), m.captured(4).toDouble(), width, height});
+        }
+    }
+    return words;
+}
+
+// The half of the sheet (from 0: page 0 upper, page 0 lower, page 1 upper, ...) where the
+// first word holding text lies; -1 when none does.
+int halfOf(const QList<PlacedWord>& words, const QString& text)
+{
+    for (const PlacedWord& w : words)
+        if (w.text.contains(text))
+            return w.page * 2 + (w.y > w.pageHeight / 2 ? 1 : 0);
+    return -1;
+}
+
+// How many dashes cross the rendered page at the height of the paper's middle.
+int dashesAcrossTheMiddle(const QString& pdf, QTemporaryDir& dir)
+{
+    const QString prefix = dir.filePath(QStringLiteral("middle"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    const QImage image(prefix + QStringLiteral(".png"));
+    int best = 0;
+    for (int y = image.height() / 2 - 2; y <= image.height() / 2 + 2; ++y) {
+        int dashes = 0;
+        bool inDash = false;
+        for (int x = 0; x < image.width(); ++x) {
+            const bool dark = qGray(image.pixel(x, y)) < 220;
+            dashes += dark && !inDash;
+            inDash = dark;
+        }
+        best = qMax(best, dashes);
+    }
+    return best;
 }
 
 // Each object the cross-reference table lists starts where the table says.
@@ -149,8 +210,10 @@ public:
     explicit PrintScript(const QString& pdf, const QPageSize& paper = QPageSize(QPageSize::A4),
                          QPageLayout::Orientation orientation = QPageLayout::Portrait)
     {
-        platform::setPrintDialogHook([=, this](QPrinter& printer) {
+        platform::setPrintDialogHook([=, this](QPrinter& printer, const QList<QWidget*>& tabs) {
             ++shown;
+            if (cards)
+                tabs.value(0)->findChild<QRadioButton*>(QString::fromLatin1(objname::print::CardLayout))->click();
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             printer.setPageSize(paper);
@@ -161,6 +224,7 @@ public:
     ~PrintScript() { platform::setPrintDialogHook({}); }
     int shown = 0;
     bool answer = true;
+    bool cards = false; // chooses the card layout in the dialog's options
 };
 
 // The characters of the page's font that share their glyph with another character, in groups
@@ -213,6 +277,8 @@ private Q_SLOTS:
     void zlrtoolPrintsTheChosenRecipes();
     void zlrtoolPrintErrors_data();
     void zlrtoolPrintErrors();
+    void zlrtoolPrintsCards();
+    void cardsAreChosenInThePrintDialog();
 
 private:
     QString pdfPath() const { return dir_->filePath(QStringLiteral("out.pdf")); }
@@ -490,6 +556,8 @@ void TestPrint::zlrtoolPrintsTheChosenRecipes_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QList<int>>("printed");
     QTest::newRow("all by default") << QStringList() << QList<int>{1, 2, 3, 4};
+    QTest::newRow("all by name") << QStringList{QStringLiteral("--recipes"), QStringLiteral("all")}
+                                 << QList<int>{1, 2, 3, 4};
     QTest::newRow("one and a range") << QStringList{QStringLiteral("--recipes"), QStringLiteral("2,3-4")}
                                      << QList<int>{2, 3, 4};
     QTest::newRow("out of order, twice") << QStringList{QStringLiteral("--recipes=4,1-2,2")} << QList<int>{1, 2, 4};
@@ -500,12 +568,15 @@ void TestPrint::zlrtoolPrintsTheChosenRecipes()
     QFETCH(QStringList, options);
     QFETCH(QList<int>, printed);
     const QString path = writeRecipeFile(dir_->filePath(QStringLiteral("r.zlr")), 4);
-    // The program itself, with no display to reach.
-    const ProgramResult tool = runProgram(QStringLiteral(ZELMORA_ZLRTOOL),
-                                          QStringList{QStringLiteral("print"), path} + options +
-                                              QStringList{QStringLiteral("--pdf"), pdfPath()},
-                                          environmentWithoutDisplay());
+    // The program itself, with no display to reach nor a runtime folder named, as from cron or
+    // a login without a desktop: it says what it printed and nothing else.
+    QProcessEnvironment env = environmentWithoutDisplay();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const ProgramResult tool = runProgram(
+        QStringLiteral(ZELMORA_ZLRTOOL),
+        QStringList{QStringLiteral("print"), path} + options + QStringList{QStringLiteral("--pdf"), pdfPath()}, env);
     QVERIFY2(tool.status == 0, qPrintable(tool.err));
+    QCOMPARE(tool.err, QString());
 
     // Each recipe on a page of its own (these are short), in file order.
     const QStringList pages = pageTexts(pdfPath());
@@ -533,6 +604,10 @@ void TestPrint::zlrtoolPrintErrors_data()
     QTest::newRow("backwards range") << QStringList{F, recipes, QStringLiteral("3-2"), pdf, O} << 2;
     QTest::newRow("not a number") << QStringList{F, recipes, QStringLiteral("1,x"), pdf, O} << 2;
     QTest::newRow("empty item") << QStringList{F, recipes, QStringLiteral("1,"), pdf, O} << 2;
+    QTest::newRow("empty list") << QStringList{F, recipes, QString(), pdf, O} << 2;
+    QTest::newRow("blank list") << QStringList{F, QStringLiteral("--recipes= "), pdf, O} << 2;
+    QTest::newRow("unknown layout") << QStringList{F, QStringLiteral("--layout"), QStringLiteral("booklet"), pdf, O}
+                                    << 2;
     QTest::newRow("over the recipe file") << QStringList{F, pdf, F} << 2;
     QTest::newRow("missing recipe file") << QStringList{QStringLiteral("missing.zlr"), pdf, O} << 3;
     QTest::newRow("into a missing folder") << QStringList{F, pdf, QStringLiteral("missing/out.pdf")} << 3;
@@ -566,6 +641,81 @@ void TestPrint::zlrtoolPrintErrors()
     QCOMPARE(fileBytes(pdfPath()), QByteArray("an older PDF"));
     QCOMPARE(fileBytes(path), recipesBefore);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+}
+
+void TestPrint::zlrtoolPrintsCards()
+{
+    RecipeRecord last = cookRecipe();
+    last.DishName = QStringLiteral("すき焼き");
+    const QString path = writeRecipes(dir_->filePath(QStringLiteral("r.zlr")), {cookRecipe(), longRecipe(), last});
+    const ProgramResult tool = runZlrtool({QStringLiteral("print"), path, QStringLiteral("--layout"),
+                                           QStringLiteral("card"), QStringLiteral("--pdf"), pdfPath()});
+    QVERIFY2(tool.status == 0, qPrintable(tool.err));
+
+    // The long recipe goes on over halves of its own, each with its footer; every line once.
+    const QStringList pages = pageTexts(pdfPath());
+    const QString all = withoutSpaces(pages.join(QString()));
+    const QRegularExpression footerRx(withoutSpaces(kLongName) + QStringLiteral("(\\d+)/(\\d+)"));
+    const QRegularExpressionMatch firstFooter = footerRx.match(all);
+    QVERIFY(firstFooter.hasMatch());
+    const int halves = firstFooter.captured(2).toInt();
+    QVERIFY2(halves >= 2, qPrintable(all));
+    QCOMPARE(all.count(footerRx), halves);
+    for (const QString& line : longRecipe().Method.split(QStringLiteral("\r\n")))
+        QCOMPARE(all.count(withoutSpaces(line)), 1);
+
+    // Each recipe starts on the next free half: the short one on the upper half of the first
+    // sheet, the long one below it, the last one on the half after the long one's.
+    const int used = 1 + halves + 1;
+    QCOMPARE(pages.size(), (used + 1) / 2);
+    const QList<PlacedWord> words = placedWords(pdfPath());
+    QCOMPARE(halfOf(words, QStringLiteral("肉じゃが")), 0);
+    QCOMPARE(halfOf(words, kLongName), 1);
+    QCOMPARE(halfOf(words, QStringLiteral("すき焼き")), 1 + halves);
+    // Each half keeps inside its own half of the paper, with room for the cut.
+    for (const PlacedWord& w : words) {
+        const double middle = w.pageHeight / 2;
+        QVERIFY2(qAbs(w.y - middle) > 10 * 72 / 25.4 - 12, qPrintable(w.text));
+    }
+    QTemporaryDir render;
+    QVERIFY(dashesAcrossTheMiddle(pdfPath(), render) >= 30);
+
+    // Pages have no cut line.
+    const ProgramResult plain =
+        runZlrtool({QStringLiteral("print"), path, QStringLiteral("--recipes=1"), QStringLiteral("--pdf"), pdfPath()});
+    QVERIFY2(plain.status == 0, qPrintable(plain.err));
+    QCOMPARE(dashesAcrossTheMiddle(pdfPath(), render), 0);
+}
+
+void TestPrint::cardsAreChosenInThePrintDialog()
+{
+    open(writeRecipes(dir_->filePath(QStringLiteral("r.zlr")), {cookRecipe()}));
+    {
+        PrintScript script(pdfPath());
+        script.cards = true;
+        trigger(objname::editor::Print);
+        QCOMPARE(script.shown, 1);
+    }
+    // One recipe, on the upper half of the sheet, its footer above the cut line.
+    const QList<PlacedWord> words = placedWords(pdfPath());
+    QCOMPARE(pageTexts(pdfPath()).size(), 1);
+    QCOMPARE(halfOf(words, QStringLiteral("肉じゃが")), 0);
+    QCOMPARE(halfOf(words, QStringLiteral("翌日もおいしい")), 0);
+    QCOMPARE(words.last().text, QStringLiteral("1"));
+    QVERIFY(words.last().y < words.last().pageHeight / 2);
+    QTemporaryDir render;
+    QVERIFY(dashesAcrossTheMiddle(pdfPath(), render) >= 30);
+
+    // The dialog opens with the layout chosen last.
+    bool remembered = false;
+    platform::setPrintDialogHook([&](QPrinter&, const QList<QWidget*>& tabs) {
+        remembered = tabs.size() == 1 && tabs[0]->windowTitle() == QStringLiteral("レシピの配置") &&
+                     tabs[0]->findChild<QRadioButton*>(QString::fromLatin1(objname::print::CardLayout))->isChecked();
+        return false;
+    });
+    trigger(objname::editor::Print);
+    platform::setPrintDialogHook({});
+    QVERIFY(remembered);
 }
 
 QTEST_MAIN(TestPrint)

@@ -24,6 +24,8 @@ std::optional<QList<int>> parseRecipes(const QString& list, int count, zelmora::
         zelmora::fail(error, {zelmora::Error::Code::BadContent, 0, {}, why});
         return std::nullopt;
     };
+    if (list.trimmed().isEmpty())
+        return refuse(QStringLiteral("--recipes names no recipes (give numbers like 3,5-9, or all)"));
     QList<int> numbers;
     for (const QString& rawItem : list.split(QLatin1Char(','))) {
         const QString item = rawItem.trimmed();
@@ -68,7 +70,7 @@ int printInProcess(const Invocation& call)
         return wrong(QStringLiteral("--pdf %1 is the recipe file itself").arg(pdf));
 
     QList<int> numbers;
-    if (!call.args.value("--recipes").isEmpty()) {
+    if (call.args.value("--recipes") != QLatin1String("all")) {
         zelmora::Error problem;
         const std::optional<QList<int>> parsed =
             parseRecipes(call.args.value("--recipes"), file.recordCount(), &problem);
@@ -84,6 +86,8 @@ int printInProcess(const Invocation& call)
 
     zelmora::print::PdfOptions options;
     options.title = QFileInfo(path).completeBaseName();
+    if (call.args.value("--layout") == QLatin1String("card"))
+        options.printLayout = zelmora::print::PrintLayout::Cards;
     zelmora::Error error;
     bool readOk = true;
     zelmora::Error readError;
