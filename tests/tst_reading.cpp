@@ -85,7 +85,8 @@ void TestReading::spellings_data()
     QTest::newRow("卵") << "卵" << QStringList{"玉子", "たまご"} << QStringList{"らん"};
     QTest::newRow("玉ねぎ") << "玉ねぎ" << QStringList{"玉葱", "たまねぎ"} << QStringList{};
     QTest::newRow("箸") << "箸" << QStringList{"はし"} << QStringList{"橋", "端"};
-    QTest::newRow("醤油") << "醤油" << QStringList{"しょうゆ", "しょう油"} << QStringList{};
+    QTest::newRow("醤油") << "醤油" << QStringList{"しょうゆ", "しょう油"} << QStringList{"せうゆ"};
+    QTest::newRow("大根") << "大根" << QStringList{"だいこん"} << QStringList{"でぇえこん", "大こ"};
     QTest::newRow("人参") << "人参" << QStringList{"にんじん"} << QStringList{"人身"};
     // A one-kana reading would be found in nearly every recipe.
     QTest::newRow("酢") << "酢" << QStringList{} << QStringList{"す"};
