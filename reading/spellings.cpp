@@ -79,6 +79,19 @@ QString fromView(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+// Calls f with each word of a group's line, in order, while f returns true.
+template <typename F> void forEachWord(std::string_view line, F f)
+{
+    for (size_t start = 0; start <= line.size();) {
+        size_t space = line.find(' ', start);
+        if (space == std::string_view::npos)
+            space = line.size();
+        if (!f(fromView(line.substr(start, space - start))))
+            return;
+        start = space + 1;
+    }
+}
+
 } // namespace
 
 Spellings::Spellings() = default;
@@ -174,6 +187,22 @@ std::vector<int> Spellings::groupsOf(std::string_view key) const
     return groups;
 }
 
+QString Spellings::tableReading(std::string_view key) const
+{
+    const std::vector<int> groups = groupsOf(key);
+    if (groups.empty())
+        return {};
+    // Every kana spelling of a group is its one reading.
+    QString reading;
+    forEachWord(line(size_t(groups.front()) + 1), [&](const QString& word) {
+        const QString folded = foldedText(word);
+        if (scriptOf(folded) == Script::Kana)
+            reading = folded;
+        return reading.isEmpty();
+    });
+    return reading;
+}
+
 QString Spellings::readingOf(const QString& word) const
 {
     if (!tagger_)
@@ -190,6 +219,15 @@ QString Spellings::readingOf(const QString& word) const
             continue;
         if (node->stat != MECAB_NOR_NODE)
             return {};
+        // A noun of the table is read as its commonest noun is: 鶏むね肉 as とりむねにく, where
+        // ipadic reads 鶏 as にわとり.
+        const QString part = foldedText(QString::fromUtf8(node->surface, int(node->length)));
+        if (scriptOf(part) == Script::Kanji) {
+            if (const QString r = tableReading(part.toStdString()); !r.isEmpty()) {
+                reading += r;
+                continue;
+            }
+        }
         // ipadic's features: part of speech (4), conjugation (2), base form, reading, pronunciation.
         const QStringList features = QString::fromUtf8(node->feature).split(u',');
         if (features.size() < 8 || features.at(7) == u"*")
@@ -209,19 +247,14 @@ QStringList Spellings::of(const QString& word) const
 
     const std::vector<int> groups = groupsOf(folded.toStdString());
     for (const int group : groups) {
-        const std::string_view words = line(size_t(group) + 1);
-        for (size_t start = 0; start <= words.size() && !list.full();) {
-            size_t space = words.find(' ', start);
-            if (space == std::string_view::npos)
-                space = words.size();
-            const QString spelling = fromView(words.substr(start, space - start));
+        forEachWord(line(size_t(group) + 1), [&](const QString& spelling) {
             const Script kind = scriptOf(foldedText(spelling));
-            // A kana word finds the noun's written forms, not its other readings (はし: 端, not はじ);
-            // a one-kana reading would be found in nearly every recipe.
+            // A kana word adds the nouns' written forms (their kana forms are the word itself, folded);
+            // a word with kanji adds the reading too, unless it is one kana, found in nearly every recipe.
             if (script == Script::Kana ? kind != Script::Kana : kind != Script::Kana || spelling.size() >= 2)
                 list.add(spelling);
-            start = space + 1;
-        }
+            return !list.full();
+        });
         // A word with kanji stands for its commonest noun only (生 is なま, not せい as well).
         if (script == Script::Kanji || list.full())
             break;

@@ -29,9 +29,9 @@ inline constexpr int kMaxSpellings = 40;
 // folds text (hiragana = katakana, width, Latin case):
 // - a kana word of two kana or more: every noun spelling with kanji whose reading it is, the
 //   commonest nouns first (はし: 箸, 橋, 端…);
-// - a word with kanji: the other spellings of its commonest noun and the noun's readings of two
-//   kana or more (玉子: 卵, たまご; 箸: はし, never 橋); a word the table does not hold, its
-//   reading from MeCab when MeCab knows every word in it (豚バラ肉: ぶたばらにく);
+// - a word with kanji: the other spellings of its commonest noun and the noun's reading when
+//   it is two kana or more (玉子: 卵, たまご; 箸: はし, never 橋); a word the table does not hold,
+//   its reading (readingOf) when MeCab knows every word in it (豚バラ肉: ぶたばらにく);
 // - anything else (Latin letters, digits, a single kana): the word alone.
 // Loaded once; of() may then be called from any thread.
 class Spellings
@@ -53,13 +53,15 @@ public:
 
     QStringList of(const QString& word) const;
 
-    // The word's reading in hiragana as MeCab gives it, empty when MeCab does not know every
-    // word in it.
+    // The word's reading in hiragana: the words MeCab finds in it, each read as the table reads
+    // it, else as MeCab does; empty when MeCab does not know every word in it.
     QString readingOf(const QString& word) const;
 
 private:
     std::string_view line(size_t i) const;
     std::vector<int> groupsOf(std::string_view key) const;
+    // The reading of the commonest noun spelt key, in hiragana; empty when the table has none.
+    QString tableReading(std::string_view key) const;
 
     QByteArray text_;
     std::vector<qsizetype> lines_; // where each line starts, and one past the last

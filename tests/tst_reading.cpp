@@ -93,6 +93,9 @@ void TestReading::spellings_data()
     QTest::newRow("one kana") << "す" << QStringList{} << QStringList{};
     // Not in the table: MeCab reads it, when it knows every word in it.
     QTest::newRow("compound") << "豚バラ肉" << QStringList{"ぶたばらにく"} << QStringList{};
+    // Its words that the table holds are read as the table reads them (ipadic: にわとり).
+    QTest::newRow("compound, table's reading")
+        << "鶏むね肉" << QStringList{"とりむねにく"} << QStringList{"にわとりむねにく"};
     // The word alone.
     QTest::newRow("Latin") << "Tomato" << QStringList{} << QStringList{};
     QTest::newRow("digits") << "200" << QStringList{} << QStringList{};
