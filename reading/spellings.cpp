@@ -54,7 +54,7 @@ QString foldedText(const QString& text)
 class SpellingList
 {
 public:
-    explicit SpellingList(const QString& word) { add(word); }
+    explicit SpellingList(const QString& word) : list_{word}, seen_{foldedText(word)} {}
 
     bool full() const { return list_.size() >= kMaxSpellings; }
     void add(const QString& spelling)

@@ -70,8 +70,9 @@ private:
     std::unique_ptr<MeCab::Tagger> tagger_;
 };
 
-// The table beside the program and MeCab, loaded on the first call; a part that could not be
-// loaded is left out (loadError() says why).
+// The table beside the program (QCoreApplication::applicationDirPath(): the application object
+// must exist) and MeCab, loaded on the first call; a part that could not be loaded is left out
+// (loadError() says why).
 const Spellings& sharedSpellings();
 const Error& loadError();
 

@@ -99,6 +99,7 @@ void TestReading::spellings_data()
     // The word alone.
     QTest::newRow("Latin") << "Tomato" << QStringList{} << QStringList{};
     QTest::newRow("digits") << "200" << QStringList{} << QStringList{};
+    QTest::newRow("empty") << "" << QStringList{} << QStringList{};
     QTest::newRow("katakana with Latin") << "Ｔシャツ" << QStringList{} << QStringList{};
     QTest::newRow("unknown to MeCab") << "豚バラ肉zzq" << QStringList{} << QStringList{};
 }
