@@ -5,6 +5,7 @@
 #include "bench/bench_support.h"
 #include "bench/bench_web.h"
 #include "bench/fulltext_bench.h"
+#include "bench/reading_bench.h"
 #include "editor/filecommands.h"
 #include "editor/mainwindow.h"
 #include "editor/recordcommands.h"
@@ -491,6 +492,7 @@ int main(int argc, char* argv[])
                       QStringLiteral("Child mode: peak memory after a full-text search."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("only-fulltext"), QStringLiteral("Only the full-text search rows.")});
     parser.addOption({QStringLiteral("print-only"), QStringLiteral("Only the print rows (no full file is made).")});
+    parser.addOption({QStringLiteral("reading-only"), QStringLiteral("Only the search words' spellings rows.")});
     parser.process(app);
     if (parser.isSet(QStringLiteral("memory")))
         return memoryChild(parser.value(QStringLiteral("memory")));
@@ -509,11 +511,19 @@ int main(int argc, char* argv[])
         std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
         return 0;
     }
+    if (parser.isSet(QStringLiteral("reading-only"))) {
+        bench::Table table;
+        bench::Table::header();
+        bench::readingSection(table, quick ? 5 : 15);
+        std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
+        return 0;
+    }
 
     bench::Table table;
     if (!parser.isSet(QStringLiteral("only-fulltext")))
         mainRows(table, tmp.path(), quick);
     bench::fullTextRows(table, tmp.path(), QCoreApplication::applicationFilePath(), quick);
+    bench::readingSection(table, quick ? 5 : 15);
     std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
     return 0;
 }

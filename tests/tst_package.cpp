@@ -94,6 +94,8 @@ void TestPackage::fields_data()
                                           << "(^|, )libstdc\\+\\+6 \\(>= ";
     QTest::newRow("Depends: Qt's Japanese texts") << "Depends"
                                                   << "(^|, )qt6-translations-l10n$";
+    QTest::newRow("Depends: the dictionary of search words' readings") << "Depends"
+                                                                       << "(^|, )mecab-ipadic-utf8, ";
     QTest::newRow("Recommends") << "Recommends"
                                 << "^fcitx5-frontend-qt6 \\| ibus, fonts-noto-cjk \\| fonts-ipafont, qt6-wayland$";
     QTest::newRow("Version") << "Version"

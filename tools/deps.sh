@@ -14,6 +14,8 @@ packages=(
     xvfb xauth xdotool x11-xserver-utils
     imagemagick x11-apps
     poppler-utils
+    # Readings of search words: MeCab with its ipadic dictionary (reading/).
+    libmecab-dev mecab-ipadic-utf8
     # Native Wayland windows; without it the programs run through XWayland.
     qt6-wayland
     # The Wayland test runs the editor under a headless compositor.
