@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -273,13 +274,13 @@ public:
                 return;
         } else {
             if (ingredients)
-                section(c, textField(&RecipeRecord::Ingredients), rec);
+                section(c, textField(&RecipeRecord::Ingredients), rec.Ingredients.split(u'\n'));
             if (method)
-                section(c, textField(&RecipeRecord::Method), rec);
+                section(c, textField(&RecipeRecord::Method), rec.Method.split(u'\n'));
         }
         for (const TextField* field : after)
             if (hasText(rec.*field->member))
-                section(c, *field, rec);
+                section(c, *field, (rec.*field->member).split(u'\n'));
         end(c);
     }
 
@@ -360,22 +361,32 @@ private:
         // 35 % and 65 % of the width, 6 mm apart.
         const double split = body_.width() * 0.35;
         const double gap = mm(4) / unitsPerPixel_;
+        const double rightX = split + mm(2) / unitsPerPixel_;
         c = begin(0, split - gap, top);
-        section(c, textField(&RecipeRecord::Ingredients), rec, true);
+        section(c, textField(&RecipeRecord::Ingredients), rec.Ingredients.split(u'\n'), true);
         const double left = end(c);
-        c = begin(split + mm(2) / unitsPerPixel_, body_.width() - split - mm(2) / unitsPerPixel_, top);
-        section(c, textField(&RecipeRecord::Method), rec, true);
+        const QStringList method = rec.Method.split(u'\n');
+        const qsizetype beside = linesBeside(*parts_.back().doc, method, body_.width() - rightX, left);
+        c = begin(rightX, body_.width() - rightX, top);
+        section(c, textField(&RecipeRecord::Method), method.mid(0, beside), true);
         const double right = end(c);
+        if (beside < method.size()) {
+            // Each of the method's lines is laid out once: those beside the ingredients in the
+            // column, the others at the full width below both columns.
+            c = begin(0, body_.width(), qMax(left, right));
+            for (qsizetype i = beside; i < method.size(); ++i)
+                line(c, method[i]);
+            return true;
+        }
 
+        // The whole method stands beside the ingredients: the longer column goes on at the full
+        // width from its first line that starts below the end of the other (laid out anew there).
         Part& longer = parts_[parts_.size() - (left > right ? 2 : 1)];
         const double shorter = qMin(left, right);
         QTextBlock rest = longer.doc->begin();
         double restTop = 0;
-        // The columns' lines stand side by side, so the shorter one ends where a line of the
-        // longer one starts (or within a line that wraps further).
         for (; rest.isValid(); rest = rest.next()) {
-            const QTextLayout* layout = rest.layout();
-            restTop = layout->position().y() + (layout->lineCount() > 0 ? layout->lineAt(0).y() : 0);
+            restTop = lineTop(rest);
             if (restTop >= shorter - 1)
                 break;
         }
@@ -390,6 +401,66 @@ private:
         for (; rest.isValid(); rest = rest.next())
             line(c, rest.text());
         return true;
+    }
+
+    static double lineTop(const QTextBlock& block)
+    {
+        const QTextLayout* layout = block.layout();
+        return layout->position().y() + (layout->lineCount() > 0 ? layout->lineAt(0).y() : 0);
+    }
+
+    // How many of the method's lines start beside the ingredients, whose column (laid out)
+    // ends at end, in a column width pixels wide: counted without laying them out, from the
+    // least number of lines each can wrap into (its text's width over the column's), at the
+    // ingredients' line pitch. A line counted in that should have been left out only leaves some
+    // space beside it, as the rest goes on below both columns.
+    qsizetype linesBeside(const QTextDocument& ingredients, const QStringList& lines, double width, double end)
+    {
+        // The spacer, the caption, the first line.
+        const QTextBlock first = ingredients.begin().next().next();
+        if (!first.isValid() || first.layout()->lineCount() == 0)
+            return lines.size();
+        double y = lineTop(first);
+        const double pitch = first.layout()->lineAt(0).height() * 1.25;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            // A line starting less than a quarter of a line above the end goes below it.
+            if (y >= end - pitch / 4)
+                return i;
+            const QString& text = lines[i];
+            double advance = 0;
+            for (QChar ch : text)
+                advance += this->advance(ch);
+            const double indent = advanceOf(QStringView(text).left(markerLength(text)));
+            int wrapped = 1;
+            if (advance > width && width > indent)
+                wrapped += int(std::ceil((advance - width) / (width - indent)));
+            y += wrapped * pitch;
+        }
+        return lines.size();
+    }
+
+    // The advance of a character in the body's font on the device: the same for every kanji,
+    // kana and full-width form, looked up once for others.
+    double advance(QChar ch)
+    {
+        const char16_t c = ch.unicode();
+        if ((c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF60)) {
+            if (em_ < 0)
+                em_ = bodyMetrics_.horizontalAdvance(QChar(u'　'));
+            return em_;
+        }
+        auto found = advances_.constFind(c);
+        if (found == advances_.constEnd())
+            found = advances_.insert(c, bodyMetrics_.horizontalAdvance(ch));
+        return *found;
+    }
+
+    double advanceOf(QStringView text)
+    {
+        double sum = 0;
+        for (QChar ch : text)
+            sum += advance(ch);
+        return sum;
     }
 
     // The heading's size: smaller on narrow paper so that the name keeps to one line (a
@@ -423,7 +494,7 @@ private:
 
     // A field's caption with a rule under it, then its text, one block per line so every line
     // break of the recipe stays. atTop leaves out the space above (the top of a column).
-    void section(QTextCursor& c, const TextField& field, const RecipeRecord& rec, bool atTop = false)
+    void section(QTextCursor& c, const TextField& field, const QStringList& lines, bool atTop = false)
     {
         QTextBlockFormat head;
         head.setTopMargin(atTop ? 0 : mm(5));
@@ -433,8 +504,8 @@ private:
         const QTextCharFormat headChar = charFormat(kCaptionSize, true, kInk);
         block(c, head, headChar);
         c.insertText(field.captionText(), headChar);
-        for (QStringView text : QStringTokenizer(rec.*field.member, u'\n'))
-            line(c, text.toString());
+        for (const QString& text : lines)
+            line(c, text);
     }
 
     // One line of a recipe's text in a block of its own. A line that starts with a step number or
@@ -448,7 +519,7 @@ private:
             block(c, bodyBlock_, bodyChar_);
         } else {
             QTextBlockFormat hanging = bodyBlock_;
-            const double indent = bodyMetrics_.horizontalAdvance(text.left(marker));
+            const double indent = advanceOf(QStringView(text).left(marker));
             hanging.setLeftMargin(indent);
             hanging.setTextIndent(-indent);
             block(c, hanging, bodyChar_);
@@ -471,6 +542,9 @@ private:
     std::vector<Part> parts_;
     bool sideBySide_ = false;
     bool form_ = false;
+    // Advances of the body's characters (advance()).
+    double em_ = -1;
+    QHash<char16_t, double> advances_;
     // The cursor stands in the empty block a document starts with.
     bool blank_ = false;
 };
