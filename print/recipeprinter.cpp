@@ -147,12 +147,12 @@ qsizetype markerLength(const QString& line)
 // it printed.
 QString paintForm(QPainter& painter, const QRectF& body)
 {
-    const QPaintDevice* device = painter.device();
+    QPaintDevice* device = painter.device();
     const double mm = device->logicalDpiY() / 25.4;
     const double pitch = 8 * mm;
     const double gap = 5 * mm;
     const QFont font = pageFont(kCaptionSize, true);
-    const QFontMetricsF metrics(font, const_cast<QPaintDevice*>(device));
+    const QFontMetricsF metrics(font, device);
     const QPen rule(kInk, 0.25 * mm);
     const QPen writing(kGrey, 0.15 * mm);
     QString printed;
