@@ -410,7 +410,7 @@ void TestPrint::pdfTextIsThePrintedText()
     QFETCH(bool, whole);
     RecipeRecord rec = stamped(RecipeRecord());
     rec.DishName = QStringLiteral("Glyphs");
-    rec.Ingredients = rec.Method = QStringLiteral("x");
+    rec.Ingredients = rec.Method = QStringLiteral("x"); // so that their captions print
     auto print = [&] {
         QVERIFY(print::writePdf(pdfPath(), {}, 1, [&](int, RecipeRecord& out) {
             out = rec;
