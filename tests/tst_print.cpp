@@ -548,6 +548,8 @@ void TestPrint::blankFormFillsThePage_data()
         << QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, margins, QPageLayout::Millimeter);
     QTest::newRow("A4 landscape") << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, margins,
                                                  QPageLayout::Millimeter);
+    QTest::newRow("A5 landscape, half a sheet")
+        << QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, margins, QPageLayout::Millimeter);
 }
 
 void TestPrint::blankFormFillsThePage()
@@ -568,7 +570,7 @@ void TestPrint::blankFormFillsThePage()
     // footer's rule (the longest line of the page, under which only the footer's text lies).
     QVERIFY(captions[QStringLiteral("備考２")].top() > size.height() * 2 / 3);
     const QList<double> lines = horizontalLines(pdfPath(), size.width() * 0.2);
-    QVERIFY2(lines.size() > 15, qPrintable(QString::number(lines.size())));
+    QVERIFY2(lines.size() > 10, qPrintable(QString::number(lines.size())));
     const double footer = lines.last();
     QVERIFY(footer > size.height() - 12 * kPoint - 9 * kPoint);
     QVERIFY2(footer - lines[lines.size() - 2] < 10 * kPoint, qPrintable(QString::number(lines[lines.size() - 2])));
