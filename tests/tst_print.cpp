@@ -587,16 +587,21 @@ void TestPrint::longerColumnTakesTheFullWidth_data()
 {
     QTest::addColumn<int>("ingredients");
     QTest::addColumn<int>("steps");
-    QTest::newRow("60 steps, 5 ingredients") << 5 << 60;
-    QTest::newRow("60 ingredients, 3 steps") << 60 << 3;
-    QTest::newRow("60 steps alone") << 0 << 60;
-    QTest::newRow("60 ingredients alone") << 60 << 0;
+    QTest::addColumn<QString>("step");
+    const QString japanese = QStringLiteral("鍋に湯を沸かし、材料を入れて弱火で十分ほど煮る。");
+    QTest::newRow("60 steps, 5 ingredients") << 5 << 60 << japanese;
+    QTest::newRow("60 steps in Latin letters, 5 ingredients")
+        << 5 << 60 << QStringLiteral("boil the water, add the vegetables and simmer gently until soft.");
+    QTest::newRow("60 ingredients, 3 steps") << 60 << 3 << japanese;
+    QTest::newRow("60 steps alone") << 0 << 60 << japanese;
+    QTest::newRow("60 ingredients alone") << 60 << 0 << japanese;
 }
 
 void TestPrint::longerColumnTakesTheFullWidth()
 {
     QFETCH(int, ingredients);
     QFETCH(int, steps);
+    QFETCH(QString, step);
     RecipeRecord rec = cookRecipe();
     QStringList lines;
     for (int i = 1; i <= ingredients; ++i)
@@ -604,8 +609,7 @@ void TestPrint::longerColumnTakesTheFullWidth()
     rec.Ingredients = lines.join(QStringLiteral("\r\n"));
     lines.clear();
     for (int i = 1; i <= steps; ++i)
-        lines << QStringLiteral("手順%1：鍋に湯を沸かし、材料を入れて弱火で十分ほど煮る。")
-                     .arg(i, 2, 10, QLatin1Char('0'));
+        lines << QStringLiteral("手順%1：").arg(i, 2, 10, QLatin1Char('0')) + step;
     rec.Method = lines.join(QStringLiteral("\r\n"));
     printOne(rec);
 
