@@ -10,12 +10,19 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // Qt Gui's own measure of a document length unit (the screen's logical DPI, or 96): the text
@@ -64,74 +71,233 @@ QString dateText(double oleDate)
     return date.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
+// True when a text prints something: a field of spaces and line breaks alone gets no section.
+bool hasText(const QString& text)
+{
+    for (QChar c : text)
+        if (!c.isSpace())
+            return true;
+    return false;
+}
+
+bool isBlank(const RecipeRecord& rec)
+{
+    for (const TextField& field : TEXT_FIELDS)
+        if (hasText(rec.*field.member))
+            return false;
+    return true;
+}
+
+bool isDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９');
+}
+
+bool isBlankChar(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u3000';
+}
+
+// The length of the step number or bullet a line starts with, with the spaces around it ("1. ",
+// "(2)", "３）", "④", "・"); 0 when it starts with neither or nothing follows it.
+qsizetype markerLength(const QString& line)
+{
+    const qsizetype size = line.size();
+    qsizetype i = 0;
+    while (i < size && isBlankChar(line[i]))
+        ++i;
+    if (i == size)
+        return 0;
+    auto digitsEnd = [&](qsizetype from) {
+        while (from < size && isDigit(line[from]))
+            ++from;
+        return from;
+    };
+    static constexpr std::u16string_view bullets = u"・●○◎☆★■□◆◇-*";
+    static constexpr std::u16string_view afterNumber = u".．)）、，,:：";
+    const char16_t c = line[i].unicode();
+    // ①-⑳, ⑴-⒇ and ⒈-⒛, ❶-➓, ㉑-㉟, ㊱-㊿.
+    const bool circled = (c >= 0x2460 && c <= 0x249B) || (c >= 0x2776 && c <= 0x2793) || (c >= 0x3251 && c <= 0x325F) ||
+                         (c >= 0x32B1 && c <= 0x32BF);
+    if (circled || bullets.find(c) != std::u16string_view::npos) {
+        ++i;
+    } else if (c == u'(' || c == u'（') {
+        const qsizetype end = digitsEnd(i + 1);
+        if (end == i + 1 || end == size || (line[end] != u')' && line[end] != u'）'))
+            return 0;
+        i = end + 1;
+    } else if (isDigit(line[i])) {
+        const qsizetype end = digitsEnd(i);
+        if (end == size || afterNumber.find(line[end].unicode()) == std::u16string_view::npos)
+            return 0;
+        // "1.5 カップ" and "1,000 円" are amounts, not steps.
+        if (end + 1 < size && isDigit(line[end + 1]))
+            return 0;
+        i = end + 1;
+    } else {
+        return 0;
+    }
+    while (i < size && isBlankChar(line[i]))
+        ++i;
+    return i < size ? i : 0;
+}
+
+// The form a blank recipe prints as, for writing by hand, painted into body (the device's
+// pixels): a line for the name and one for the kind, then each text field's caption over ruled
+// lines 8 mm apart, the ingredients and the method side by side on wide paper and taking most of
+// the height, the other three with a few lines each, down to the bottom of body. Returns the text
+// it printed.
+QString paintForm(QPainter& painter, const QRectF& body)
+{
+    QPaintDevice* device = painter.device();
+    const double mm = device->logicalDpiY() / 25.4;
+    const double pitch = 8 * mm;
+    const double gap = 5 * mm;
+    const QFont font = pageFont(kCaptionSize, true);
+    const QFontMetricsF metrics(font, device);
+    const QPen rule(kInk, 0.25 * mm);
+    const QPen writing(kGrey, 0.15 * mm);
+    QString printed;
+    painter.save();
+    painter.setFont(font);
+    auto caption = [&](const QString& text, double x, double baseline) {
+        painter.setPen(kInk);
+        painter.drawText(QPointF(x, baseline), text);
+        printed += text;
+    };
+    // A caption over a rule, then lines to write on.
+    auto section = [&](const TextField& field, double x, double width, double top, int lines) {
+        caption(field.captionText(), x, top + metrics.ascent());
+        const double ruleY = top + metrics.height() + 0.5 * mm;
+        painter.setPen(rule);
+        painter.drawLine(QPointF(x, ruleY), QPointF(x + width, ruleY));
+        painter.setPen(writing);
+        for (int i = 1; i <= lines; ++i)
+            painter.drawLine(QPointF(x, ruleY + i * pitch), QPointF(x + width, ruleY + i * pitch));
+    };
+    auto height = [&](int lines) { return metrics.height() + 0.5 * mm + lines * pitch; };
+
+    double y = body.top();
+    for (const QString& label : {textField(&RecipeRecord::DishName).captionText(), QStringLiteral("料理の種類")}) {
+        y += pitch + 2 * mm;
+        caption(label, body.left(), y - 1.5 * mm);
+        painter.setPen(writing);
+        painter.drawLine(QPointF(body.left() + metrics.horizontalAdvance(label) + 3 * mm, y), QPointF(body.right(), y));
+    }
+    y += gap + 2 * mm;
+
+    const TextField* const lower[] = {&textField(&RecipeRecord::Nutrients), &textField(&RecipeRecord::Note1),
+                                      &textField(&RecipeRecord::Note2)};
+    const bool sideBySide = body.width() >= kSideBySideMm * device->logicalDpiX() / 25.4;
+    const int sections = sideBySide ? 4 : 5;
+    const int lines = qMax(sections, int((body.bottom() - y - sections * height(0) - (sections - 1) * gap) / pitch));
+    const int few = std::clamp(lines / 5, 1, 3);
+    const int most = lines - 3 * few;
+    const TextField& ingredients = textField(&RecipeRecord::Ingredients);
+    const TextField& method = textField(&RecipeRecord::Method);
+    if (sideBySide) {
+        const double split = body.width() * 0.35;
+        section(ingredients, body.left(), split - 3 * mm, y, most);
+        section(method, body.left() + split + 3 * mm, body.width() - split - 3 * mm, y, most);
+    } else {
+        const int first = qMax(1, most * 2 / 5);
+        section(ingredients, body.left(), body.width(), y, first);
+        section(method, body.left(), body.width(), y + height(first) + gap, most - first);
+    }
+    // The other three from the bottom up, so the last line lies at the bottom of body.
+    y = body.bottom() - 3 * height(few) - 2 * gap;
+    for (const TextField* field : lower) {
+        section(*field, body.left(), body.width(), y, few);
+        y += height(few) + gap;
+    }
+    painter.restore();
+    return printed;
+}
+
 // The text documents of one recipe for a body of the given size, in the device's pixels: the
 // whole page in one document when stacked; side by side, the heading, each column and what
 // follows the columns in documents of their own, placed across the same run of pages (a table
-// would lay each column out twice, once to measure it).
+// would lay each column out twice, once to measure it). Where the shorter column ends, the
+// longer one goes on at the full width in the document of what follows. A blank recipe has no
+// documents: it prints as a form (paintForm()).
 class PageDocument
 {
 public:
-    // One document and where its left edge is on the page.
+    // One document, where its left edge is on the page and how far down the run of pages it is
+    // painted (a column stops where its rest goes on at the full width).
     struct Part {
         std::unique_ptr<QTextDocument> doc;
         double x = 0;
+        double bottom = std::numeric_limits<double>::infinity();
     };
 
     // body is in the device's pixels; lengths in formats are in the layout's own unit.
     PageDocument(QPaintDevice* device, const QSizeF& body)
         : device_(device), body_(body), unitsPerMm_(qt_defaultDpiY() / 25.4),
-          unitsPerPixel_(double(qt_defaultDpiY()) / device->logicalDpiY())
+          unitsPerPixel_(double(qt_defaultDpiY()) / device->logicalDpiY()), bodyMetrics_(pageFont(kBodySize), device)
     {
         sideBySide_ = body.width() >= kSideBySideMm * device->logicalDpiX() / 25.4;
     }
 
     void build(const RecipeRecord& rec)
     {
+        if (isBlank(rec)) {
+            form_ = true;
+            return;
+        }
         QTextCursor c = begin(0, body_.width());
         QTextBlockFormat nameBlock;
         nameBlock.setBottomMargin(mm(1.5));
-        c.setBlockFormat(nameBlock);
-        c.insertText(rec.DishName, charFormat(nameSize(rec.DishName), true, kInk));
+        const QTextCharFormat nameChar = charFormat(nameSize(rec.DishName), true, kInk);
+        block(c, nameBlock, nameChar);
+        c.insertText(rec.DishName, nameChar);
 
         QTextBlockFormat infoBlock;
         const QTextCharFormat info = charFormat(kInfoSize, false, kGrey);
-        c.insertBlock(infoBlock, info);
-        c.insertText(QStringLiteral("料理の種類：") + dishKindName(rec.DishKind), info);
+        // Kind 0 is "(なし)": no kind chosen, as is -1.
+        if (rec.DishKind > 0 && !dishKindName(rec.DishKind).isEmpty()) {
+            c.insertBlock(infoBlock, info);
+            c.insertText(QStringLiteral("料理の種類：") + dishKindName(rec.DishKind), info);
+        }
         infoBlock.setBottomMargin(mm(4));
         c.insertBlock(infoBlock, info);
         c.insertText(
             QStringLiteral("作成日：%1　　最終更新日：%2").arg(dateText(rec.CreatedOn), dateText(rec.UpdatedOn)), info);
 
-        if (sideBySide_) {
-            const double top = end(c);
-            // 35 % and 65 % of the width, 6 mm apart.
-            const double split = body_.width() * 0.35;
-            const double gap = mm(4) / unitsPerPixel_;
-            c = begin(0, split - gap, top);
-            section(c, textField(&RecipeRecord::Ingredients), rec, true, true);
-            const double left = end(c);
-            c = begin(split + mm(2) / unitsPerPixel_, body_.width() - split - mm(2) / unitsPerPixel_, top);
-            section(c, textField(&RecipeRecord::Method), rec, true, true);
-            const double right = end(c);
-            c = begin(0, body_.width(), qMax(left, right) + mm(5) / unitsPerPixel_);
-            section(c, textField(&RecipeRecord::Nutrients), rec, true, true);
+        const TextField* const after[] = {&textField(&RecipeRecord::Nutrients), &textField(&RecipeRecord::Note1),
+                                          &textField(&RecipeRecord::Note2)};
+        bool more = false;
+        for (const TextField* field : after)
+            more = more || hasText(rec.*field->member);
+        const bool ingredients = hasText(rec.Ingredients);
+        const bool method = hasText(rec.Method);
+        if (sideBySide_ && ingredients && method) {
+            if (!columns(c, rec, more))
+                return;
         } else {
-            section(c, textField(&RecipeRecord::Ingredients), rec, false);
-            section(c, textField(&RecipeRecord::Method), rec, false);
-            section(c, textField(&RecipeRecord::Nutrients), rec, false);
+            if (ingredients)
+                section(c, textField(&RecipeRecord::Ingredients), rec.Ingredients.split(u'\n'));
+            if (method)
+                section(c, textField(&RecipeRecord::Method), rec.Method.split(u'\n'));
         }
-        section(c, textField(&RecipeRecord::Note1), rec, false);
-        section(c, textField(&RecipeRecord::Note2), rec, false);
+        for (const TextField* field : after)
+            if (hasText(rec.*field->member))
+                section(c, *field, (rec.*field->member).split(u'\n'));
         end(c);
     }
 
+    bool isForm() const { return form_; }
     const std::vector<Part>& parts() const { return parts_; }
 
     int pageCount() const
     {
         int pages = 1;
-        for (const Part& part : parts_)
-            pages = qMax(pages, part.doc->pageCount());
+        for (const Part& part : parts_) {
+            int own = part.doc->pageCount();
+            if (part.bottom < std::numeric_limits<double>::infinity())
+                own = qMin(own, int(std::ceil(part.bottom / body_.height() - 1e-6)));
+            pages = qMax(pages, own);
+        }
         return pages;
     }
 
@@ -162,6 +328,7 @@ private:
             c.insertBlock(QTextBlockFormat());
         }
         parts_.push_back({std::move(doc), x});
+        blank_ = true;
         return c;
     }
 
@@ -172,6 +339,130 @@ private:
         QTextDocument* doc = c.document();
         doc->pageCount(); // finishes the layout
         return doc->documentLayout()->frameBoundingRect(doc->rootFrame()).height();
+    }
+
+    // Starts a block in the given formats: the empty one a document starts with, or a new one.
+    void block(QTextCursor& c, const QTextBlockFormat& format, const QTextCharFormat& charFormat)
+    {
+        if (blank_) {
+            c.setBlockFormat(format);
+            c.setBlockCharFormat(charFormat);
+            blank_ = false;
+        } else {
+            c.insertBlock(format, charFormat);
+        }
+    }
+
+    // The ingredients and the method side by side below what c holds, until the shorter of them
+    // ends; from the first line of the longer one that starts below that, it goes on at the full
+    // width in a new document, which c then holds for the rest of the page. False when nothing
+    // is left for one (no such line and more is false).
+    bool columns(QTextCursor& c, const RecipeRecord& rec, bool more)
+    {
+        const double top = end(c);
+        // 35 % and 65 % of the width, 6 mm apart.
+        const double split = body_.width() * 0.35;
+        const double gap = mm(4) / unitsPerPixel_;
+        const double rightX = split + mm(2) / unitsPerPixel_;
+        c = begin(0, split - gap, top);
+        section(c, textField(&RecipeRecord::Ingredients), rec.Ingredients.split(u'\n'), true);
+        const double left = end(c);
+        const QStringList method = rec.Method.split(u'\n');
+        const qsizetype beside = linesBeside(*parts_.back().doc, method, body_.width() - rightX, left);
+        c = begin(rightX, body_.width() - rightX, top);
+        section(c, textField(&RecipeRecord::Method), method.mid(0, beside), true);
+        const double right = end(c);
+        if (beside < method.size()) {
+            // Each of the method's lines is laid out once: those beside the ingredients in the
+            // column, the others at the full width below both columns.
+            c = begin(0, body_.width(), qMax(left, right));
+            for (qsizetype i = beside; i < method.size(); ++i)
+                line(c, method[i]);
+            return true;
+        }
+
+        // The whole method stands beside the ingredients: the longer column goes on at the full
+        // width from its first line that starts below the end of the other (laid out anew there).
+        Part& longer = parts_[parts_.size() - (left > right ? 2 : 1)];
+        const double shorter = qMin(left, right);
+        QTextBlock rest = longer.doc->begin();
+        double restTop = 0;
+        for (; rest.isValid(); rest = rest.next()) {
+            restTop = lineTop(rest);
+            if (restTop >= shorter - 1)
+                break;
+        }
+        if (!rest.isValid() && !more)
+            return false;
+        if (rest.isValid()) {
+            longer.bottom = restTop;
+        } else {
+            restTop = qMax(left, right) + mm(5) / unitsPerPixel_;
+        }
+        c = begin(0, body_.width(), restTop);
+        for (; rest.isValid(); rest = rest.next())
+            line(c, rest.text());
+        return true;
+    }
+
+    static double lineTop(const QTextBlock& block)
+    {
+        const QTextLayout* layout = block.layout();
+        return layout->position().y() + (layout->lineCount() > 0 ? layout->lineAt(0).y() : 0);
+    }
+
+    // How many of the method's lines start beside the ingredients, whose column (laid out)
+    // ends at end, in a column width pixels wide: counted without laying them out, from the
+    // least number of lines each can wrap into (its text's width over the column's), at the
+    // ingredients' line pitch. A line counted in that should have been left out only leaves some
+    // space beside it, as the rest goes on below both columns.
+    qsizetype linesBeside(const QTextDocument& ingredients, const QStringList& lines, double width, double end)
+    {
+        // The spacer, the caption, the first line.
+        const QTextBlock first = ingredients.begin().next().next();
+        if (!first.isValid() || first.layout()->lineCount() == 0)
+            return lines.size();
+        double y = lineTop(first);
+        const double pitch = first.layout()->lineAt(0).height() * 1.25;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            // A line starting less than a quarter of a line above the end goes below it.
+            if (y >= end - pitch / 4)
+                return i;
+            const QString& text = lines[i];
+            double advance = 0;
+            for (QChar ch : text)
+                advance += this->advance(ch);
+            const double indent = advanceOf(QStringView(text).left(markerLength(text)));
+            int wrapped = 1;
+            if (advance > width && width > indent)
+                wrapped += int(std::ceil((advance - width) / (width - indent)));
+            y += wrapped * pitch;
+        }
+        return lines.size();
+    }
+
+    // The advance of a character in the body's font on the device: the same for every kanji,
+    // kana and full-width form, looked up once for others.
+    double advance(QChar ch)
+    {
+        const char16_t c = ch.unicode();
+        if ((c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF60)) {
+            if (em_ < 0)
+                em_ = bodyMetrics_.horizontalAdvance(QChar(u'　'));
+            return em_;
+        }
+        auto found = advances_.constFind(c);
+        if (found == advances_.constEnd())
+            found = advances_.insert(c, bodyMetrics_.horizontalAdvance(ch));
+        return *found;
+    }
+
+    double advanceOf(QStringView text)
+    {
+        double sum = 0;
+        for (QChar ch : text)
+            sum += advance(ch);
+        return sum;
     }
 
     // The heading's size: smaller on narrow paper so that the name keeps to one line (a
@@ -204,9 +495,8 @@ private:
     }
 
     // A field's caption with a rule under it, then its text, one block per line so every line
-    // break of the recipe stays. here continues the cursor's empty block (the start of a
-    // document); atTop leaves out the space above (the top of a column).
-    void section(QTextCursor& c, const TextField& field, const RecipeRecord& rec, bool here, bool atTop = false)
+    // break of the recipe stays. atTop leaves out the space above (the top of a column).
+    void section(QTextCursor& c, const TextField& field, const QStringList& lines, bool atTop = false)
     {
         QTextBlockFormat head;
         head.setTopMargin(atTop ? 0 : mm(5));
@@ -214,27 +504,51 @@ private:
         head.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                          QTextLength(QTextLength::PercentageLength, 100));
         const QTextCharFormat headChar = charFormat(kCaptionSize, true, kInk);
-        if (here) {
-            c.setBlockFormat(head);
-            c.setBlockCharFormat(headChar);
-        } else {
-            c.insertBlock(head, headChar);
-        }
+        block(c, head, headChar);
         c.insertText(field.captionText(), headChar);
+        for (const QString& text : lines)
+            line(c, text);
+    }
 
-        QTextBlockFormat body;
-        body.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
-        const QTextCharFormat bodyChar = charFormat(kBodySize, false, kInk);
-        c.insertBlock(body, bodyChar);
-        c.insertText(rec.*field.member, bodyChar);
+    // One line of a recipe's text in a block of its own. A line that starts with a step number or
+    // a bullet wraps under the text after it: its block is indented by the marker's width and
+    // its first line starts that much further left. The layout takes these two lengths in the
+    // device's pixels (unlike vertical margins, which it scales from its own unit).
+    void line(QTextCursor& c, const QString& text)
+    {
+        const qsizetype marker = markerLength(text);
+        if (marker == 0) {
+            block(c, bodyBlock_, bodyChar_);
+        } else {
+            QTextBlockFormat hanging = bodyBlock_;
+            const double indent = advanceOf(QStringView(text).left(marker));
+            hanging.setLeftMargin(indent);
+            hanging.setTextIndent(-indent);
+            block(c, hanging, bodyChar_);
+        }
+        c.insertText(text, bodyChar_);
     }
 
     QPaintDevice* device_;
     QSizeF body_;
     double unitsPerMm_;
     double unitsPerPixel_;
+    // The body text's font measured on the device, for the hanging indents.
+    QFontMetricsF bodyMetrics_;
+    const QTextBlockFormat bodyBlock_ = [] {
+        QTextBlockFormat f;
+        f.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
+        return f;
+    }();
+    const QTextCharFormat bodyChar_ = charFormat(kBodySize, false, kInk);
     std::vector<Part> parts_;
     bool sideBySide_ = false;
+    bool form_ = false;
+    // Advances of the body's characters (advance()).
+    double em_ = -1;
+    QHash<char16_t, double> advances_;
+    // The cursor stands in the empty block a document starts with.
+    bool blank_ = false;
 };
 
 } // namespace
@@ -304,16 +618,21 @@ void RecipePrinter::print(const RecipeRecord& rec)
         painter_.translate(areaRect(areasUsed_++).topLeft());
         const double top = (n - 1) * body.height();
         for (const PageDocument::Part& part : page.parts()) {
+            const double height = qMin(body.height(), part.bottom - top);
+            if (height <= 2)
+                continue;
             painter_.save();
-            painter_.setClipRect(QRectF(QPointF(0, 0), body));
+            painter_.setClipRect(QRectF(0, 0, body.width(), height));
             painter_.translate(part.x, -top);
             // A line that starts right at the page's bottom edge belongs to the next page, and
             // one that ends right at its top edge to the previous one: neither is drawn here, not
             // even clipped away, so a PDF's text holds every line once.
-            context.clip = QRectF(0, top + 1, part.doc->pageSize().width(), body.height() - 2);
+            context.clip = QRectF(0, top + 1, part.doc->pageSize().width(), height - 2);
             part.doc->documentLayout()->draw(&painter_, context);
             painter_.restore();
         }
+        if (page.isForm())
+            addPrinted(paintForm(painter_, QRectF(QPointF(0, 0), body)));
         paintFooter(name, n, pages, QRectF(0, body.height(), area.width(), area.height() - body.height()));
         painter_.restore();
     }

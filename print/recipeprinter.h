@@ -37,12 +37,15 @@ QPageLayout defaultPageLayout();
 QString fontFamily();
 
 // Paints recipes on a paged device (a printer, a PDF writer, a preview), each starting on a
-// new page: the dish name as a heading, the kind and both dates, the ingredients and the method
-// side by side on wide paper and one above the other on narrow paper, then the nutrients and
-// the two notes, each under its field's caption (TEXT_FIELDS). Long texts flow onto further
-// pages; every page's footer holds the dish name and "n / m", the page of this recipe and its
-// number of pages. The device's page layout (paper and margins) is used as it is; as cards,
-// a "page" is half a sheet, and the range counts halves.
+// new page: the dish name as a heading, the kind (when one is chosen) and both dates, the
+// ingredients and the method side by side on wide paper (the longer going on at the full width
+// where the shorter ends) and one above the other on narrow paper, then the nutrients and the two
+// notes, each field that has text under its caption (TEXT_FIELDS). Lines that start with a step
+// number or a bullet wrap under the text after it. Long texts flow onto further pages; every
+// page's footer holds the dish name and "n / m", the page of this recipe and its number of pages.
+// A recipe with no name and no text prints as a ruled form to write on. The device's page layout
+// (paper and margins) is used as it is; as cards, a "page" is half a sheet, and the range
+// counts halves.
 class RecipePrinter
 {
 public:

@@ -8,9 +8,11 @@
 #include "store/cp932.h"
 #include "store/oledate.h"
 #include "store/recipe_file.h"
+#include "store/text_fields.h"
 #include "tests/editorfixture.h"
 #include "zlrtool/zlrtool.h"
 
+#include <QImage>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -153,6 +155,88 @@ void verifyCrossReferences(const QByteArray& pdf)
     }
 }
 
+// One line of text on a page as pdftotext -bbox-layout places it (points, from the top left),
+// with its words' boxes.
+struct TextLine {
+    QRectF box;
+    QStringList words;
+    QList<QRectF> wordBoxes;
+};
+
+struct LaidOutPage {
+    QSizeF size;
+    QList<TextLine> lines;
+};
+
+QRectF boxOf(const QRegularExpressionMatch& m)
+{
+    return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                  QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+}
+
+QList<LaidOutPage> laidOutPages(const QString& pdf)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    const QRegularExpression pageRx(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
+    const QString box = QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\"");
+    const QRegularExpression lineRx(QStringLiteral("<line ") + box);
+    const QRegularExpression wordRx(QStringLiteral("<word ") + box + QStringLiteral(">([^<]*)<"));
+    QList<LaidOutPage> pages;
+    for (const QString& row : html.split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch m = pageRx.match(row); m.hasMatch()) {
+            pages.append({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
+        } else if (const QRegularExpressionMatch m = lineRx.match(row); m.hasMatch() && !pages.isEmpty()) {
+            pages.last().lines.append({boxOf(m), {}, {}});
+        } else if (const QRegularExpressionMatch m = wordRx.match(row);
+                   m.hasMatch() && !pages.isEmpty() && !pages.last().lines.isEmpty()) {
+            pages.last().lines.last().words << m.captured(5);
+            pages.last().lines.last().wordBoxes << boxOf(m);
+        }
+    }
+    return pages;
+}
+
+constexpr double kPoint = 72 / 25.4; // points per millimetre
+
+// No two words of a page overlap: no text is printed over other text.
+void verifyNoOverlap(const QList<LaidOutPage>& pages)
+{
+    for (const LaidOutPage& page : pages) {
+        QList<std::pair<QRectF, QString>> words;
+        for (const TextLine& line : page.lines)
+            for (qsizetype i = 0; i < line.words.size(); ++i)
+                words.append({line.wordBoxes[i].adjusted(0.5, 0.5, -0.5, -0.5), line.words[i]});
+        for (qsizetype i = 0; i < words.size(); ++i)
+            for (qsizetype j = i + 1; j < words.size(); ++j)
+                QVERIFY2(!words[i].first.intersects(words[j].first),
+                         qPrintable(words[i].second + QStringLiteral(" / ") + words[j].second));
+    }
+}
+
+// The rows of a page rendered by pdftoppm that hold a horizontal line at least minWidth points
+// long, in points from the top (one row per line).
+QList<double> horizontalLines(const QString& pdf, double minWidth)
+{
+    const QString prefix = pdf + QStringLiteral(".render");
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), QStringLiteral("-aa"),
+         QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-singlefile"),
+         QStringLiteral("-png"), pdf, prefix});
+    const QImage image = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+    QList<double> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        int run = 0, longest = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = row[x] < 160 ? run + 1 : 0;
+            longest = qMax(longest, run);
+        }
+        if (longest >= minWidth && (rows.isEmpty() || rows.last() < y - 1))
+            rows << y;
+    }
+    return rows;
+}
+
 RecipeRecord stamped(RecipeRecord r)
 {
     r.CreatedOn = toOleDate(QDateTime(QDate(2026, 12, 1), QTime(18, 30)));
@@ -270,6 +354,14 @@ private Q_SLOTS:
     void longRecipeFlowsOntoPages();
     void printNeedsARecipe();
     void editIsStoredFirstAndBlankRecipePrintsAForm();
+    void blankFormFillsThePage_data();
+    void blankFormFillsThePage();
+    void longerColumnTakesTheFullWidth_data();
+    void longerColumnTakesTheFullWidth();
+    void emptySectionsAreLeftOut_data();
+    void emptySectionsAreLeftOut();
+    void wrappedStepHangsUnderItsText_data();
+    void wrappedStepHangsUnderItsText();
     void failedPrintLeavesFilesAlone_data();
     void failedPrintLeavesFilesAlone();
     void previewShowsThePages();
@@ -282,6 +374,15 @@ private Q_SLOTS:
 
 private:
     QString pdfPath() const { return dir_->filePath(QStringLiteral("out.pdf")); }
+    void printOne(const RecipeRecord& rec, const QPageLayout& layout = print::defaultPageLayout())
+    {
+        print::PdfOptions options;
+        options.layout = layout;
+        QVERIFY(print::writePdf(pdfPath(), options, 1, [&](int, RecipeRecord& out) {
+            out = rec;
+            return true;
+        }));
+    }
 };
 
 void TestPrint::pageShowsTheRecipeInOrder()
@@ -375,6 +476,7 @@ void TestPrint::pdfTextIsThePrintedText()
     QFETCH(bool, whole);
     RecipeRecord rec = stamped(RecipeRecord());
     rec.DishName = QStringLiteral("Glyphs");
+    rec.Ingredients = rec.Method = QStringLiteral("x"); // so that their captions print
     auto print = [&] {
         QVERIFY(print::writePdf(pdfPath(), {}, 1, [&](int, RecipeRecord& out) {
             out = rec;
@@ -495,11 +597,187 @@ void TestPrint::editIsStoredFirstAndBlankRecipePrintsAForm()
     trigger(objname::editor::Print);
     const QStringList pages = pageTexts(pdfPath());
     QCOMPARE(pages.size(), 1);
-    for (const char16_t* caption : {u"材料・分量", u"作り方", u"栄養素", u"備考１", u"備考２"})
+    for (const char16_t* caption :
+         {u"料理名", u"料理の種類", u"材料・分量", u"作り方", u"栄養素", u"備考１", u"備考２"})
         QVERIFY(pages[0].contains(QString::fromUtf16(caption)));
     QVERIFY(!pages[0].contains(QStringLiteral("肉じゃが")));
     QCOMPARE(headerCount(path), 2);
     QCOMPARE(window_->session().store().RecordCount(), 2);
+}
+
+void TestPrint::blankFormFillsThePage_data()
+{
+    QTest::addColumn<QPageLayout>("layout");
+    const QMarginsF margins = print::pageMargins();
+    QTest::newRow("A4, side by side") << print::defaultPageLayout();
+    QTest::newRow("A5, one above the other")
+        << QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, margins, QPageLayout::Millimeter);
+    QTest::newRow("A4 landscape") << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, margins,
+                                                 QPageLayout::Millimeter);
+    QTest::newRow("A5 landscape, half a sheet")
+        << QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, margins, QPageLayout::Millimeter);
+}
+
+void TestPrint::blankFormFillsThePage()
+{
+    QFETCH(QPageLayout, layout);
+    printOne(stamped(RecipeRecord()), layout);
+    const QList<LaidOutPage> pages = laidOutPages(pdfPath());
+    QCOMPARE(pages.size(), 1);
+    const QSizeF size = pages[0].size;
+    QHash<QString, QRectF> captions;
+    for (const TextLine& line : pages[0].lines)
+        for (qsizetype i = 0; i < line.words.size(); ++i)
+            captions.insert(line.words[i], line.wordBoxes[i]);
+    for (const char16_t* caption :
+         {u"料理名", u"料理の種類", u"材料・分量", u"作り方", u"栄養素", u"備考１", u"備考２"})
+        QVERIFY2(captions.contains(QString::fromUtf16(caption)), qPrintable(QString::fromUtf16(caption)));
+    // The last section sits in the lower part of the page, its lines reaching down to the
+    // footer's rule (the longest line of the page, under which only the footer's text lies).
+    QVERIFY(captions[QStringLiteral("備考２")].top() > size.height() * 2 / 3);
+    const QList<double> lines = horizontalLines(pdfPath(), size.width() * 0.2);
+    QVERIFY2(lines.size() > 10, qPrintable(QString::number(lines.size())));
+    const double footer = lines.last();
+    QVERIFY(footer > size.height() - 12 * kPoint - 9 * kPoint);
+    QVERIFY2(footer - lines[lines.size() - 2] < 10 * kPoint, qPrintable(QString::number(lines[lines.size() - 2])));
+    // A line to write the name on beside its caption, and one for the kind.
+    for (const QString& caption : {QStringLiteral("料理名"), QStringLiteral("料理の種類")}) {
+        const QRectF box = captions[caption];
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](double y) { return y >= box.center().y() && y <= box.bottom() + 3 * kPoint; }),
+                 qPrintable(caption));
+    }
+}
+
+void TestPrint::longerColumnTakesTheFullWidth_data()
+{
+    QTest::addColumn<int>("ingredients");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("step");
+    const QString japanese = QStringLiteral("鍋に湯を沸かし、材料を入れて弱火で十分ほど煮る。");
+    QTest::newRow("60 steps, 5 ingredients") << 5 << 60 << japanese;
+    QTest::newRow("60 steps in Latin letters, 5 ingredients")
+        << 5 << 60 << QStringLiteral("boil the water, add the vegetables and simmer gently until soft.");
+    QTest::newRow("60 ingredients, 3 steps") << 60 << 3 << japanese;
+    QTest::newRow("60 steps alone") << 0 << 60 << japanese;
+    QTest::newRow("60 ingredients alone") << 60 << 0 << japanese;
+}
+
+void TestPrint::longerColumnTakesTheFullWidth()
+{
+    QFETCH(int, ingredients);
+    QFETCH(int, steps);
+    QFETCH(QString, step);
+    RecipeRecord rec = cookRecipe();
+    QStringList lines;
+    for (int i = 1; i <= ingredients; ++i)
+        lines << QStringLiteral("材料%1：鶏もも肉を一口大に切ったもの、二百グラムほど").arg(i, 2, 10, QLatin1Char('0'));
+    rec.Ingredients = lines.join(QStringLiteral("\r\n"));
+    lines.clear();
+    for (int i = 1; i <= steps; ++i)
+        lines << QStringLiteral("手順%1：").arg(i, 2, 10, QLatin1Char('0')) + step;
+    rec.Method = lines.join(QStringLiteral("\r\n"));
+    printOne(rec);
+
+    // Every line once, in order, none lost or doubled where the column goes on at the full width.
+    const QString text = pageTexts(pdfPath()).join(QString());
+    for (const auto& [label, count] :
+         {std::pair(QStringLiteral("材料"), ingredients), std::pair(QStringLiteral("手順"), steps)}) {
+        int expected = 0;
+        for (const QRegularExpressionMatch& m :
+             QRegularExpression(label + QStringLiteral("(\\d\\d)：")).globalMatch(text))
+            QCOMPARE(m.captured(1).toInt(), ++expected);
+        QCOMPARE(expected, count);
+    }
+    const QList<LaidOutPage> pages = laidOutPages(pdfPath());
+    QVERIFY(pages.size() > 1);
+    verifyNoOverlap(pages);
+    // The second page is the longer field's alone, at the full width: every line starts at the
+    // left margin and the lines reach past the middle of the page.
+    const double margin = print::pageMargins().left() * kPoint;
+    const double footer = pages[1].size.height() - (print::pageMargins().bottom() + 9) * kPoint;
+    double widest = 0;
+    for (const TextLine& line : pages[1].lines) {
+        if (line.box.top() > footer)
+            continue;
+        QVERIFY2(qAbs(line.box.left() - margin) < 1, qPrintable(line.words.join(QLatin1Char(' '))));
+        widest = qMax(widest, line.box.right());
+    }
+    QVERIFY2(widest > pages[1].size.width() / 2, qPrintable(QString::number(widest)));
+}
+
+void TestPrint::emptySectionsAreLeftOut_data()
+{
+    QTest::addColumn<QStringList>("emptied");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QStringList>("present");
+    const QString note1 = QStringLiteral("備考１"), note2 = QStringLiteral("備考２"),
+                  kindLine = QStringLiteral("料理の種類");
+    QTest::newRow("no notes, kind (なし)")
+        << QStringList{QStringLiteral("Note1"), QStringLiteral("Note2")} << 0 << QStringList{note1, note2, kindLine}
+        << QStringList{QStringLiteral("材料・分量"), QStringLiteral("作り方"), QStringLiteral("栄養素"),
+                       QStringLiteral("作成日")};
+    QTest::newRow("no ingredients or nutrients, no kind")
+        << QStringList{QStringLiteral("Ingredients"), QStringLiteral("Nutrients")} << -1
+        << QStringList{QStringLiteral("材料・分量"), QStringLiteral("栄養素"), kindLine}
+        << QStringList{QStringLiteral("作り方"), note1, note2, QStringLiteral("最終更新日")};
+    QTest::newRow("no method") << QStringList{QStringLiteral("Method")} << 4 << QStringList{QStringLiteral("作り方")}
+                               << QStringList{QStringLiteral("料理の種類：牛肉料理"), QStringLiteral("材料・分量")};
+}
+
+void TestPrint::emptySectionsAreLeftOut()
+{
+    QFETCH(QStringList, emptied);
+    QFETCH(int, kind);
+    QFETCH(QStringList, absent);
+    QFETCH(QStringList, present);
+    RecipeRecord rec = cookRecipe();
+    rec.DishKind = qint16(kind);
+    for (const TextField& field : TEXT_FIELDS)
+        if (emptied.contains(QLatin1String(field.key)))
+            rec.*field.member = QStringLiteral(" \r\n "); // spaces and a line break print nothing
+    printOne(rec);
+    const QString text = withoutSpaces(pageTexts(pdfPath()).join(QString()));
+    for (const QString& s : absent)
+        QVERIFY2(!text.contains(s), qPrintable(s));
+    for (const QString& s : present)
+        QVERIFY2(text.contains(s), qPrintable(s));
+}
+
+void TestPrint::wrappedStepHangsUnderItsText_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<bool>("hanging");
+    QTest::newRow("1.") << QStringLiteral("1. ") << true;
+    QTest::newRow("(12)") << QStringLiteral("(12) ") << true;
+    QTest::newRow("full-width １２．") << QStringLiteral("１２． ") << true;
+    QTest::newRow("③") << QStringLiteral("③ ") << true;
+    QTest::newRow("・") << QStringLiteral("・ ") << true;
+    QTest::newRow("an amount, 1.5") << QStringLiteral("1.5 ") << false;
+}
+
+void TestPrint::wrappedStepHangsUnderItsText()
+{
+    QFETCH(QString, marker);
+    QFETCH(bool, hanging);
+    RecipeRecord rec = cookRecipe();
+    rec.Ingredients.clear(); // the method alone, at the full width
+    rec.Method = marker + QStringLiteral("鍋に湯を沸かし、材料を入れて弱火で十分ほど煮る。").repeated(5) +
+                 QStringLiteral("\r\n次の手順");
+    printOne(rec);
+    const QList<LaidOutPage> pages = laidOutPages(pdfPath());
+    QVERIFY(!pages.isEmpty());
+    const QList<TextLine>& lines = pages[0].lines;
+    const auto first = std::find_if(lines.begin(), lines.end(),
+                                    [&](const TextLine& l) { return l.words.value(0) == marker.trimmed(); });
+    QVERIFY(first != lines.end() && first + 1 != lines.end());
+    QVERIFY(first->words.size() > 1);
+    const TextLine& second = *(first + 1);
+    QVERIFY(second.box.top() > first->box.bottom() - 1);
+    const double expected = hanging ? first->wordBoxes[1].left() : first->box.left();
+    QVERIFY2(qAbs(second.box.left() - expected) < 1,
+             qPrintable(QStringLiteral("%1 against %2").arg(second.box.left()).arg(expected)));
 }
 
 void TestPrint::failedPrintLeavesFilesAlone_data()
