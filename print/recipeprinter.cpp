@@ -551,6 +551,41 @@ private:
     bool blank_ = false;
 };
 
+// Draws the lines of doc that lie in the band of its run of pages from top, height high, with
+// the painter's origin at the document's. A line that starts at the band's bottom edge or below
+// belongs to the next band and one above its top to the band before: neither is drawn here, not
+// even clipped away, so a PDF's text holds every line once. Qt draws a paragraph from the line
+// above the clip on, so a paragraph that goes on from the band above is drawn here line by
+// line and left out of Qt's drawing.
+void drawBand(QPainter* painter, QTextDocument* doc, double top, double height,
+              QAbstractTextDocumentLayout::PaintContext context)
+{
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    const double bottom = top + height - 1;
+    double from = top + 1;
+    const QTextBlock block = doc->findBlock(layout->hitTest(QPointF(0, top), Qt::FuzzyHit));
+    if (block.isValid() && block.layout()->lineCount() > 1) {
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.top() < top && box.bottom() > top) {
+            const QTextLayout* lines = block.layout();
+            painter->save();
+            painter->setPen(context.palette.color(QPalette::Text));
+            for (int i = 0; i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                const double y = lines->position().y() + line.y();
+                if (y >= top - 0.5 && y < bottom)
+                    line.draw(painter, lines->position());
+            }
+            painter->restore();
+            from = box.bottom() + 0.5;
+        }
+    }
+    if (from >= bottom)
+        return;
+    context.clip = QRectF(0, from, doc->pageSize().width(), bottom - from);
+    layout->draw(painter, context);
+}
+
 } // namespace
 
 QMarginsF pageMargins()
@@ -624,11 +659,7 @@ void RecipePrinter::print(const RecipeRecord& rec)
             painter_.save();
             painter_.setClipRect(QRectF(0, 0, body.width(), height));
             painter_.translate(part.x, -top);
-            // A line that starts right at the page's bottom edge belongs to the next page, and
-            // one that ends right at its top edge to the previous one: neither is drawn here, not
-            // even clipped away, so a PDF's text holds every line once.
-            context.clip = QRectF(0, top + 1, part.doc->pageSize().width(), height - 2);
-            part.doc->documentLayout()->draw(&painter_, context);
+            drawBand(&painter_, part.doc.get(), top, height, context);
             painter_.restore();
         }
         if (page.isForm())

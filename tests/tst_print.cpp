@@ -282,9 +282,20 @@ RecipeRecord longRecipe()
     return stamped(r);
 }
 
-int methodLines()
+// The long recipe with steps of about 70 characters, which wrap on every paper, and nothing
+// but the method, which has the page's width.
+RecipeRecord wrappedRecipe()
 {
-    return int(longRecipe().Method.count(QStringLiteral("\r\n"))) + 1;
+    RecipeRecord r = longRecipe();
+    r.Ingredients.clear();
+    r.Nutrients.clear();
+    QStringList lines;
+    for (int i = 1; i <= 45; ++i)
+        lines << QStringLiteral("手順%1：鍋に湯を沸かし、材料を入れて弱火でじっくりと煮込み、味がしみるまで待ってから"
+                                "火を止めて器に盛り付ける。")
+                     .arg(i, 3, 10, QLatin1Char('0'));
+    r.Method = lines.join(QStringLiteral("\r\n"));
+    return r;
 }
 
 // Answers the print dialog while alive: prints to a PDF file on the given paper, or cancels.
@@ -527,17 +538,22 @@ void TestPrint::longRecipeFlowsOntoPages_data()
 {
     QTest::addColumn<QPageSize::PageSizeId>("paper");
     QTest::addColumn<QPageLayout::Orientation>("orientation");
-    QTest::newRow("A4, side by side") << QPageSize::A4 << QPageLayout::Portrait;
-    QTest::newRow("A5, one above the other") << QPageSize::A5 << QPageLayout::Portrait;
-    QTest::newRow("A6, the name wraps") << QPageSize::A6 << QPageLayout::Portrait;
-    QTest::newRow("Letter landscape") << QPageSize::Letter << QPageLayout::Landscape;
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("A4, side by side") << QPageSize::A4 << QPageLayout::Portrait << false;
+    QTest::newRow("A5, one above the other") << QPageSize::A5 << QPageLayout::Portrait << false;
+    QTest::newRow("A6, the name wraps") << QPageSize::A6 << QPageLayout::Portrait << false;
+    QTest::newRow("Letter landscape") << QPageSize::Letter << QPageLayout::Landscape << false;
+    QTest::newRow("A4, wrapped steps") << QPageSize::A4 << QPageLayout::Portrait << true;
+    QTest::newRow("A5, wrapped steps") << QPageSize::A5 << QPageLayout::Portrait << true;
 }
 
 void TestPrint::longRecipeFlowsOntoPages()
 {
     QFETCH(QPageSize::PageSizeId, paper);
     QFETCH(QPageLayout::Orientation, orientation);
-    open(writeRecipes(dir_->filePath(QStringLiteral("r.zlr")), {longRecipe()}));
+    QFETCH(bool, wrapped);
+    const RecipeRecord recipe = wrapped ? wrappedRecipe() : longRecipe();
+    open(writeRecipes(dir_->filePath(QStringLiteral("r.zlr")), {recipe}));
     PrintScript script(pdfPath(), QPageSize(paper), orientation);
     trigger(objname::editor::Print);
     QVERIFY(messages_->shown.isEmpty());
@@ -555,7 +571,20 @@ void TestPrint::longRecipeFlowsOntoPages()
     int expected = 0;
     for (const QRegularExpressionMatch& m : step.globalMatch(pages.join(QString())))
         QCOMPARE(m.captured(1).toInt(), ++expected);
-    QCOMPARE(expected, methodLines());
+    QCOMPARE(expected, int(recipe.Method.count(QStringLiteral("\r\n"))) + 1);
+    if (wrapped) {
+        // The whole text once, wrapped lines too: the pages without their footers are the
+        // heading and the method, as they are.
+        QString text;
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            QStringList lines = pages[i].trimmed().split(QLatin1Char('\n'));
+            lines.removeLast();
+            text += withoutSpaces(lines.join(QString()));
+        }
+        const qsizetype method = text.indexOf(QStringLiteral("作り方"));
+        QVERIFY(method > 0);
+        QCOMPARE(text.mid(method + 3), withoutSpaces(recipe.Method));
+    }
     // Nothing runs into the margins (15 mm at the sides, 12 mm under the footer).
     verifyInsideMargins(pdfPath(), 12 * 72 / 25.4);
 }
