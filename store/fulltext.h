@@ -22,7 +22,8 @@ namespace zelmora
 //    (U+3099, U+309A, as text from other systems arrives), full-width (゛ ゜) or half-width
 //    (ﾞ ﾟ), makes one character with it (セ゛ = ゼ, は + U+309A = ぱ); anywhere else a mark
 //    stands for itself, and the combining and half-width marks are the full-width ones
-//    (ﾞ = ゛ = U+3099), so a lone mark finds the marks stored on their own;
+//    (ﾞ = ゛ = U+3099), so a lone mark finds the marks stored on their own (CP932 holds no
+//    combining mark; a stored ゛ stays a character of its own after a full-width kana too);
 //  - the query's words are separated by spaces (ideographic spaces too); every word must be
 //    found, each in any field, and there is no limit to their number.
 // The slot's CP932 bytes are folded through small tables, one character at a time from the
