@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QPoint>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyledItemDelegate>
@@ -27,7 +28,7 @@
 namespace
 {
 
-enum Role { NumberRole = Qt::UserRole, MatchStartRole, MatchLengthRole };
+enum Role { NumberRole = Qt::UserRole, MarksRole };
 
 } // namespace
 
@@ -50,25 +51,20 @@ public:
         Line& l = lines_[size_t(index.row())];
         if (role == NumberRole)
             return l.number;
-        if (role != Qt::DisplayRole && role != MatchStartRole && role != MatchLengthRole)
+        if (role != Qt::DisplayRole && role != MarksRole)
             return {};
         if (!l.complete) {
             l.complete = true;
             zelmora::SearchHit hit;
             if (detail_ && detail_(l.number, &hit) && hit.field == l.field) {
-                l.matchStart = int(l.text.size() + hit.matchStart);
-                l.matchLength = int(hit.matchLength);
+                for (const zelmora::SearchHit::Mark& m : hit.marks)
+                    l.marks.append(QPoint(int(l.text.size() + m.start), int(m.length)));
                 l.text += hit.snippet;
             }
         }
-        switch (role) {
-        case Qt::DisplayRole:
-            return l.text;
-        case MatchStartRole:
-            return l.matchStart;
-        default:
-            return l.matchLength;
-        }
+        if (role == MarksRole)
+            return QVariant::fromValue(l.marks);
+        return l.text;
     }
 
     // Hits of the search that detail reads the text around the match for.
@@ -80,7 +76,7 @@ public:
         for (const zelmora::SearchHit& h : hits) {
             const QString head = QString::number(h.number) + QLatin1Char(':') + h.dishName + QStringLiteral("　") +
                                  zelmora::searchFieldCaption(h.field) + QStringLiteral(": ");
-            lines_.push_back({head, h.number, h.field, 0, 0, false});
+            lines_.push_back({head, h.number, h.field, {}, false});
         }
         endInsertRows();
     }
@@ -98,8 +94,7 @@ private:
         QString text;
         int number;
         zelmora::SearchField field;
-        int matchStart;
-        int matchLength;
+        QList<QPoint> marks; // every word's matches: (start, length) in text
         bool complete;
     };
     mutable std::vector<Line> lines_;
@@ -109,7 +104,7 @@ private:
 namespace
 {
 
-// Draws a line with its match marked.
+// Draws a line with every word's matches marked.
 class HitDelegate : public QStyledItemDelegate
 {
 public:
@@ -126,22 +121,25 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
         const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
-        const int start = index.data(MatchStartRole).toInt();
-        const int length = index.data(MatchLengthRole).toInt();
+        const QList<QPoint> marks = index.data(MarksRole).value<QList<QPoint>>();
         const QFontMetrics fm(opt.font);
-        const int x = r.left() + fm.horizontalAdvance(text.left(start));
-        const int w = fm.horizontalAdvance(text.mid(start, length));
+        auto markRect = [&](const QPoint& m) {
+            const int x = r.left() + fm.horizontalAdvance(text.left(m.x()));
+            return QRect(x, r.top(), fm.horizontalAdvance(text.mid(m.x(), m.y())), r.height());
+        };
         painter->save();
         painter->setClipRect(r);
-        painter->fillRect(QRect(x, r.top() + 1, w, r.height() - 2), QColor(255, 221, 87));
+        for (const QPoint& m : marks)
+            painter->fillRect(markRect(m).adjusted(0, 1, 0, -1), QColor(255, 221, 87));
         const bool selected = opt.state & QStyle::State_Selected;
         painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(opt.font);
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-        if (selected) // the marked word stays readable on the selection colour
+        if (selected) // the marked words stay readable on the selection colour
             painter->setPen(opt.palette.color(QPalette::Text));
-        painter->drawText(QRect(x, r.top(), w, r.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          text.mid(start, length));
+        for (const QPoint& m : marks)
+            painter->drawText(markRect(m), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                              text.mid(m.x(), m.y()));
         painter->restore();
     }
 };

@@ -10,12 +10,26 @@
 namespace zelmora
 {
 
-// Full-text search over recipe slots. Text is compared folded: hiragana = katakana,
-// full-width = half-width (half-width kana with their voiced marks, ｶﾞ = ガ), Latin letters
-// without case; the long vowel mark and small kana stay themselves. The slot's CP932 bytes
-// are folded through small tables, one character at a time from the start of each field, so
-// a match never starts inside a double-byte character nor runs across two fields; the
-// padding at the end of a field is skipped.
+// Full-text search over recipe slots. Text is compared folded, one character at a time:
+//  - hiragana = katakana (ゝゞ = ヽヾ); full-width = half-width: ASCII, and kana with their
+//    voiced marks (ｶﾞ = ガ, ﾊﾟ = パ); Latin letters without case;
+//  - the long vowel mark and small kana stay themselves (キャ ≠ キヤ, バター ≠ ばたあ), except
+//    the counters' small ヶ and ヵ, which are one character; in a query, ヶ or ヵ, and a ka
+//    or ke (か カ ｶ け ケ ｹ) right after a numeral (0-9 in either width, 〇 一 … 十 百 千 万 何 数
+//    幾), stand for any of か, け and ヶ, and any other ka or ke also finds ヶ: 1ヶ月, 1ケ月, 1か月
+//    and 1カ月 find each other, ケーキ never finds カーキ;
+//  - in a query, a voiced or semi-voiced mark after a kana that takes it, whether combining
+//    (U+3099, U+309A, as text from other systems arrives), full-width (゛ ゜) or half-width
+//    (ﾞ ﾟ), makes one character with it (セ゛ = ゼ, は + U+309A = ぱ); anywhere else a mark
+//    stands for itself, and the combining and half-width marks are the full-width ones
+//    (ﾞ = ゛ = U+3099), so a lone mark finds the marks stored on their own (CP932 holds no
+//    combining mark; a stored ゛ stays a character of its own after a full-width kana too);
+//  - the query's words are separated by spaces (ideographic spaces too); every word must be
+//    found, each in any field, and there is no limit to their number.
+// The slot's CP932 bytes are folded through small tables, one character at a time from the
+// start of each field, so a match never starts inside a double-byte character nor runs across
+// two fields; the padding at the end of a field is skipped. A recipe's dish kind is searched
+// by its name only when one is chosen: 「(なし)」 is no text of the recipe.
 
 // The places a word can be found, in the order they are searched.
 enum class SearchField { DishName, DishKind, Note1, Ingredients, Method, Nutrients, Note2 };
@@ -31,6 +45,14 @@ struct SearchHit {
     QString snippet;                           // the text around that match, line breaks as spaces
     qsizetype matchStart = 0;                  // the match within snippet
     qsizetype matchLength = 0;
+    // Every match of any word within snippet, in order and none overlapping (the first match
+    // is among them); empty with HitDetail::NameOnly.
+    struct Mark {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        bool operator==(const Mark&) const = default;
+    };
+    std::vector<Mark> marks;
 };
 
 // What a hit holds besides the recipe's number and dish name and the field of the first match.
@@ -63,12 +85,19 @@ public:
     };
 
 private:
-    std::vector<std::u16string> words_;
-    // For each word, every form of its first character: the slot's bytes are scanned for
-    // these before a match is tried.
-    std::vector<std::vector<Start>> starts_;
-    // For each dish kind, a bit per word found in its name.
-    std::vector<quint64> kindWords_;
+    // One way of writing a word: its folded units, and every byte form of its first unit, which
+    // the slot's bytes are scanned for before a match is tried.
+    struct Spelling {
+        std::u16string units;
+        std::vector<Start> starts;
+    };
+    // A word of the query, found where any of its spellings is.
+    struct Word {
+        std::vector<Spelling> spellings;
+    };
+    std::vector<Word> words_;
+    // For each dish kind, the indexes of the words found in its name.
+    std::vector<std::vector<int>> kindWords_;
 };
 
 // Searches recipes 1..count of the file at path, calling found for each hit in recipe order.

@@ -31,17 +31,22 @@ char16_t voicedKatakana(char16_t kana, bool semi)
         return hCol ? char16_t(kana + 2) : 0;
     if (kana == 0x30A6)
         return 0x30F4; // ヴ
+    if (kana == 0x30FD)
+        return 0x30FE; // ヾ
     const bool kToT = (kana >= 0x30AB && kana <= 0x30C2 && (kana - 0x30AB) % 2 == 0) || kana == 0x30C4 ||
                       kana == 0x30C6 || kana == 0x30C8;
     return kToT || hCol ? char16_t(kana + 1) : 0;
 }
 
-// One character as it is compared: widened, katakana as hiragana, Latin letters in lower case.
+// One character as it is compared: widened, katakana as hiragana (ヵ and ヶ as ゖ), Latin
+// letters in lower case.
 char16_t foldWide(char16_t c)
 {
     if (c >= 'A' && c <= 'Z')
         return char16_t(c + 32);
-    if (c >= 0x30A1 && c <= 0x30F6)
+    if (c == 0x30F5 || c == 0x30F6 || c == 0x3095)
+        return kCounterKe; // ヵ, ヶ and ゕ as ゖ
+    if (c >= 0x30A1 && c <= 0x30F4)
         return char16_t(c - 0x60);
     if (c == 0x30FD || c == 0x30FE)
         return char16_t(c - 0x60); // ヽヾ as ゝゞ

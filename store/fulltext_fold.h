@@ -14,11 +14,30 @@ namespace zelmora::fulltext
 
 constexpr char16_t kHalfVoiced = 0xFF9E, kHalfSemiVoiced = 0xFF9F;
 
+// The counters' small ヶ and ヵ, as compared: the small hiragana ke (CP932 holds neither small hiragana).
+constexpr char16_t kCounterKe = 0x3096;
+// What a query's ka or ke may stand for: noncharacters, which no folded text holds.
+constexpr char16_t kKaKeOrCounter = 0xFDD0; // か, け or ヶ: a ヶ, or a ka or ke after a numeral
+constexpr char16_t kKaOrCounter = 0xFDD1;   // か or ヶ
+constexpr char16_t kKeOrCounter = 0xFDD2;   // け or ヶ
+constexpr char16_t kNeverFolded = 0xFFFF;   // a query's noncharacter: matches nothing
+
+// True when the query's unit want matches the text's folded unit got.
+inline bool sameUnit(char16_t want, char16_t got)
+{
+    if (want == got)
+        return true;
+    if (want < kKaKeOrCounter || want > kKeOrCounter)
+        return false;
+    return got == kCounterKe || (got == u'か' && want != kKeOrCounter) || (got == u'け' && want != kKaOrCounter);
+}
+
 // Half-width katakana and full-width ASCII as their full-width and ASCII forms.
 char16_t widen(char16_t c);
 // A full-width katakana with a voiced (or semi-voiced) mark, or 0 when it takes none.
 char16_t voicedKatakana(char16_t kana, bool semi);
-// One character as it is compared: widened, katakana as hiragana, Latin letters in lower case.
+// One character as it is compared: widened, katakana as hiragana (ヵ and ヶ as ゖ), Latin
+// letters in lower case.
 char16_t foldWide(char16_t c);
 char16_t foldChar(char16_t c);
 
@@ -77,7 +96,7 @@ inline qsizetype spelt(const FoldTables& t, const unsigned char* p, const unsign
         if (q >= end)
             return 0;
         const Unit u = unitAt(t, q, end);
-        if (u.c != c)
+        if (!sameUnit(c, u.c))
             return 0;
         q += u.length;
     }

@@ -8,6 +8,7 @@
 #include "store/text_fields.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -76,7 +77,40 @@ const unsigned char* charBoundary(const unsigned char* text, const unsigned char
 
 constexpr qsizetype kSnippetBefore = 24, kSnippetAfter = 48; // bytes of context
 
-void fillSnippet(const Found& f, SearchHit* hit)
+// Where a folded word first matches the folded text at or after from, else npos.
+size_t findUnits(std::u16string_view text, std::u16string_view word, size_t from = 0)
+{
+    for (size_t i = from; i + word.size() <= text.size(); ++i)
+        if (std::equal(word.begin(), word.end(), text.begin() + qsizetype(i), sameUnit))
+            return i;
+    return std::u16string_view::npos;
+}
+
+// The matches [first, second) as marks, in order and overlapping ones joined; at(i) is where
+// position i lies in the text shown.
+template <typename Position, typename At>
+std::vector<SearchHit::Mark> joinedMarks(std::vector<std::pair<Position, Position>> matches, At&& at)
+{
+    std::sort(matches.begin(), matches.end());
+    std::vector<SearchHit::Mark> marks;
+    Position end{};
+    for (const auto& [from, to] : matches) {
+        if (!marks.empty() && from <= end) {
+            if (to > end) {
+                end = to;
+                marks.back().length = at(end) - marks.back().start;
+            }
+            continue;
+        }
+        end = to;
+        marks.push_back({at(from), at(to) - at(from)});
+    }
+    return marks;
+}
+
+// Fills the hit's field and snippet for the first match f; each(from, to, found) calls
+// found(match, length) for every match of any word within [from, to).
+template <typename Each> void fillSnippet(const Found& f, SearchHit* hit, Each&& each)
 {
     hit->field = f.field;
     const unsigned char* matchBegin = f.text + f.start;
@@ -88,9 +122,34 @@ void fillSnippet(const Found& f, SearchHit* hit)
     const QString match = shownFieldText(matchBegin, matchEnd);
     const QString after = shownFieldText(matchEnd, to);
     hit->snippet = (from > f.text ? QStringLiteral("…") : QString()) + before;
+    const qsizetype lead = hit->snippet.size() - before.size();
     hit->matchStart = hit->snippet.size();
     hit->matchLength = match.size();
     hit->snippet += match + after + (to < f.textEnd ? QStringLiteral("…") : QString());
+
+    std::vector<std::pair<const unsigned char*, const unsigned char*>> matches;
+    each(from, to, [&](const unsigned char* p, qsizetype length) { matches.emplace_back(p, p + length); });
+    hit->marks =
+        joinedMarks(std::move(matches), [&](const unsigned char* p) { return lead + shownFieldText(from, p).size(); });
+}
+
+// A numeral a counter's ka or ke follows: 0-9 (folded) or a kanji numeral.
+bool isNumeral(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') ||
+           std::u16string_view(u"〇一二三四五六七八九十百千万何数幾").find(c) != std::u16string_view::npos;
+}
+
+// The voiced (or semi-voiced) form of a kana, full-width katakana folded, or 0 when it takes none.
+char16_t voicedKana(char16_t c, bool semi)
+{
+    char16_t kana = widen(c);
+    if ((kana >= 0x3041 && kana <= 0x3096) || kana == 0x309D)
+        kana = char16_t(kana + 0x60); // hiragana as katakana
+    if (kana < 0x30A1 || kana > 0x30FE)
+        return 0;
+    const char16_t v = voicedKatakana(kana, semi);
+    return v ? foldWide(v) : char16_t(0);
 }
 
 } // namespace
@@ -109,25 +168,48 @@ std::u16string TextQuery::fold(const QString& text)
 {
     // Each character first takes the form CP932 gives it (U+301C 〜 is stored as the
     // full-width tilde), so the query folds as the stored text does.
-    std::u16string units;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t c = text.at(i).unicode();
+    auto stored = [](char16_t c) {
         bool replaced = false;
         const QByteArray bytes = cp932::encode(QString(QChar(c)), &replaced);
         if (!replaced) {
             const QString back = cp932::decode(bytes);
             if (back.size() == 1)
-                c = back.at(0).unicode();
+                return back.at(0).unicode();
         }
-        const char16_t next = i + 1 < text.size() ? text.at(i + 1).unicode() : 0;
-        if (c >= 0xFF61 && c <= 0xFF9D && (next == kHalfVoiced || next == kHalfSemiVoiced)) {
-            if (const char16_t v = voicedKatakana(widen(c), next == kHalfSemiVoiced)) {
-                units += foldWide(v);
+        return c;
+    };
+    // 0 for no mark, else 1 for a voiced mark and 2 for a semi-voiced one, in any of its forms.
+    auto markOf = [](char16_t c) {
+        switch (c) {
+        case 0x3099:
+        case 0x309B:
+        case kHalfVoiced:
+            return 1;
+        case 0x309A:
+        case 0x309C:
+        case kHalfSemiVoiced:
+            return 2;
+        default:
+            return 0;
+        }
+    };
+    std::u16string units;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = stored(text.at(i).unicode());
+        const int mark = i + 1 < text.size() ? markOf(text.at(i + 1).unicode()) : 0;
+        if (mark != 0) {
+            if (const char16_t v = voicedKana(c, mark == 2)) {
+                units += v;
                 ++i;
                 continue;
             }
         }
-        units += foldChar(c);
+        if (c >= 0xFDD0 && c <= 0xFDEF)
+            units += kNeverFolded; // a noncharacter is in no text
+        else if (const int own = markOf(c))
+            units += own == 1 ? char16_t(0x309B) : char16_t(0x309C);
+        else
+            units += foldChar(c);
     }
     return units;
 }
@@ -138,41 +220,60 @@ TextQuery::TextQuery(const QString& text)
     for (QChar& c : spaced)
         if (c.isSpace())
             c = QLatin1Char(' ');
+    std::vector<std::u16string> written;
     for (const QString& word : spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        std::u16string folded = fold(word);
-        if (std::find(words_.begin(), words_.end(), folded) == words_.end() && words_.size() < 64)
-            words_.push_back(std::move(folded));
+        std::u16string units = fold(word);
+        // A counter's ka or ke stands for each of its spellings; any other ka or ke finds ヶ too.
+        for (size_t i = 0; i < units.size(); ++i) {
+            char16_t& u = units[i];
+            const bool counter = u == kCounterKe || ((u == u'か' || u == u'け') && i > 0 && isNumeral(units[i - 1]));
+            if (counter)
+                u = kKaKeOrCounter;
+            else if (u == u'か')
+                u = kKaOrCounter;
+            else if (u == u'け')
+                u = kKeOrCounter;
+        }
+        if (std::find(written.begin(), written.end(), units) == written.end())
+            written.push_back(std::move(units));
     }
     const FoldTables& t = tables();
-    for (const std::u16string& word : words_) {
-        const char16_t c = word.front();
-        std::vector<Start>& forms = starts_.emplace_back();
+    for (std::u16string& units : written) {
+        Spelling spelling{std::move(units), {}};
+        const char16_t c = spelling.units.front();
+        std::vector<Start>& forms = spelling.starts;
         for (int b = 0; b < 256; ++b) {
             const auto first = static_cast<unsigned char>(b);
             if (cp932::isLeadByte(first)) {
-                for (int trail = 0; trail < 256; ++trail)
-                    if (t.pair[size_t(leadIndex(first) * 256 + trail)] == c)
+                for (int trail = 0; trail < 256; ++trail) {
+                    const char16_t pair = t.pair[size_t(leadIndex(first) * 256 + trail)];
+                    if (pair != 0 && sameUnit(c, pair))
                         forms.push_back({first, static_cast<unsigned char>(trail), true});
+                }
                 if (c == 0xFFFD)
                     forms.push_back({first, 0, false});
                 continue;
             }
-            if (t.single[size_t(b)] == c)
+            if (sameUnit(c, t.single[size_t(b)]))
                 forms.push_back({first, 0, false});
-            if (t.voiced[size_t(b)] == c)
+            if (t.voiced[size_t(b)] != 0 && sameUnit(c, t.voiced[size_t(b)]))
                 forms.push_back({first, kByteVoiced, true});
-            if (t.semiVoiced[size_t(b)] == c)
+            if (t.semiVoiced[size_t(b)] != 0 && sameUnit(c, t.semiVoiced[size_t(b)]))
                 forms.push_back({first, kByteSemiVoiced, true});
         }
+        words_.push_back({{std::move(spelling)}});
     }
     // The dish kinds' names are fixed: which words each holds is known before any slot is read.
-    for (const char16_t* kind : DISH_KINDS) {
-        const std::u16string name = fold(QString::fromUtf16(kind));
-        quint64 bits = 0;
+    // The first, 「(なし)」, names no kind: a recipe has none to search.
+    kindWords_.resize(DISH_KINDS.size());
+    for (size_t k = 1; k < DISH_KINDS.size(); ++k) {
+        const std::u16string name = fold(QString::fromUtf16(DISH_KINDS[k]));
         for (size_t w = 0; w < words_.size(); ++w)
-            if (name.find(words_[w]) != std::u16string::npos)
-                bits |= quint64(1) << w;
-        kindWords_.push_back(bits);
+            for (const Spelling& s : words_[w].spellings)
+                if (findUnits(name, s.units) != std::u16string_view::npos) {
+                    kindWords_[k].push_back(int(w));
+                    break;
+                }
     }
 }
 
@@ -180,8 +281,9 @@ bool TextQuery::matches(const char* slot, qsizetype len, SearchHit* hit, HitDeta
 {
     if (words_.empty())
         return false;
-    const quint64 all = words_.size() == 64 ? ~quint64(0) : (quint64(1) << words_.size()) - 1;
-    quint64 found = 0;
+    // Whether each word was found yet, and how many are still missing.
+    QVarLengthArray<bool, 64> found(qsizetype(words_.size()), false);
+    size_t missing = words_.size();
     std::optional<Found> first;
     const auto* data = reinterpret_cast<const unsigned char*>(slot);
     const FoldTables& t = tables();
@@ -195,13 +297,23 @@ bool TextQuery::matches(const char* slot, qsizetype len, SearchHit* hit, HitDeta
         if (end == text)
             return;
         for (size_t w = 0; w < words_.size(); ++w) {
-            if (found & (quint64(1) << w))
+            if (found[qsizetype(w)])
                 continue;
+            // The earliest match of any spelling.
+            const unsigned char* at = nullptr;
             qsizetype length = 0;
-            const unsigned char* at = findWord(t, text, end, limit, words_[w], starts_[w], &length);
+            for (const Spelling& s : words_[w].spellings) {
+                qsizetype n = 0;
+                const unsigned char* p = findWord(t, text, end, limit, s.units, s.starts, &n);
+                if (p && (!at || p < at)) {
+                    at = p;
+                    length = n;
+                }
+            }
             if (!at)
                 continue;
-            found |= quint64(1) << w;
+            found[qsizetype(w)] = true;
+            --missing;
             if (!first)
                 first = Found{f.field, text, end, at - text, length};
         }
@@ -213,16 +325,23 @@ bool TextQuery::matches(const char* slot, qsizetype len, SearchHit* hit, HitDeta
     if (len > field::DishKindOffset)
         std::memcpy(kindBytes, slot + field::DishKindOffset, size_t(qMin<qsizetype>(2, len - field::DishKindOffset)));
     const qint16 kind = qFromLittleEndian<qint16>(kindBytes);
-    const quint64 kindBits = kind >= 0 && kind < qint16(kindWords_.size()) ? kindWords_[size_t(kind)] : 0;
-    const bool kindFirst = !first && kindBits != 0;
-    found |= kindBits;
-    for (size_t i = 1; i < std::size(kFields) && found != all; ++i)
+    static const std::vector<int> none;
+    const std::vector<int>& kindWords = kind >= 0 && kind < qint16(kindWords_.size()) ? kindWords_[size_t(kind)] : none;
+    const bool kindFirst = !first && !kindWords.empty();
+    for (const int w : kindWords) {
+        if (!found[w]) {
+            found[w] = true;
+            --missing;
+        }
+    }
+    for (size_t i = 1; i < std::size(kFields) && missing != 0; ++i)
         searchField(kFields[i]);
-    if (found != all)
+    if (missing != 0)
         return false;
     if (!hit)
         return true;
     hit->dishName = trimTrailingSpaces(cp932::decode(slot, qMin<qsizetype>(len, field::DishNameWidth)));
+    hit->marks.clear();
     if (detail == HitDetail::NameOnly) {
         hit->field = kindFirst ? SearchField::DishKind : first->field;
         hit->snippet.clear();
@@ -230,19 +349,36 @@ bool TextQuery::matches(const char* slot, qsizetype len, SearchHit* hit, HitDeta
         return true;
     }
     if (!kindFirst) {
-        fillSnippet(*first, hit);
+        fillSnippet(*first, hit, [&](const unsigned char* from, const unsigned char* to, auto&& each) {
+            for (const Word& word : words_) {
+                for (const Spelling& s : word.spellings) {
+                    qsizetype n = 0;
+                    for (const unsigned char* p = from;
+                         (p = findWord(t, p, to, first->textEnd, s.units, s.starts, &n)) != nullptr; p += n)
+                        each(p, n);
+                }
+            }
+        });
         return true;
     }
     hit->field = SearchField::DishKind;
     hit->snippet = dishKindName(kind);
+    // Each character of a kind's name folds to one unit.
     const std::u16string name = fold(hit->snippet);
-    for (size_t w = 0; w < words_.size(); ++w) {
-        if (kindBits & (quint64(1) << w)) {
-            hit->matchStart = qsizetype(name.find(words_[w]));
-            hit->matchLength = qsizetype(words_[w].size());
+    std::vector<std::pair<size_t, size_t>> matches;
+    for (const Word& word : words_)
+        for (const Spelling& s : word.spellings)
+            for (size_t at = findUnits(name, s.units); at != std::u16string_view::npos;
+                 at = findUnits(name, s.units, at + s.units.size()))
+                matches.emplace_back(at, at + s.units.size());
+    for (const Spelling& s : words_[size_t(kindWords.front())].spellings) {
+        if (const size_t at = findUnits(name, s.units); at != std::u16string_view::npos) {
+            hit->matchStart = qsizetype(at);
+            hit->matchLength = qsizetype(s.units.size());
             break;
         }
     }
+    hit->marks = joinedMarks(std::move(matches), [](size_t i) { return qsizetype(i); });
     return true;
 }
 

@@ -50,9 +50,10 @@ inline unsigned bitsOf(Bytes16 v)
 #endif
 }
 
-// Up to this many forms of a first character are looked for 16 bytes at a time; a character
-// with more (only U+FFFD, which every lone lead byte reads as) is looked for byte by byte.
-constexpr size_t kVectorForms = 6;
+// Up to this many forms of a first character are looked for 16 bytes at a time (a counter's
+// ka or ke in a query has eight); a character with more (only U+FFFD, which every lone lead
+// byte reads as) is looked for byte by byte.
+constexpr size_t kVectorForms = 8;
 
 // Calls at(p), in order, for each p in [begin, end) where one of the forms starts, until it
 // returns true; returns that p, or nullptr. The bytes up to limit (>= end) may be read.

@@ -42,6 +42,11 @@ private Q_SLOTS:
     void hitNamesFieldAndMarksMatch();
     void hitInEachTextField_data();
     void hitInEachTextField();
+    void counterSpellingsFindEachOther();
+    void everyWordCounts();
+    void kindNameOnlyWhenChosen_data();
+    void kindNameOnlyWhenChosen();
+    void snippetMarksEveryWord();
     void emptyQueryFindsNothing();
     void fileSearchInOrderWithinCount();
     void stoppedSearchEnds();
@@ -88,6 +93,30 @@ void TestFullText::matching_data()
     QTest::newRow("none from a trail byte on") << none << QByteArray("\x82\x82\xA0") << "あ" << false;
     QTest::newRow("a lead byte cut by the field's end")
         << QByteArray(499, 'x') + '\x82' << QByteArray("\xA0") << "あ" << false;
+
+    // The counters' small ヶ, and a ka or ke after a numeral, are one character; other kana stay apart.
+    QTest::newRow("counter: ヶ finds ケ") << none << sjis("1ケ月") << "1ヶ月" << true;
+    QTest::newRow("counter: か finds ヶ") << none << sjis("3ヶ月") << "3か月" << true;
+    QTest::newRow("counter: kanji numeral") << none << sjis("三ヵ所") << "三ケ所" << true;
+    QTest::newRow("counter: half-width ｹ") << none << sjis("2ｹ月") << "2カ月" << true;
+    QTest::newRow("counter: ヶ without a numeral") << none << sjis("1か月") << "ヶ月" << true;
+    QTest::newRow("counter: ケ without a numeral finds ヶ") << none << sjis("1ヶ月") << "ケ月" << true;
+    QTest::newRow("ケーキ is not カーキ") << none << sjis("カーキ色") << "ケーキ" << false;
+    QTest::newRow("かーき is not ケーキ") << none << sjis("ケーキ") << "かーき" << false;
+    QTest::newRow("カ after a digit still カ") << none << sjis("牛乳 2カップ") << "カップ" << true;
+    QTest::newRow("ka after a digit is not ke elsewhere") << none << sjis("1カップ") << "けっぷ" << false;
+    // Voiced marks written apart in the query (combining, full-width or half-width).
+    QTest::newRow("combining voiced mark") << none << sjis("ゼリー") << "ゼリー" << true;
+    QTest::newRow("combining semi-voiced mark") << none << sjis("ﾊﾟﾝ粉") << "ぱん粉" << true;
+    QTest::newRow("combining mark after hiragana") << none << sjis("ガーリック") << "がーりっく" << true;
+    QTest::newRow("full-width mark after kana") << none << sjis("だし") << "タ゛シ" << true;
+    QTest::newRow("half-width mark after full-width kana") << none << sjis("パセリ") << "ハﾟセリ" << true;
+    QTest::newRow("composed mark is not the bare kana") << none << sjis("セリ") << "ゼリ" << false;
+    QTest::newRow("lone half-width mark finds ゛") << none << sjis("濁点（゛）") << "ﾞ" << true;
+    QTest::newRow("lone combining mark finds ゛") << none << sjis("濁点（゛）") << "゙" << true;
+    QTest::newRow("lone half-width semi-voiced finds ゜") << none << sjis("半濁点゜") << "ﾟ" << true;
+    QTest::newRow("mark after a kana that takes none") << none << sjis("ｱﾞ") << "ア゙" << true;
+    QTest::newRow("a noncharacter finds nothing") << none << sjis("か") << "﷐" << false;
 
     QTest::newRow("words in two fields") << sjis("母の味") << sjis("しょうゆ") << "はは ショウユ" << false;
     QTest::newRow("every word in any field") << sjis("母の味") << sjis("しょうゆ") << "母 ショウユ" << true;
@@ -166,6 +195,87 @@ void TestFullText::hitInEachTextField()
     QCOMPARE(hit.snippet.mid(hit.matchStart, hit.matchLength), QStringLiteral("目印"));
     QCOMPARE(searchFieldCaption(hit.field), caption);
     QCOMPARE(searchFieldCaption(SearchField::DishKind), QStringLiteral("料理の種類"));
+}
+
+void TestFullText::counterSpellingsFindEachOther()
+{
+    const QStringList spellings = {"1ヶ月", "1ケ月", "1か月", "1カ月", "1ヵ月", "１ｹ月"};
+    for (const QString& stored : spellings) {
+        const QByteArray slot = slotWith({}, sjis(QStringLiteral("冷凍で") + stored + QStringLiteral("もつ")));
+        for (const QString& query : spellings)
+            QVERIFY2(TextQuery(query).matches(slot.constData(), slot.size()),
+                     qPrintable(query + QStringLiteral(" in ") + stored));
+    }
+}
+
+void TestFullText::everyWordCounts()
+{
+    // 70 words stored; a query of all of them, or of 64 of them and one that is missing.
+    QStringList stored;
+    for (int i = 0; i < 70; ++i)
+        stored << QStringLiteral("語%1").arg(i, 3, 10, QLatin1Char('0'));
+    const QByteArray slot = slotWith(sjis(stored.join(QLatin1Char(' '))), {});
+    const TextQuery all(stored.join(QLatin1Char(' ')));
+    QCOMPARE(all.wordCount(), 70);
+    QVERIFY(all.matches(slot.constData(), slot.size()));
+    for (const int missingAt : {64, 0, 100}) {
+        QStringList words = stored.mid(0, 64);
+        words.insert(qMin(missingAt, int(words.size())), QStringLiteral("存在しない言葉"));
+        QVERIFY2(!TextQuery(words.join(QLatin1Char(' '))).matches(slot.constData(), slot.size()),
+                 qPrintable(QString::number(missingAt)));
+    }
+}
+
+void TestFullText::kindNameOnlyWhenChosen_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("(なし) is no text") << 0 << "なし" << false;
+    QTest::newRow("(なし) with its brackets") << 0 << "(なし)" << false;
+    QTest::newRow("no kind chosen") << -1 << "なし" << false;
+    QTest::newRow("a chosen kind holding なし") << 1 << "なし" << true;
+    QTest::newRow("a chosen kind") << 21 << "けーき" << true;
+}
+
+void TestFullText::kindNameOnlyWhenChosen()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, query);
+    QFETCH(bool, found);
+    const QByteArray slot = slotWith(sjis("母の味"), sjis("しょうゆ"), kind);
+    SearchHit hit;
+    QCOMPARE(TextQuery(query).matches(slot.constData(), slot.size(), &hit), found);
+    if (found)
+        QCOMPARE(hit.field, SearchField::DishKind);
+}
+
+void TestFullText::snippetMarksEveryWord()
+{
+    RecipeRecord rec;
+    rec.DishName = QStringLiteral("卵焼き");
+    rec.DishKind = 18; // サラダ
+    rec.Ingredients = QStringLiteral("ﾀﾏｺﾞ 2個、しょうゆ 少々、たまご焼き器");
+    QByteArray slot(RECORD_LENGTH, '\0');
+    encodeRecord(rec, slot.data());
+
+    // Each word's every match in the snippet, overlapping ones as one; the first match is one of them.
+    SearchHit hit;
+    QVERIFY(TextQuery(QStringLiteral("たまご ショウユ まご焼")).matches(slot.constData(), slot.size(), &hit));
+    QCOMPARE(hit.field, SearchField::Ingredients);
+    QStringList marked;
+    for (const SearchHit::Mark& m : hit.marks)
+        marked << hit.snippet.mid(m.start, m.length);
+    QCOMPARE(marked, (QStringList{"ﾀﾏｺﾞ", "しょうゆ", "たまご焼"}));
+    QCOMPARE(hit.marks.front(), (SearchHit::Mark{hit.matchStart, hit.matchLength}));
+
+    // In a kind's name, and nothing without the snippet.
+    QVERIFY(TextQuery(QStringLiteral("サ ダ")).matches(slot.constData(), slot.size(), &hit));
+    QCOMPARE(hit.field, SearchField::DishKind);
+    QCOMPARE(hit.marks, (std::vector<SearchHit::Mark>{{0, 1}, {2, 1}}));
+    QVERIFY(TextQuery(QStringLiteral("サ ダ")).matches(slot.constData(), slot.size(), &hit, HitDetail::NameOnly));
+    QVERIFY(hit.marks.empty());
 }
 
 void TestFullText::emptyQueryFindsNothing()

@@ -5,6 +5,7 @@
 #include "platform/objectnames.h"
 #include "tests/editorfixture.h"
 
+#include <QImage>
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void menuItem();
     void noFileGivesMessage();
     void hitsAppearAsTyped();
+    void everyWordMarked();
     void newestQueryWins();
     void pickStoresEditedRecipeFirst();
     void closedFileGivesMessage();
@@ -92,6 +94,31 @@ void TestFullTextWindow::hitsAppearAsTyped()
     QVERIFY(lines(w).isEmpty());
     QCOMPARE(count(w), QString());
     QVERIFY(messages_->texts().isEmpty());
+}
+
+void TestFullTextWindow::everyWordMarked()
+{
+    // The list as drawn: each word of the query has a mark of its own in the hit's text.
+    open(fixture(5));
+    FullTextWindow* w = openSearch();
+    search(w, QStringLiteral("卵 砂糖 ﾒﾓ"));
+    auto* list = w->findChild<QListView*>(objname::fullText::Hits);
+    const QModelIndex first = list->model()->index(0, 0);
+    QVERIFY2(first.data().toString().contains(QStringLiteral("卵 1個 砂糖")), qPrintable(first.data().toString()));
+    const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    const QRect row = list->visualRect(first);
+    // The runs of columns that hold the marking colour.
+    int runs = 0;
+    bool inRun = false;
+    for (int x = 0; x < image.width(); ++x) {
+        bool marked = false;
+        for (int y = int(row.top() * ratio); y < int((row.bottom() + 1) * ratio) && !marked; ++y)
+            marked = image.pixel(x, y) == qRgb(255, 221, 87);
+        runs += marked && !inRun;
+        inRun = marked;
+    }
+    QCOMPARE(runs, 2);
 }
 
 void TestFullTextWindow::newestQueryWins()

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void errors_data();
     void errors();
     void refusesWhatItCannotRead();
+    void refusesWhatIsNoRecipeFile_data();
+    void refusesWhatIsNoRecipeFile();
     void refusesWhatIsNoRegularFile_data();
     void refusesWhatIsNoRegularFile();
     void failedImportLeavesTargetAsItWas_data();
@@ -438,11 +440,13 @@ void TestZlrtool::refusesWhatItCannotRead()
     // Each command with the words it takes before the file name.
     const QList<QStringList> commands = {{"list"}, {"export"}, {"check"}, {"find", "めも"}};
     for (const QStringList& command : commands) {
+        // find ends as grep does: 2 for any error.
+        const int failed = command[0] == "find" ? 2 : 3;
         ProgramResult r = runZlrtool(command + QStringList{"fifo.zlr"});
-        QCOMPARE(r.status, 3);
+        QCOMPARE(r.status, failed);
         QVERIFY2(r.err.contains("fifo.zlr: cannot read"), qPrintable(r.err));
         r = runZlrtool(command + QStringList{"j.zlr"});
-        QCOMPARE(r.status, 3);
+        QCOMPARE(r.status, failed);
         QVERIFY2(r.err.contains("j.zlr: cannot read: it holds changes an interrupted editor did not finish"),
                  qPrintable(r.err));
         QCOMPARE(r.out, QString());
@@ -457,6 +461,60 @@ void TestZlrtool::refusesWhatItCannotRead()
     zelmora::cp932::simulateMissingConverter(false);
     QCOMPARE(r.status, 3);
     QVERIFY2(r.err.contains("cannot convert code page 932"), qPrintable(r.err));
+}
+
+void TestZlrtool::refusesWhatIsNoRecipeFile_data()
+{
+    // A saved web page, one long enough to hold two slots' worth, and a JSON export: every
+    // command that reads a recipe file or appends to one refuses it, with its error status.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    const QList<QStringList> commands = {{"list", "%1"},
+                                         {"export", "%1"},
+                                         {"check", "%1"},
+                                         {"find", "なし", "%1"},
+                                         {"print", "%1", "--pdf", "out.pdf"},
+                                         {"import", "in.json", "%1"},
+                                         {"import-web", "page.json", "%1"}};
+    for (const char* file : {"page.html", "long page.html", "export.json"}) {
+        for (const QStringList& command : commands) {
+            const bool writes = command[0].startsWith("import");
+            QTest::addRow("%s: %s", qPrintable(command[0]), file)
+                << file << QStringList(command).replaceInStrings("%1", file) << (command[0] == "find" ? 2 : 3)
+                << QStringLiteral("zlrtool: %1: cannot %2: it is not a recipe file (the count says ")
+                       .arg(file, writes ? "write" : "read");
+        }
+    }
+}
+
+void TestZlrtool::refusesWhatIsNoRecipeFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    const QByteArray page = "<!DOCTYPE html>\n<html lang=\"ja\"><head><title>なし</title></head><body>";
+    if (file == "page.html")
+        writeFile(file, page + QByteArray(8000, 'x') + "</body></html>\n");
+    else if (file == "long page.html")
+        writeFile(file, page + QByteArray(3 * RECORD_LENGTH, 'x') + "</body></html>\n");
+    else
+        writeFile(file, runZlrtool({"export", writeFixture(path("a.zlr"))}).outBytes);
+    writeFile(path("in.json"), R"([{"DishName": "a"}])");
+    writeFile(path("page.json"), R"({"@type": "Recipe", "name": "b"})");
+    const QByteArray before = fileBytes(path(file));
+
+    const ProgramResult res =
+        runProgram(QStringLiteral(ZELMORA_ZLRTOOL), args, QProcessEnvironment::systemEnvironment(), dir_->path());
+    QCOMPARE(res.status, status);
+    QVERIFY2(res.err.contains(message), qPrintable(res.err));
+    QCOMPARE(res.out, QString());
+    QCOMPARE(fileBytes(path(file)), before);
+    QVERIFY(!QFile::exists(path("out.pdf")));
 }
 
 void TestZlrtool::refusesWhatIsNoRegularFile_data()
@@ -508,7 +566,7 @@ void TestZlrtool::refusesWhatIsNoRegularFile_data()
     for (const auto& [file, kind] : kinds) {
         for (const QStringList& reader : readers)
             QTest::addRow("%s: %s", qPrintable(reader[0]), qPrintable(file))
-                << QStringList(reader).replaceInStrings("%1", file) << "" << 3
+                << QStringList(reader).replaceInStrings("%1", file) << "" << (reader[0] == "find" ? 2 : 3)
                 << QStringLiteral("%1: cannot read: it is %2, not a recipe file").arg(file, kind);
         QTest::addRow("import into %s", qPrintable(file))
             << QStringList{"import", "in.json", file} << "" << 3
@@ -679,7 +737,13 @@ void TestZlrtool::find_data()
     QTest::newRow("only spaces") << QStringList{"\u3000 ", "FILE"} << 2 << "";
     QTest::newRow("no file") << QStringList{"めも"} << 2 << "";
     QTest::newRow("switch with a value") << QStringList{"--fields=yes", "めも", "FILE"} << 2 << "";
-    QTest::newRow("missing file") << QStringList{"めも", "MISSING"} << 3 << "";
+    QTest::newRow("missing file") << QStringList{"めも", "MISSING"} << 2 << "";
+    // Every word counts, however many: 64 found and one that is not.
+    QStringList many;
+    for (int i = 0; i < 64; ++i)
+        many << QStringLiteral("語%1").arg(i, 3, 10, QLatin1Char('0'));
+    QTest::newRow("65 words, the last missing") << many + QStringList{"存在しない言葉", "MANY"} << 1 << "";
+    QTest::newRow("64 words") << many + QStringList{"MANY"} << 0 << "1:語の多いレシピ\n";
 }
 
 void TestZlrtool::find()
@@ -691,8 +755,20 @@ void TestZlrtool::find()
     const QByteArray before = fileBytes(file);
     args.replaceInStrings(QStringLiteral("FILE"), file);
     args.replaceInStrings(QStringLiteral("MISSING"), path(QStringLiteral("none.zlr")));
+    if (args.contains(QStringLiteral("MANY"))) {
+        RecipeRecord rec;
+        rec.DishName = QStringLiteral("語の多いレシピ");
+        for (int i = 0; i < 70; ++i)
+            rec.Method += QStringLiteral("語%1 ").arg(i, 3, 10, QLatin1Char('0'));
+        QFile::remove(path(QStringLiteral("many.zlr")));
+        RecipeFile f;
+        QVERIFY(f.open(path(QStringLiteral("many.zlr"))));
+        QVERIFY(f.writeRecord(1, rec));
+        QVERIFY(f.commit());
+        args.replaceInStrings(QStringLiteral("MANY"), path(QStringLiteral("many.zlr")));
+    }
     args.prepend(QStringLiteral("find"));
-    const ProgramResult r = runZlrtool(args);
+    const ProgramResult r = runProgram(QStringLiteral(ZELMORA_ZLRTOOL), args);
     QCOMPARE(r.status, status);
     QCOMPARE(r.out, out);
     QCOMPARE(r.err.isEmpty(), status < 2);

@@ -1,6 +1,7 @@
 #include "zlrtool/recipe_append.h"
 
 #include "store/recipe_file.h"
+#include "zlrtool/recipe_reading.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,8 @@ bool appendRecipes(const QString& path, const QList<RecipeRecord>& recipes,
         return fail(error, problem);
     }
     *before = file.recordCount();
+    if (const QString notRecipe = notRecipeContent(file); !notRecipe.isEmpty())
+        return fail(error, {Error::Code::BadContent, 0, path, notRecipe});
     if (file.isReadOnly())
         return fail(error, {Error::Code::ReadOnly, EACCES, path});
     if (file.recordCount() + recipes.size() > zelmora::MAX_RECORDS)
@@ -57,6 +60,8 @@ QString appendFailure(const Error& error, int before, qsizetype adding)
     switch (error.code) {
     case Error::Code::NotAFile:
         return QStringLiteral("not a recipe file (not a regular file)");
+    case Error::Code::BadContent:
+        return QStringLiteral("cannot write: ") + error.detail;
     case Error::Code::Locked:
         return QStringLiteral("is open in the editor; close it there first");
     case Error::Code::Foreign:

@@ -16,6 +16,7 @@ namespace zlrtool
 // stays the same file, so its other names, owner and mode are kept. A file open in the editor
 // is refused. written(n, rec, report) is called for each recipe as it is written as recipe n.
 // *before and *after are the counts before and after. On failure error says why: NotAFile,
+// BadContent (plainly not a recipe file: detail says why, as notRecipeContent() words it),
 // Locked (open in the editor), Foreign (path names the file in the way), OpenFailed, ReadOnly,
 // Full (the recipes would pass MAX_RECORDS) or WriteFailed.
 bool appendRecipes(const QString& path, const QList<zelmora::RecipeRecord>& recipes,

@@ -4,6 +4,8 @@
 #include "zlrtool/output.h"
 #include "zlrtool/zlrtool.h"
 
+#include <QtEndian>
+
 namespace zlrtool
 {
 
@@ -15,11 +17,61 @@ QString notARecipeFile(const QString& path)
     return QStringLiteral("it is %1, not a recipe file").arg(zelmora::fileKindText(kind));
 }
 
+qint64 wholeRecipes(qint64 size)
+{
+    return size >= zelmora::field::UsedBytes ? (size - zelmora::field::UsedBytes) / zelmora::RECORD_LENGTH : 0;
+}
+
+QStringList headerProblems(zelmora::RecipeFile& file)
+{
+    const qint64 size = file.size();
+    const int header = file.headerCount();
+    const int count = file.recordCount();
+    QStringList problems;
+    if (size == 1)
+        problems << QStringLiteral("the file is 1 byte long; the count needs 2 bytes");
+    if (header < 0)
+        problems << QStringLiteral("the recipe count %1 is negative").arg(header);
+    if (header > zelmora::MAX_RECORDS)
+        problems
+            << QStringLiteral("the recipe count %1 is above the limit of %2").arg(header).arg(zelmora::MAX_RECORDS);
+    const qint64 whole = wholeRecipes(size);
+    if (count > whole)
+        problems << QStringLiteral("the count says %1 recipes, but the file's %2 bytes hold only %3")
+                        .arg(count)
+                        .arg(size)
+                        .arg(whole);
+    return problems;
+}
+
+QString notRecipeContent(zelmora::RecipeFile& file)
+{
+    // A file of one byte holds no count at all: check tells it, and it reads as empty.
+    const QStringList problems = file.size() == 1 ? QStringList() : headerProblems(file);
+    if (problems.isEmpty())
+        return {};
+    bool stamped = false;
+    (void)file.forEachSlot(2, 2, [&](int, const char* data, qsizetype len) {
+        stamped = len >= zelmora::field::UsedBytes &&
+                  qFromLittleEndian<quint16>(data + zelmora::field::CreatedOnOffset) == zelmora::DATE_TAG &&
+                  qFromLittleEndian<quint16>(data + zelmora::field::UpdatedOnOffset) == zelmora::DATE_TAG;
+    });
+    if (stamped)
+        return {};
+    return QStringLiteral("it is not a recipe file (%1)").arg(problems.join(QStringLiteral("; ")));
+}
+
 bool openForReading(zelmora::RecipeFile& file, const QString& path, Output& err)
 {
     zelmora::Error error;
-    if (file.openForReading(path, &error))
-        return true;
+    if (file.openForReading(path, &error)) {
+        const QString notRecipe = notRecipeContent(file);
+        if (notRecipe.isEmpty())
+            return true;
+        file.close();
+        err << "zlrtool: " << path << ": cannot read: " << notRecipe << '\n';
+        return false;
+    }
     using Code = zelmora::Error::Code;
     QString reason = error.systemText();
     // The store refuses a folder, a FIFO or a device as "Is a directory" or "Invalid argument".

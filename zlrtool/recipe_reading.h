@@ -14,7 +14,22 @@ class Output;
 // "it is a folder, not a recipe file". Empty for a regular file and for a path that names nothing.
 QString notARecipeFile(const QString& path);
 
-// Opens path for list, export, check, find and print, which only read; says why on err when it cannot.
+// How many recipes a file of size bytes holds whole: recipe n is whole when the file reaches
+// the end of its used bytes.
+qint64 wholeRecipes(qint64 size);
+
+// What check finds wrong with the header of the open file: a count below 0 or above the limit,
+// or more recipes than the file's length holds; one sentence each, without a full stop.
+QStringList headerProblems(zelmora::RecipeFile& file);
+
+// Why the open file is plainly not a recipe file (a saved web page, a JSON export), for the
+// commands' messages: "it is not a recipe file (the count says …)". That is when check finds its
+// header wrong and the first recipe the file holds whole, if any, lacks a recipe's date stamps
+// (type tag 7), so a damaged recipe file is still read. Empty for a file that may be one.
+QString notRecipeContent(zelmora::RecipeFile& file);
+
+// Opens path for list, export, check, find and print, which only read; says why on err when it
+// cannot, a file plainly not a recipe file among them.
 bool openForReading(zelmora::RecipeFile& file, const QString& path, Output& err);
 
 // Calls visit(n, rec) for recipes 1..recordCount(); a recipe cut off by the end of the file

@@ -28,8 +28,9 @@ Commands:
     help += QStringLiteral(R"(
 Output is UTF-8. Run "zlrtool COMMAND --help" for the details of one command,
 "zlrtool --version" for the version.
-Exit status: 0 done, 1 check found problems (find: no recipe matched), 2 bad arguments,
-3 a file could not be read or written, or the JSON is not a recipe export.
+Exit status: 0 done, 1 check found problems (find: no recipe matched), 2 bad arguments
+(find: any error, as grep), 3 a file could not be read or written or is not a recipe file,
+or the JSON is not a recipe export.
 )");
     return help;
 }

@@ -11,11 +11,12 @@ struct PageRuns;
 
 // Exit statuses of the program.
 enum Status {
-    Ok = 0,       // done; for check: the file is clean
-    Problems = 1, // check found damage
-    NoMatch = 1,  // find matched no recipe
-    Usage = 2,    // bad arguments
-    Failed = 3,   // a file could not be read or written, or the JSON is not an export
+    Ok = 0,         // done; for check: the file is clean
+    Problems = 1,   // check found damage
+    NoMatch = 1,    // find matched no recipe
+    Usage = 2,      // bad arguments
+    FindFailed = 2, // find: any error, as grep ends
+    Failed = 3,     // a file could not be read or written, or the JSON is not an export
 };
 
 // Runs one command line (the arguments after the program name). Output and messages are

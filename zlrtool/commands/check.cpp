@@ -41,30 +41,15 @@ int check(const Invocation& call)
     RecipeFile file;
     if (!openForReading(file, path, err))
         return Failed;
-    const qint64 size = file.size();
-    const int header = file.headerCount();
     const int count = file.recordCount();
     int problems = 0;
     auto problem = [&](const QString& text) {
         out << text << '\n';
         ++problems;
     };
-
-    if (size == 1)
-        problem(QStringLiteral("header: the file is 1 byte long; the count needs 2 bytes"));
-    if (header < 0)
-        problem(QStringLiteral("header: the recipe count %1 is negative").arg(header));
-    if (header > zelmora::MAX_RECORDS)
-        problem(QStringLiteral("header: the recipe count %1 is above the limit of %2")
-                    .arg(header)
-                    .arg(zelmora::MAX_RECORDS));
-    // Recipe n is whole when the file reaches the end of its used bytes.
-    const qint64 whole = size >= field::UsedBytes ? (size - field::UsedBytes) / zelmora::RECORD_LENGTH : 0;
-    if (count > whole)
-        problem(QStringLiteral("header: the count says %1 recipes, but the file's %2 bytes hold only %3")
-                    .arg(count)
-                    .arg(size)
-                    .arg(whole));
+    for (const QString& header : headerProblems(file))
+        problem(QStringLiteral("header: ") + header);
+    const qint64 whole = wholeRecipes(file.size());
 
     zelmora::Error error;
     const bool ok = file.forEachSlot(

@@ -22,7 +22,7 @@ int find(const Invocation& call)
     }
     zelmora::RecipeFile file;
     if (!openForReading(file, path, call.err))
-        return Failed;
+        return FindFailed;
     const int count = file.recordCount();
     file.close();
 
@@ -43,11 +43,11 @@ int find(const Invocation& call)
         {}, &error, fields ? zelmora::HitDetail::Snippet : zelmora::HitDetail::NameOnly);
     if (!searched) {
         call.err << "zlrtool: " << path << ": read failed: " << error.systemText() << '\n';
-        return Failed;
+        return FindFailed;
     }
     if (!call.out.flush()) {
         call.err << "zlrtool: cannot write the output\n";
-        return Failed;
+        return FindFailed;
     }
     return hits > 0 ? Ok : NoMatch;
 }
@@ -65,12 +65,17 @@ extern const Command findWordsCommand = {
     .details = QStringLiteral(R"(Prints "number:name" for each recipe of FILE that holds every WORD, in recipe order.
 A word may be found in any text field or in the name of the dish kind. Hiragana and
 katakana, full-width and half-width forms (ｶﾞ and ガ too) and upper and lower case Latin
-letters count as the same; the long vowel mark and small kana count as themselves.
-Words are separated by spaces, an ideographic space too.
+letters count as the same; the long vowel mark and small kana count as themselves, but
+the counters' ヶ and ヵ are one character, and after a numeral they and any ka or ke
+find each other (1ヶ月 = 1ケ月 = 1か月). A voiced or semi-voiced mark typed apart, combining
+or not, joins the kana before it (セ゛ = ゼ). Words are separated by spaces, an ideographic
+space too; every word counts.
   --fields   add, after a tab, the field of the first match and, after another tab, the
              text around it with the match in 【】
-FILE is only read: it is never created, changed or locked.
-Exit status: 0 a recipe matched, 1 none did, 2 bad arguments, 3 FILE could not be read.
+FILE is only read: it is never created, changed or locked; a file that is plainly not a
+recipe file (its header and its first recipe wrong, as check finds them) is refused.
+Exit status, as grep's: 0 a recipe matched, 1 none did, 2 an error: bad arguments, or FILE
+could not be read or is not a recipe file.
 )"),
     .positionals = 2,
     .orMore = true,
