@@ -7,6 +7,7 @@
 #include "platform/taborder.h"
 #include "platform/twips.h"
 #include "platform/windowstyle.h"
+#include "reading/spellings.h"
 #include "store/fulltext.h"
 
 #include <QAbstractListModel>
@@ -252,7 +253,8 @@ void FullTextWindow::stopSearch()
 void FullTextWindow::startSearch()
 {
     stopSearch();
-    const zelmora::TextQuery query(query_->text());
+    // A word finds its readings and other spellings too (にんじん: 人参).
+    const zelmora::TextQuery query(query_->text(), zelmora::reading::spellingsOf);
     const std::optional<FullTextSource> source = calls_.source ? calls_.source() : std::nullopt;
     HitModel::Detail detail;
     if (source)

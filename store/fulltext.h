@@ -3,6 +3,7 @@
 #include "store/error.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stop_token>
 #include <vector>
@@ -58,12 +59,16 @@ struct SearchHit {
 // What a hit holds besides the recipe's number and dish name and the field of the first match.
 enum class HitDetail { Snippet, NameOnly };
 
+// A query word's other spellings (人参 for にんじん), the word itself first; see reading/.
+using WordSpellings = std::function<QStringList(const QString& word)>;
+
 // A query: words separated by spaces (ideographic spaces too), all of which must be found
-// in a recipe, each in any field.
+// in a recipe, each in any field. With spellings, a word is found where any of its spellings
+// is, each compared folded as the word itself is.
 class TextQuery
 {
 public:
-    explicit TextQuery(const QString& text = {});
+    explicit TextQuery(const QString& text = {}, const WordSpellings& spellings = {});
 
     bool isEmpty() const { return words_.empty(); }
     int wordCount() const { return int(words_.size()); }

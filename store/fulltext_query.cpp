@@ -214,54 +214,89 @@ std::u16string TextQuery::fold(const QString& text)
     return units;
 }
 
-TextQuery::TextQuery(const QString& text)
+namespace
+{
+
+// A query word folded as the matcher compares it; a counter's ka or ke stands for each of its
+// spellings, and any other ka or ke finds ヶ too.
+std::u16string queryUnits(const QString& word)
+{
+    std::u16string units = TextQuery::fold(word);
+    for (size_t i = 0; i < units.size(); ++i) {
+        char16_t& u = units[i];
+        const bool counter = u == kCounterKe || ((u == u'か' || u == u'け') && i > 0 && isNumeral(units[i - 1]));
+        if (counter)
+            u = kKaKeOrCounter;
+        else if (u == u'か')
+            u = kKaOrCounter;
+        else if (u == u'け')
+            u = kKeOrCounter;
+    }
+    return units;
+}
+
+// Every byte form that c takes in a slot.
+std::vector<TextQuery::Start> startsOf(char16_t c)
+{
+    const FoldTables& t = tables();
+    std::vector<TextQuery::Start> forms;
+    for (int b = 0; b < 256; ++b) {
+        const auto first = static_cast<unsigned char>(b);
+        if (cp932::isLeadByte(first)) {
+            for (int trail = 0; trail < 256; ++trail) {
+                const char16_t pair = t.pair[size_t(leadIndex(first) * 256 + trail)];
+                if (pair != 0 && sameUnit(c, pair))
+                    forms.push_back({first, static_cast<unsigned char>(trail), true});
+            }
+            if (c == 0xFFFD)
+                forms.push_back({first, 0, false});
+            continue;
+        }
+        if (sameUnit(c, t.single[size_t(b)]))
+            forms.push_back({first, 0, false});
+        if (t.voiced[size_t(b)] != 0 && sameUnit(c, t.voiced[size_t(b)]))
+            forms.push_back({first, kByteVoiced, true});
+        if (t.semiVoiced[size_t(b)] != 0 && sameUnit(c, t.semiVoiced[size_t(b)]))
+            forms.push_back({first, kByteSemiVoiced, true});
+    }
+    return forms;
+}
+
+} // namespace
+
+TextQuery::TextQuery(const QString& text, const WordSpellings& spellings)
 {
     QString spaced = text;
     for (QChar& c : spaced)
         if (c.isSpace())
             c = QLatin1Char(' ');
-    std::vector<std::u16string> written;
+    // Each word's spellings as the matcher compares them, the word as written first.
+    std::vector<std::vector<std::u16string>> written;
     for (const QString& word : spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        std::u16string units = fold(word);
-        // A counter's ka or ke stands for each of its spellings; any other ka or ke finds ヶ too.
-        for (size_t i = 0; i < units.size(); ++i) {
-            char16_t& u = units[i];
-            const bool counter = u == kCounterKe || ((u == u'か' || u == u'け') && i > 0 && isNumeral(units[i - 1]));
-            if (counter)
-                u = kKaKeOrCounter;
-            else if (u == u'か')
-                u = kKaOrCounter;
-            else if (u == u'け')
-                u = kKeOrCounter;
-        }
-        if (std::find(written.begin(), written.end(), units) == written.end())
-            written.push_back(std::move(units));
-    }
-    const FoldTables& t = tables();
-    for (std::u16string& units : written) {
-        Spelling spelling{std::move(units), {}};
-        const char16_t c = spelling.units.front();
-        std::vector<Start>& forms = spelling.starts;
-        for (int b = 0; b < 256; ++b) {
-            const auto first = static_cast<unsigned char>(b);
-            if (cp932::isLeadByte(first)) {
-                for (int trail = 0; trail < 256; ++trail) {
-                    const char16_t pair = t.pair[size_t(leadIndex(first) * 256 + trail)];
-                    if (pair != 0 && sameUnit(c, pair))
-                        forms.push_back({first, static_cast<unsigned char>(trail), true});
-                }
-                if (c == 0xFFFD)
-                    forms.push_back({first, 0, false});
-                continue;
+        std::vector<std::u16string> forms{queryUnits(word)};
+        if (std::any_of(written.begin(), written.end(), [&](const auto& w) { return w.front() == forms.front(); }))
+            continue;
+        if (spellings) {
+            for (const QString& other : spellings(word)) {
+                std::u16string units = queryUnits(other);
+                if (!units.empty() && std::find(forms.begin(), forms.end(), units) == forms.end())
+                    forms.push_back(std::move(units));
             }
-            if (sameUnit(c, t.single[size_t(b)]))
-                forms.push_back({first, 0, false});
-            if (t.voiced[size_t(b)] != 0 && sameUnit(c, t.voiced[size_t(b)]))
-                forms.push_back({first, kByteVoiced, true});
-            if (t.semiVoiced[size_t(b)] != 0 && sameUnit(c, t.semiVoiced[size_t(b)]))
-                forms.push_back({first, kByteSemiVoiced, true});
         }
-        words_.push_back({{std::move(spelling)}});
+        written.push_back(std::move(forms));
+    }
+    // Spellings often share their first character (たまご, タマゴ): its byte forms are found once.
+    std::vector<std::pair<char16_t, std::vector<Start>>> known;
+    for (std::vector<std::u16string>& forms : written) {
+        Word word;
+        for (std::u16string& units : forms) {
+            const char16_t c = units.front();
+            auto found = std::find_if(known.begin(), known.end(), [c](const auto& k) { return k.first == c; });
+            if (found == known.end())
+                found = known.insert(known.end(), {c, startsOf(c)});
+            word.spellings.push_back({std::move(units), found->second});
+        }
+        words_.push_back(std::move(word));
     }
     // The dish kinds' names are fixed: which words each holds is known before any slot is read.
     // The first, 「(なし)」, names no kind: a recipe has none to search.

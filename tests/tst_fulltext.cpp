@@ -47,6 +47,7 @@ private Q_SLOTS:
     void kindNameOnlyWhenChosen_data();
     void kindNameOnlyWhenChosen();
     void snippetMarksEveryWord();
+    void wordFoundByAnySpelling();
     void emptyQueryFindsNothing();
     void fileSearchInOrderWithinCount();
     void stoppedSearchEnds();
@@ -276,6 +277,38 @@ void TestFullText::snippetMarksEveryWord()
     QCOMPARE(hit.marks, (std::vector<SearchHit::Mark>{{0, 1}, {2, 1}}));
     QVERIFY(TextQuery(QStringLiteral("サ ダ")).matches(slot.constData(), slot.size(), &hit, HitDetail::NameOnly));
     QVERIFY(hit.marks.empty());
+}
+
+void TestFullText::wordFoundByAnySpelling()
+{
+    RecipeRecord rec;
+    rec.DishName = QStringLiteral("しりしり");
+    rec.Ingredients = QStringLiteral("人参 1本、玉子 1個");
+    QByteArray slot(RECORD_LENGTH, '\0');
+    encodeRecord(rec, slot.data());
+    QStringList asked;
+    const WordSpellings spellings = [&asked](const QString& word) {
+        asked << word;
+        if (word == u"にんじん")
+            return QStringList{word, QStringLiteral("人参"), QStringLiteral("ニンジン")};
+        if (word == u"たまご")
+            return QStringList{word, QStringLiteral("卵"), QStringLiteral("玉子")};
+        return QStringList{word};
+    };
+
+    // Each word is found by any of its spellings, every word still counts, and each word's
+    // spellings are asked for once.
+    SearchHit hit;
+    QVERIFY(
+        TextQuery(QStringLiteral("にんじん たまご にんじん"), spellings).matches(slot.constData(), slot.size(), &hit));
+    QCOMPARE(asked, (QStringList{"にんじん", "たまご"}));
+    QStringList marked;
+    for (const SearchHit::Mark& m : hit.marks)
+        marked << hit.snippet.mid(m.start, m.length);
+    QCOMPARE(marked, (QStringList{"人参", "玉子"}));
+    QVERIFY(!TextQuery(QStringLiteral("にんじん ごぼう"), spellings).matches(slot.constData(), slot.size()));
+    // Without them, a word is only itself.
+    QVERIFY(!TextQuery(QStringLiteral("にんじん")).matches(slot.constData(), slot.size()));
 }
 
 void TestFullText::emptyQueryFindsNothing()

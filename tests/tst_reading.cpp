@@ -168,9 +168,7 @@ void TestReading::searchFindsAnySpelling()
         cp932::encode(s, &replaced);
         QVERIFY2(!replaced, qPrintable(s + QStringLiteral(" is not in CP932")));
     }
-    const bool any = std::any_of(spellings.begin(), spellings.end(),
-                                 [&](const QString& s) { return TextQuery(s).matches(slot.constData(), slot.size()); });
-    QCOMPARE(any, found);
+    QCOMPARE(TextQuery(word, spellingsOf).matches(slot.constData(), slot.size()), found);
 }
 
 void TestReading::unreadableTableLeavesReadings_data()

@@ -729,7 +729,11 @@ void TestZlrtool::find_data()
     // Sample recipes: "料理n", ingredients "卵 n個…", note 2 "メモ".
     QTest::newRow("matches") << QStringList{"めも", "料理2", "FILE"} << 0 << "2:料理2\n";
     QTest::newRow("words in one argument") << QStringList{"ﾒﾓ\u3000料理3", "FILE"} << 0 << "3:料理3\n";
-    QTest::newRow("kanji have no reading") << QStringList{"たまご", "FILE"} << 1 << "";
+    // A word finds its readings and the other spellings of the same word; --as-written only itself.
+    QTest::newRow("reading finds the kanji") << QStringList{"たまご", "FILE"} << 0 << "1:料理1\n2:料理2\n3:料理3\n";
+    QTest::newRow("other spelling") << QStringList{"玉子", "3個", "FILE"} << 0 << "3:料理3\n";
+    QTest::newRow("as written") << QStringList{"--as-written", "たまご", "FILE"} << 1 << "";
+    QTest::newRow("as written, the kanji") << QStringList{"卵", "--as-written", "3個", "FILE"} << 0 << "3:料理3\n";
     QTest::newRow("field and snippet") << QStringList{"--fields", "3個", "FILE"} << 0
                                        << "3:料理3\t材料・分量\t卵 【3個】 砂糖 大さじ1\n";
     QTest::newRow("nothing matched") << QStringList{"みりん", "FILE"} << 1 << "";

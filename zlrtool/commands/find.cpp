@@ -1,3 +1,4 @@
+#include "reading/spellings.h"
 #include "store/fulltext.h"
 #include "zlrtool/command.h"
 #include "zlrtool/output.h"
@@ -15,7 +16,9 @@ int find(const Invocation& call)
 {
     QStringList words = call.args.positionals;
     const QString path = words.takeLast();
-    const zelmora::TextQuery query(words.join(QLatin1Char(' ')));
+    const bool asWritten = !call.args.value("--as-written").isEmpty();
+    const zelmora::TextQuery query(words.join(QLatin1Char(' ')),
+                                   asWritten ? zelmora::WordSpellings() : zelmora::reading::spellingsOf);
     if (query.isEmpty()) {
         call.err << "zlrtool: no word to find (the words are all spaces)\n";
         return Usage;
@@ -54,6 +57,7 @@ int find(const Invocation& call)
 
 const Option kFindOptions[] = {
     {.name = "--fields", .defaultValue = "", .choices = nullptr, .isSwitch = true},
+    {.name = "--as-written", .defaultValue = "", .choices = nullptr, .isSwitch = true},
 };
 
 } // namespace
@@ -70,8 +74,13 @@ the counters' ヶ and ヵ are one character, and after a numeral they and any ka
 find each other (1ヶ月 = 1ケ月 = 1か月). A voiced or semi-voiced mark typed apart, combining
 or not, joins the kana before it (セ゛ = ゼ). Words are separated by spaces, an ideographic
 space too; every word counts.
-  --fields   add, after a tab, the field of the first match and, after another tab, the
-             text around it with the match in 【】
+A word also finds its readings and the other spellings of the same word: にんじん finds
+人参 and ニンジン, たまご finds 卵 and 玉子, はし finds 箸 and 橋 (kana is ambiguous); 玉子
+finds 卵 and たまご, 箸 finds はし but not 橋.
+  --fields       add, after a tab, the field of the first match and, after another tab, the
+                 text around it with the match in 【】
+  --as-written   find each word only as it is written (folded as above), without its
+                 readings and other spellings
 FILE is only read: it is never created, changed or locked; a file that is plainly not a
 recipe file (its header and its first recipe wrong, as check finds them) is refused.
 Exit status, as grep's: 0 a recipe matched, 1 none did, 2 an error: bad arguments, or FILE
