@@ -85,6 +85,11 @@ void TestFullTextWindow::hitsAppearAsTyped()
     QCOMPARE(lines(w), QStringList{QStringLiteral("3:料理3　料理名: 料理3")});
     QCOMPARE(count(w), QStringLiteral("1 件"));
 
+    // A word finds its reading's spellings: the recipes' 卵 by たまご.
+    search(w, QStringLiteral("たまご"));
+    QCOMPARE(lines(w).size(), 5);
+    QVERIFY2(lines(w).first().contains(QStringLiteral("材料・分量: 卵")), qPrintable(lines(w).first()));
+
     search(w, QStringLiteral("ありません"));
     QVERIFY(lines(w).isEmpty());
     QCOMPARE(count(w), QStringLiteral("0 件"));
