@@ -12,9 +12,9 @@ namespace bench
 
 void readingSection(Table& table, int rounds)
 {
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/spellings.qz");
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/spellings.txt");
     table.compare(
-        QStringLiteral("spellings table and MeCab loaded, vs unpacking the table"), rounds,
+        QStringLiteral("spellings table and MeCab loaded, vs reading the table"), rounds,
         [&] {
             zelmora::reading::Spellings spellings;
             if (!spellings.load(path))
@@ -22,7 +22,7 @@ void readingSection(Table& table, int rounds)
         },
         [&] {
             QFile f(path);
-            if (!f.open(QIODevice::ReadOnly) || qUncompress(f.readAll()).isEmpty())
+            if (!f.open(QIODevice::ReadOnly) || f.readAll().isEmpty())
                 qFatal("cannot read %s", qPrintable(path));
         },
         QStringLiteral("<= 100 ms"), [](double ours, double) { return ours <= 100; });

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <charconv>
@@ -17,8 +18,8 @@ namespace zelmora::reading
 namespace
 {
 
-constexpr std::string_view kMagic = "zelmora-spellings\t1\t";
-// The table is about 6 MB unpacked; anything far past that is not it.
+constexpr std::string_view kMagic = "zelmora-spellings\t2\t";
+// The table is about 6 MB; anything far past that is not it.
 constexpr qint64 kMaxTableBytes = 64 << 20;
 
 bool isHiragana(char16_t c)
@@ -100,31 +101,44 @@ Spellings::~Spellings() = default;
 bool Spellings::load(const QString& tablePath, const char* ipadicFolder, Error* error)
 {
     Error tableError;
-    std::optional<QByteArray> packed = readSourceFile(tablePath, kMaxTableBytes, &tableError);
-    if (packed) {
-        text_ = qUncompress(*packed);
-        lines_.clear();
-        const char* begin = text_.constData();
-        const char* end = begin + text_.size();
-        for (const char* p = begin; p < end;) {
-            lines_.push_back(p - begin);
-            const char* newline = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-            p = newline ? newline + 1 : end;
+    text_.clear();
+    file_.reset();
+    // A regular file of plain text, mapped rather than read and searched where it lies: a
+    // search's first word costs no more than the pages its lookups touch.
+    std::optional<QByteArray> table;
+    auto file = std::make_unique<QFile>(tablePath);
+    const QFileInfo info(tablePath);
+    if (info.isFile() && info.size() > 0 && info.size() <= kMaxTableBytes && file->open(QIODevice::ReadOnly)) {
+        if (const uchar* mapped = file->map(0, file->size())) {
+            table = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(file->size()));
+            file_ = std::move(file);
         }
-        lines_.push_back(text_.size());
-        const std::string_view header = lines_.size() > 1 ? line(0) : std::string_view();
-        size_t groups = 0;
-        const char* countEnd = header.data() + header.size();
-        if (header.starts_with(kMagic) &&
-            std::from_chars(header.data() + kMagic.size(), countEnd, groups).ptr == countEnd &&
-            groups + 1 < lines_.size()) {
-            groupCount_ = groups;
+    }
+    if (!table)
+        table = readSourceFile(tablePath, kMaxTableBytes, &tableError);
+    if (table) {
+        text_ = std::move(*table);
+        keysAt_ = 0;
+        const std::string_view all(text_.constData(), size_t(text_.size()));
+        const std::string_view header = all.substr(0, all.find('\n'));
+        // "zelmora-spellings<TAB>2<TAB>groups<TAB>keys": keys is where the first key line starts.
+        size_t groups = 0, keys = 0;
+        if (header.starts_with(kMagic)) {
+            const char* end = header.data() + header.size();
+            const auto counted = std::from_chars(header.data() + kMagic.size(), end, groups);
+            if (counted.ec == std::errc() && counted.ptr < end && *counted.ptr == '\t') {
+                const auto placed = std::from_chars(counted.ptr + 1, end, keys);
+                if (placed.ec != std::errc() || placed.ptr != end)
+                    keys = 0;
+            }
+        }
+        if (groups > 0 && keys > header.size() + 1 && keys < all.size() && all[keys - 1] == '\n') {
+            groupsAt_ = header.size() + 1;
+            keysAt_ = keys;
         } else {
-            tableError = Error(Error::Code::BadContent, 0, tablePath,
-                               text_.isEmpty() ? QStringLiteral("not a compressed table")
-                                               : QStringLiteral("no spellings table header"));
+            tableError = Error(Error::Code::BadContent, 0, tablePath, QStringLiteral("no spellings table header"));
             text_.clear();
-            lines_.clear();
+            file_.reset();
         }
     }
 
@@ -144,44 +158,47 @@ bool Spellings::load(const QString& tablePath, const char* ipadicFolder, Error* 
     return true;
 }
 
-std::string_view Spellings::line(size_t i) const
+std::string_view Spellings::lineAt(size_t start) const
 {
-    const qsizetype start = lines_[i];
-    qsizetype end = lines_[i + 1];
-    if (end > start && text_.at(end - 1) == '\n')
-        --end;
-    return {text_.constData() + start, size_t(end - start)};
+    const std::string_view all(text_.constData(), size_t(text_.size()));
+    const size_t end = all.find('\n', start);
+    return all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
-std::vector<int> Spellings::groupsOf(std::string_view key) const
+std::vector<size_t> Spellings::groupsOf(std::string_view key) const
 {
-    std::vector<int> groups;
+    std::vector<size_t> groups;
     if (!hasTable())
         return groups;
-    // The keys are the lines after the groups, in byte order: "key<TAB>n,n,…".
-    size_t low = groupCount_ + 1, high = lines_.size() - 1;
+    // The keys are the lines from keysAt_ on, in byte order: "key<TAB>n,n,…". Bisected where they
+    // lie: low is always where a line starts, and the key sought is on no line before it.
+    const std::string_view all(text_.constData(), size_t(text_.size()));
+    size_t low = keysAt_, high = all.size();
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        const std::string_view l = line(mid);
+        const size_t newline = all.rfind('\n', mid);
+        const size_t start = newline == std::string_view::npos || newline + 1 < low ? low : newline + 1;
+        const std::string_view l = lineAt(start);
         if (l.substr(0, l.find('\t')) < key)
-            low = mid + 1;
+            low = start + l.size() + 1;
         else
-            high = mid;
+            high = start;
     }
-    if (low == lines_.size() - 1)
+    if (low >= all.size())
         return groups;
-    const std::string_view l = line(low);
+    const std::string_view l = lineAt(low);
     const size_t tab = l.find('\t');
     if (tab == std::string_view::npos || l.substr(0, tab) != key)
         return groups;
     const char* p = l.data() + tab + 1;
     const char* end = l.data() + l.size();
     while (p < end) {
-        int n = 0;
-        const auto [next, ec] = std::from_chars(p, end, n);
-        if (ec != std::errc() || n < 0 || size_t(n) >= groupCount_)
+        size_t at = 0;
+        const auto [next, ec] = std::from_chars(p, end, at);
+        // A group's line lies between the header and the keys, right after a line break.
+        if (ec != std::errc() || at < groupsAt_ || at >= keysAt_ || all[at - 1] != '\n')
             break;
-        groups.push_back(n);
+        groups.push_back(at);
         p = next < end && *next == ',' ? next + 1 : end;
     }
     return groups;
@@ -189,12 +206,12 @@ std::vector<int> Spellings::groupsOf(std::string_view key) const
 
 QString Spellings::tableReading(std::string_view key) const
 {
-    const std::vector<int> groups = groupsOf(key);
+    const std::vector<size_t> groups = groupsOf(key);
     if (groups.empty())
         return {};
     // Every kana spelling of a group is its one reading.
     QString reading;
-    forEachWord(line(size_t(groups.front()) + 1), [&](const QString& word) {
+    forEachWord(lineAt(groups.front()), [&](const QString& word) {
         const QString folded = foldedText(word);
         if (scriptOf(folded) == Script::Kana)
             reading = folded;
@@ -245,9 +262,9 @@ QStringList Spellings::of(const QString& word) const
     if (script == Script::Other || (script == Script::Kana && folded.size() < 2))
         return list.take();
 
-    const std::vector<int> groups = groupsOf(folded.toStdString());
-    for (const int group : groups) {
-        forEachWord(line(size_t(group) + 1), [&](const QString& spelling) {
+    const std::vector<size_t> groups = groupsOf(folded.toStdString());
+    for (const size_t group : groups) {
+        forEachWord(lineAt(group), [&](const QString& spelling) {
             const Script kind = scriptOf(foldedText(spelling));
             // A kana word adds the nouns' written forms (their kana forms are the word itself, folded);
             // a word with kanji adds the reading too, unless it is one kana, found in nearly every recipe.

@@ -3,6 +3,7 @@
 #include "store/error.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -19,7 +20,7 @@ namespace zelmora::reading
 {
 
 // The file of the spellings table, beside the programs (tools/make-spellings writes it).
-inline constexpr char16_t kTableFileName[] = u"spellings.qz";
+inline constexpr char16_t kTableFileName[] = u"spellings.txt";
 // Where mecab-ipadic-utf8 installs its compiled dictionary.
 inline constexpr char kIpadicFolder[] = "/var/lib/mecab/dic/ipadic-utf8";
 // The most spellings one word stands for, itself included.
@@ -48,7 +49,7 @@ public:
     // did load is used all the same.
     bool load(const QString& tablePath, const char* ipadicFolder = kIpadicFolder, Error* error = nullptr);
 
-    bool hasTable() const { return !lines_.empty(); }
+    bool hasTable() const { return keysAt_ > 0; }
     bool hasAnalyser() const { return tagger_ != nullptr; }
 
     QStringList of(const QString& word) const;
@@ -58,14 +59,18 @@ public:
     QString readingOf(const QString& word) const;
 
 private:
-    std::string_view line(size_t i) const;
-    std::vector<int> groupsOf(std::string_view key) const;
+    // The line that starts at start, without its line break.
+    std::string_view lineAt(size_t start) const;
+    // Where the lines of the groups key belongs to start, the commonest first.
+    std::vector<size_t> groupsOf(std::string_view key) const;
     // The reading of the commonest noun spelt key, in hiragana; empty when the table has none.
     QString tableReading(std::string_view key) const;
 
+    // The table's file, mapped into memory while it is open, and its text.
+    std::unique_ptr<QFile> file_;
     QByteArray text_;
-    std::vector<qsizetype> lines_; // where each line starts, and one past the last
-    size_t groupCount_ = 0;
+    size_t groupsAt_ = 0; // where the first group's line starts
+    size_t keysAt_ = 0;   // where the first key's line starts; 0 without a table
     std::unique_ptr<MeCab::Model> model_;
     std::unique_ptr<MeCab::Tagger> tagger_;
 };

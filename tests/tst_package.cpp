@@ -170,9 +170,14 @@ void TestPackage::zlrtoolCommandsRunUnpacked_data()
                             << "1:茶碗蒸し\n";
     QTest::newRow("check") << Steps{{"zlrtool", "check", "recipes.zlr"}} << "3 recipes, no problems found";
     QTest::newRow("find") << Steps{{"zlrtool", "find", "備考2", "recipes.zlr"}} << "2:料理2\n";
+    // The recipes hold 卵: found by its reading, through the installed table of spellings.
+    QTest::newRow("find by reading") << Steps{{"zlrtool", "find", "たまご", "2個", "recipes.zlr"}} << "2:料理2\n";
     QTest::newRow("print") << Steps{{"zlrtool", "print", "recipes.zlr", "--recipes", "2", "--pdf", "out.pdf"},
                                     {"pdftotext", "out.pdf", "-"}}
                            << "料理2";
+    QTest::newRow("print cards") << Steps{{"zlrtool", "print", "recipes.zlr", "--layout", "card", "--pdf", "out.pdf"},
+                                          {"pdfinfo", "out.pdf"}}
+                                 << "Pages:           2";
     QTest::newRow("import-web") << Steps{{"zlrtool", "import-web", "page.html", "new.zlr"},
                                          {"zlrtool", "list", "new.zlr"}}
                                 << "1:肉じゃが & ごはん\n";

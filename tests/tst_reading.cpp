@@ -40,7 +40,7 @@ QByteArray recipeWith(const QString& ingredients)
 
 QString tablePath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/spellings.qz");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/spellings.txt");
 }
 
 } // namespace
@@ -178,9 +178,13 @@ void TestReading::unreadableTableLeavesReadings_data()
     QTest::addColumn<int>("code");
 
     QTest::newRow("missing") << QByteArray() << false << int(Error::Code::OpenFailed);
-    QTest::newRow("not compressed") << QByteArray("人参\t0\n") << true << int(Error::Code::BadContent);
-    QTest::newRow("no header") << qCompress(QByteArray("ニンジン 人参\n人参\t0\n")) << true
-                               << int(Error::Code::BadContent);
+    QTest::newRow("no header") << QByteArray("ニンジン 人参\n人参\t0\n") << true << int(Error::Code::BadContent);
+    QTest::newRow("older table") << QByteArray("zelmora-spellings\t1\t1\nニンジン 人参\n人参\t0\n") << true
+                                 << int(Error::Code::BadContent);
+    QTest::newRow("keys past the end") << QByteArray("zelmora-spellings\t2\t1\t0000000999\nニンジン 人参\n") << true
+                                       << int(Error::Code::BadContent);
+    QTest::newRow("keys inside a line") << QByteArray("zelmora-spellings\t2\t1\t0000000040\nニンジン 人参\n人参\t31\n")
+                                        << true << int(Error::Code::BadContent);
     QTest::newRow("empty") << QByteArray() << true << int(Error::Code::BadContent);
 }
 
@@ -193,7 +197,7 @@ void TestReading::unreadableTableLeavesReadings()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("spellings.qz"));
+    const QString path = dir.filePath(QStringLiteral("spellings.txt"));
     if (exists) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
