@@ -273,7 +273,12 @@ void fullTextSection(Table& table, const QString& path, int count, int rounds)
     }
     // Every command writes to a file: grep stops at its first match when its output is /dev/null.
     const QString out = shellQuote(path + QStringLiteral(".out"));
-    const QString find = QStringLiteral("%1 find %2 %3 > %4").arg(shellQuote(tool), kQuery, shellQuote(path), out);
+    // grep finds the word as written: so does find --as-written, which scans alike. The words'
+    // readings and other spellings are a row of their own.
+    const QString find =
+        QStringLiteral("%1 find --as-written %2 %3 > %4").arg(shellQuote(tool), kQuery, shellQuote(path), out);
+    const QString findReadings =
+        QStringLiteral("%1 find %2 %3 > %4").arg(shellQuote(tool), kQuery, shellQuote(path), out);
     const QString grep =
         QStringLiteral("LC_ALL=C grep -c -F -f %1 %2 > %3").arg(shellQuote(pattern), shellQuote(path), out);
     const QString iconvGrep = QStringLiteral("iconv -c -f CP932 -t UTF-8 %1 | LC_ALL=C.UTF-8 grep -c %2 > %3")
@@ -281,10 +286,15 @@ void fullTextSection(Table& table, const QString& path, int count, int rounds)
     const QString tag = QStringLiteral(" [%1]").arg(count);
     readWholeFile(path);
     table.compare(
-        QStringLiteral("zlrtool find, two words, vs grep -c -F one word") + tag, rounds, [&] { runShell(find); },
-        [&] { runShell(grep); }, QStringLiteral("<= 1.0x"), [](double o, double b) { return within(1.0, o, b); });
+        QStringLiteral("zlrtool find --as-written, two words, vs grep -c -F one word") + tag, rounds,
+        [&] { runShell(find); }, [&] { runShell(grep); }, QStringLiteral("<= 1.0x"),
+        [](double o, double b) { return within(1.0, o, b); });
     table.compare(
-        QStringLiteral("zlrtool find, two words, vs iconv | grep one word") + tag, std::max(3, rounds / 2),
+        QStringLiteral("zlrtool find, words and their spellings, vs --as-written") + tag, rounds,
+        [&] { runShell(findReadings); }, [&] { runShell(find); }, QStringLiteral("<= 1.5x"),
+        [](double o, double b) { return within(1.5, o, b); });
+    table.compare(
+        QStringLiteral("zlrtool find --as-written, two words, vs iconv | grep one word") + tag, std::max(3, rounds / 2),
         [&] { runShell(find); }, [&] { runShell(iconvGrep); }, QStringLiteral("<= 0.2x"),
         [](double o, double b) { return within(0.2, o, b); });
     {
@@ -297,8 +307,8 @@ void fullTextSection(Table& table, const QString& path, int count, int rounds)
         std::printf("  (zlrtool's start alone, zlrtool --version: %.1f ms)\n", starts[2]);
     }
     table.compare(
-        QStringLiteral("zlrtool find, file not in page cache") + tag, std::max(3, rounds / 2), [&] { runShell(find); },
-        [&] { readWholeFile(path); }, QStringLiteral("<= 1.2x whole-file read"),
+        QStringLiteral("zlrtool find --as-written, file not in page cache") + tag, std::max(3, rounds / 2),
+        [&] { runShell(find); }, [&] { readWholeFile(path); }, QStringLiteral("<= 1.2x whole-file read"),
         [](double o, double b) { return within(1.2, o, b); }, [&] { evictFile(path); });
     QFile::remove(pattern);
     QFile::remove(path + QStringLiteral(".out"));

@@ -97,8 +97,15 @@ private:
         std::vector<Start> starts;
     };
     // A word of the query, found where any of its spellings is.
+    // Spellings scanned for in one pass: the byte forms of all their first units, as many as the
+    // scanner compares at once.
+    struct ScanGroup {
+        std::vector<Start> starts;
+        std::vector<int> spellings; // indexes in the word's spellings
+    };
     struct Word {
         std::vector<Spelling> spellings;
+        std::vector<ScanGroup> groups;
     };
     std::vector<Word> words_;
     // For each dish kind, the indexes of the words found in its name.

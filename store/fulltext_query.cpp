@@ -296,6 +296,22 @@ TextQuery::TextQuery(const QString& text, const WordSpellings& spellings)
                 found = known.insert(known.end(), {c, startsOf(c)});
             word.spellings.push_back({std::move(units), found->second});
         }
+        // Spellings go into one pass while their first characters' forms fit into one.
+        for (int i = 0; i < int(word.spellings.size()); ++i) {
+            const std::vector<Start>& starts = word.spellings[size_t(i)].starts;
+            std::vector<Start> joined = word.groups.empty() ? std::vector<Start>() : word.groups.back().starts;
+            for (const Start& s : starts)
+                if (std::none_of(joined.begin(), joined.end(), [&](const Start& j) {
+                        return j.first == s.first && j.second == s.second && j.pair == s.pair;
+                    }))
+                    joined.push_back(s);
+            if (!word.groups.empty() && joined.size() <= kVectorForms) {
+                word.groups.back().starts = std::move(joined);
+                word.groups.back().spellings.push_back(i);
+            } else {
+                word.groups.push_back({starts, {i}});
+            }
+        }
         words_.push_back(std::move(word));
     }
     // The dish kinds' names are fixed: which words each holds is known before any slot is read.
@@ -334,12 +350,18 @@ bool TextQuery::matches(const char* slot, qsizetype len, SearchHit* hit, HitDeta
         for (size_t w = 0; w < words_.size(); ++w) {
             if (found[qsizetype(w)])
                 continue;
-            // The earliest match of any spelling.
+            // The earliest match of any spelling, a pass for each group of them.
+            const Word& word = words_[w];
             const unsigned char* at = nullptr;
             qsizetype length = 0;
-            for (const Spelling& s : words_[w].spellings) {
+            for (const ScanGroup& group : word.groups) {
+                QVarLengthArray<std::u16string_view, 16> units;
+                for (const int s : group.spellings)
+                    units.append(word.spellings[size_t(s)].units);
                 qsizetype n = 0;
-                const unsigned char* p = findWord(t, text, end, limit, s.units, s.starts, &n);
+                size_t which = 0;
+                const unsigned char* p = findAnyWord(
+                    t, text, end, limit, std::span(units.constData(), size_t(units.size())), group.starts, &n, &which);
                 if (p && (!at || p < at)) {
                     at = p;
                     length = n;

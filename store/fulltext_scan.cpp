@@ -53,7 +53,6 @@ inline unsigned bitsOf(Bytes16 v)
 // Up to this many forms of a first character are looked for 16 bytes at a time (a counter's
 // ka or ke in a query has eight); a character with more (only U+FFFD, which every lone lead
 // byte reads as) is looked for byte by byte.
-constexpr size_t kVectorForms = 8;
 
 // Calls at(p), in order, for each p in [begin, end) where one of the forms starts, until it
 // returns true; returns that p, or nullptr. The bytes up to limit (>= end) may be read.
@@ -102,15 +101,26 @@ const unsigned char* eachStart(const unsigned char* begin, const unsigned char* 
 
 } // namespace
 
-// The first match of word (whose first character takes the forms) in the field's text
-// [text, end) that starts on a character boundary; its length in bytes goes to *length.
 const unsigned char* findWord(const FoldTables& t, const unsigned char* text, const unsigned char* end,
                               const unsigned char* limit, std::u16string_view word,
                               const std::vector<TextQuery::Start>& forms, qsizetype* length)
 {
+    size_t which = 0;
+    const std::u16string_view one[] = {word};
+    return findAnyWord(t, text, end, limit, one, forms, length, &which);
+}
+
+const unsigned char* findAnyWord(const FoldTables& t, const unsigned char* text, const unsigned char* end,
+                                 const unsigned char* limit, std::span<const std::u16string_view> words,
+                                 const std::vector<TextQuery::Start>& forms, qsizetype* length, size_t* which)
+{
     const unsigned char* boundary = text; // the walk from the field's start, as far as needed
     return eachStart(text, end, limit, forms, [&](const unsigned char* p) {
-        const qsizetype n = spelt(t, p, end, word);
+        qsizetype n = 0;
+        for (size_t w = 0; w < words.size() && n == 0; ++w) {
+            n = spelt(t, p, end, words[w]);
+            *which = w;
+        }
         if (n == 0)
             return false;
         // The walk may start after the last byte before p that ends a character.
