@@ -563,7 +563,8 @@ void drawBand(QPainter* painter, QTextDocument* doc, double top, double height,
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
     const double bottom = top + height - 1;
     double from = top + 1;
-    const QTextBlock block = doc->findBlock(layout->hitTest(QPointF(0, top), Qt::FuzzyHit));
+    // Nothing goes on from before the first band.
+    const QTextBlock block = top > 0 ? doc->findBlock(layout->hitTest(QPointF(0, top), Qt::FuzzyHit)) : QTextBlock();
     if (block.isValid() && block.layout()->lineCount() > 1) {
         const QRectF box = layout->blockBoundingRect(block);
         if (box.top() < top && box.bottom() > top) {
