@@ -12,7 +12,7 @@ namespace bench
 
 void readingSection(Table& table, int rounds)
 {
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/spellings.txt");
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/spellings.dat");
     table.compare(
         QStringLiteral("spellings table and MeCab loaded, vs reading the table"), rounds,
         [&] {

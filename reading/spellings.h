@@ -20,7 +20,7 @@ namespace zelmora::reading
 {
 
 // The file of the spellings table, beside the programs (tools/make-spellings writes it).
-inline constexpr char16_t kTableFileName[] = u"spellings.txt";
+inline constexpr char16_t kTableFileName[] = u"spellings.dat";
 // Where mecab-ipadic-utf8 installs its compiled dictionary.
 inline constexpr char kIpadicFolder[] = "/var/lib/mecab/dic/ipadic-utf8";
 // The most spellings one word stands for, itself included.

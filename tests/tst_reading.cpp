@@ -40,7 +40,7 @@ QByteArray recipeWith(const QString& ingredients)
 
 QString tablePath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/spellings.txt");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/spellings.dat");
 }
 
 } // namespace
@@ -197,7 +197,7 @@ void TestReading::unreadableTableLeavesReadings()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("spellings.txt"));
+    const QString path = dir.filePath(QStringLiteral("spellings.dat"));
     if (exists) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
