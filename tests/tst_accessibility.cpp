@@ -283,7 +283,9 @@ void TestAccessibility::focusIsVisible()
             if (c->objectName() == QLatin1String("sidebar") ||
                 c->objectName() == QLatin1String(objname::print::PageView))
                 continue;
-            QVERIFY2(c->grab().toImage() != without, qPrintable(c->objectName()));
+            // The file dialog's lists draw their focus once their folder has been read, which a
+            // loaded machine may not have done yet.
+            QTRY_VERIFY2(c->grab().toImage() != without, qPrintable(c->objectName()));
         }
     });
 }
