@@ -101,6 +101,8 @@ Spellings::~Spellings() = default;
 bool Spellings::load(const QString& tablePath, const char* ipadicFolder, Error* error)
 {
     Error tableError;
+    // Nothing of a table loaded before is kept: a table that fails to load leaves none.
+    keysAt_ = groupsAt_ = 0;
     text_.clear();
     file_.reset();
     // A regular file of plain text, mapped rather than read and searched where it lies: a
@@ -118,7 +120,6 @@ bool Spellings::load(const QString& tablePath, const char* ipadicFolder, Error* 
         table = readSourceFile(tablePath, kMaxTableBytes, &tableError);
     if (table) {
         text_ = std::move(*table);
-        keysAt_ = 0;
         const std::string_view all(text_.constData(), size_t(text_.size()));
         const std::string_view header = all.substr(0, all.find('\n'));
         // "zelmora-spellings<TAB>2<TAB>groups<TAB>keys": keys is where the first key line starts.

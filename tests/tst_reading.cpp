@@ -203,7 +203,9 @@ void TestReading::unreadableTableLeavesReadings()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
+    // Over a table that did load: nothing of it is kept.
     reading::Spellings spellings;
+    QVERIFY(spellings.load(tablePath()));
     Error error;
     QVERIFY(!spellings.load(path, reading::kIpadicFolder, &error));
     QCOMPARE(int(error.code), code);
