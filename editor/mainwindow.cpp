@@ -39,7 +39,8 @@ namespace
 
 QString shortDate(double oleDate)
 {
-    return QLocale::system().toString(zelmora::fromOleDate(oleDate).date(), QLocale::ShortFormat);
+    return MainWindow::displayLocale(QLocale::system())
+        .toString(zelmora::fromOleDate(oleDate).date(), QLocale::ShortFormat);
 }
 
 } // namespace
@@ -163,6 +164,12 @@ void MainWindow::createControls()
     connect(next, &QPushButton::clicked, records_, &RecordCommands::next);
     connect(store, &QPushButton::clicked, records_, &RecordCommands::storeAndRefresh);
 
+    // Un-maximised, the window hides no control: the client area keeps at least the controls'
+    // extent and the margin at their left and top.
+    const QRect extent = central->childrenRect();
+    central->setMinimumSize(extent.right() + 1 + platform::twipsToPixelsX(120, this),
+                            extent.bottom() + 1 + platform::twipsToPixelsY(120, this));
+
     // The second note comes right after the first, before the three large boxes.
     platform::setTabChain(
         {dishName_, dishKind_, note1_, note2_, ingredients_, method_, nutrients_, previous, next, store});
@@ -276,6 +283,11 @@ void MainWindow::trackChanges()
     new SelectionKeeper(dishKind_->lineEdit(), dishKind_);
 }
 
+QLocale MainWindow::displayLocale(const QLocale& system)
+{
+    return system.language() == QLocale::C ? QLocale(QLocale::Japanese, QLocale::Japan) : system;
+}
+
 QString MainWindow::clockDateText(const QDateTime& now, const QLocale& locale)
 {
     return locale.toString(now.date(), QLocale::ShortFormat);
@@ -297,8 +309,9 @@ QString MainWindow::clockTimeText(const QDateTime& now, const QLocale& locale)
 void MainWindow::tick()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    platform::setQuietText(datePanel_, clockDateText(now, QLocale::system()));
-    platform::setQuietText(timePanel_, clockTimeText(now, QLocale::system()));
+    const QLocale locale = displayLocale(QLocale::system());
+    platform::setQuietText(datePanel_, clockDateText(now, locale));
+    platform::setQuietText(timePanel_, clockTimeText(now, locale));
 }
 
 void MainWindow::showRecipe(const RecipeRecord& rec)

@@ -3,6 +3,7 @@
 #include "editor/session.h"
 #include "store/recipe_record.h"
 
+#include <QLocale>
 #include <QMainWindow>
 
 class FileCommands;
@@ -39,6 +40,9 @@ public:
 
     // The texts the clock shows for a moment in a locale: the short date, and the
     // time form's text up to its second colon ("9:05" for 9:05:30).
+    // The locale dates and the clock are written in: the user's, unless none is chosen (the C
+    // locale, as under LANG=C.UTF-8); the program's own language, Japanese, then writes them.
+    static QLocale displayLocale(const QLocale& system);
     static QString clockDateText(const QDateTime& now, const QLocale& locale);
     static QString clockTimeText(const QDateTime& now, const QLocale& locale);
 

@@ -15,13 +15,20 @@ int runWindowedProgram(int argc, char* argv[], const QString& applicationName, c
     if (zelmora::answerInfoOptions(argc, argv, usage))
         return 0;
 
+    // An unusable command line is refused before the application object needs a display.
+    QString file;
+    zelmora::Error error;
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (!zelmora::readCommandLine(zelmora::withoutToolkitOptions(args), usage, &file, &error))
+        return zelmora::reportUsageError(usage, error);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(applicationName);
     QApplication::setApplicationVersion(zelmora::programVersion());
     zelmora::loadToolkitTranslation();
     installWindowRole();
-    QString file;
-    zelmora::Error error;
     if (!zelmora::readCommandLine(app.arguments().mid(1), usage, &file, &error))
         return zelmora::reportUsageError(usage, error);
     zelmora::ignoreFileSizeSignal();

@@ -108,6 +108,65 @@ bool readCommandLine(const QStringList& args, const ProgramUsage& usage, QString
     return true;
 }
 
+QStringList withoutToolkitOptions(const QStringList& args)
+{
+    // The options of Qt's application objects and of its window-system plugins; each takes one
+    // value unless it is listed as a switch; a few also take it after "=". Qt also reads them
+    // with two dashes.
+    static const QStringList withValue = {
+        QStringLiteral("platform"),
+        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"),
+        QStringLiteral("geometry"),
+        QStringLiteral("qwindowtitle"),
+        QStringLiteral("title"),
+        QStringLiteral("qwindowicon"),
+        QStringLiteral("icon"),
+        QStringLiteral("session"),
+        QStringLiteral("display"),
+        QStringLiteral("name"),
+        QStringLiteral("visual"),
+        QStringLiteral("style"),
+        QStringLiteral("stylesheet"),
+        QStringLiteral("qmljsdebugger"),
+    };
+    static const QStringList switches = {
+        QStringLiteral("reverse"), QStringLiteral("testability"), QStringLiteral("widgetcount"),
+        QStringLiteral("sync"),    QStringLiteral("nograb"),      QStringLiteral("dograb"),
+    };
+    static const QStringList joinedValue = {QStringLiteral("style"), QStringLiteral("stylesheet"),
+                                            QStringLiteral("qmljsdebugger")};
+    QStringList left;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (arg == QLatin1String("--")) {
+            left += args.mid(i);
+            break;
+        }
+        QString name = arg;
+        if (name.startsWith(QLatin1String("--")))
+            name.remove(0, 1);
+        if (!name.startsWith(QLatin1Char('-')) || name.size() < 2) {
+            left << arg;
+            continue;
+        }
+        name.remove(0, 1);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (equals > 0 && joinedValue.contains(name.left(equals)))
+            continue;
+        if (switches.contains(name))
+            continue;
+        if (withValue.contains(name) && i + 1 < args.size()) {
+            ++i;
+            continue;
+        }
+        left << arg;
+    }
+    return left;
+}
+
 int reportUsageError(const ProgramUsage& usage, const Error& error)
 {
     print(stderr, QStringLiteral("%1: %2\n「%1 --help」で使い方を表示します。\n").arg(usage.name, error.detail));

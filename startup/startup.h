@@ -41,6 +41,11 @@ bool answerInfoOptions(int argc, const char* const* argv, const ProgramUsage& us
 // detail the message for the user).
 bool readCommandLine(const QStringList& args, const ProgramUsage& usage, QString* file, Error* error = nullptr);
 
+// The arguments without the toolkit's own options ("-platform offscreen", "-style=Fusion",
+// "-reverse"...), as the application object will take them away. It lets the command line be
+// read before anything needs a window system. "--" ends the options and is kept.
+QStringList withoutToolkitOptions(const QStringList& args);
+
 // Says on standard error what is wrong with the command line (readCommandLine's error) and
 // how to see the usage; returns the exit status for it, 2.
 int reportUsageError(const ProgramUsage& usage, const Error& error);

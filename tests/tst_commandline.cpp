@@ -68,7 +68,8 @@ void TestCommandLine::programAnswers_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("args");
-    // Help and version must not need a display: those rows run with none at all.
+    // Help, version and a refused command line must not need a display: those rows run with
+    // none at all.
     QTest::addColumn<bool>("display");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
@@ -92,16 +93,24 @@ void TestCommandLine::programAnswers_data()
     QTest::newRow("zlrtool --version") << "zlrtool" << QStringList{"--version"} << false << 0
                                        << "zlrtool " + version + "\n"
                                        << "";
-    QTest::newRow("editor unknown option") << "zelmora" << QStringList{"--bogus"} << true << 2 << ""
+    QTest::newRow("editor unknown option") << "zelmora" << QStringList{"--bogus"} << false << 2 << ""
                                            << "zelmora: 不明なオプションです: --bogus" + hint.arg("zelmora");
-    QTest::newRow("editor two files") << "zelmora" << QStringList{"a.zlr", "b.zlr"} << true << 2 << ""
+    QTest::newRow("editor two files") << "zelmora" << QStringList{"a.zlr", "b.zlr"} << false << 2 << ""
                                       << "zelmora: 開けるファイルは 1 つだけです: b.zlr" + hint.arg("zelmora");
-    QTest::newRow("editor option after --") << "zelmora" << QStringList{"--", "a.zlr", "--help"} << true << 2 << ""
+    QTest::newRow("editor option after --") << "zelmora" << QStringList{"--", "a.zlr", "--help"} << false << 2 << ""
                                             << "zelmora: 開けるファイルは 1 つだけです: --help" + hint.arg("zelmora");
-    QTest::newRow("backup takes no file") << "backup" << QStringList{"a.zlr"} << true << 2 << ""
+    QTest::newRow("backup takes no file") << "backup" << QStringList{"a.zlr"} << false << 2 << ""
                                           << "backup: ファイルは指定できません: a.zlr" + hint.arg("backup");
-    QTest::newRow("backup unknown option") << "backup" << QStringList{"-x"} << true << 2 << ""
+    QTest::newRow("backup unknown option") << "backup" << QStringList{"-x"} << false << 2 << ""
                                            << "backup: 不明なオプションです: -x" + hint.arg("backup");
+    // The toolkit's own options, with their values, are no files and no unknown options.
+    QTest::newRow("editor toolkit options")
+        << "zelmora" << QStringList{"-style", "Fusion", "--reverse", "-stylesheet=x.qss", "a.zlr", "b.zlr"} << false
+        << 2 << ""
+        << "zelmora: 開けるファイルは 1 つだけです: b.zlr" + hint.arg("zelmora");
+    QTest::newRow("backup toolkit options")
+        << "backup" << QStringList{"-platform", "offscreen", "--bogus"} << false << 2 << ""
+        << "backup: 不明なオプションです: --bogus" + hint.arg("backup");
 }
 
 void TestCommandLine::programAnswers()

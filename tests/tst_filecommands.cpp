@@ -145,7 +145,7 @@ void TestFileCommands::newStartsBlankRecipe()
     QVERIFY(name().isEmpty());
     QVERIFY(!window_->session().Modified());
     QCOMPARE(child<QLabel>(objname::editor::Created)->text(),
-             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+             MainWindow::displayLocale(QLocale::system()).toString(QDate::currentDate(), QLocale::ShortFormat));
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(objname::editor::DishName));
     if (fileOpen) {
         QCOMPARE(headerCount(old), 3); // counted when it was closed; the edit was dropped

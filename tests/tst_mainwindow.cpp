@@ -208,7 +208,7 @@ void TestMainWindow::openShowsFirstRecipe()
     QCOMPARE(child<QPlainTextEdit>(objname::editor::Ingredients)->toPlainText(),
              QStringLiteral("卵 1個\n砂糖 大さじ1"));
     QCOMPARE(child<QLabel>(objname::editor::Created)->text(),
-             QLocale::system().toString(QDate(1997, 2, 23), QLocale::ShortFormat));
+             MainWindow::displayLocale(QLocale::system()).toString(QDate(1997, 2, 23), QLocale::ShortFormat));
     QCOMPARE(child<QLabel>(objname::editor::PathPanel)->text(), path);
     QVERIFY(!window_->session().Modified());
 }
@@ -333,7 +333,7 @@ void TestMainWindow::newRecipeStore()
     QCOMPARE(page(), QStringLiteral("4/3"));
     QVERIFY(name().isEmpty());
     QCOMPARE(child<QLabel>(objname::editor::Created)->text(),
-             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+             MainWindow::displayLocale(QLocale::system()).toString(QDate::currentDate(), QLocale::ShortFormat));
     click(objname::editor::StoreButton);
     QCOMPARE(page(), QStringLiteral("1/3"));
     trigger(objname::editor::NewData);
@@ -441,9 +441,19 @@ void TestMainWindow::restoredClientAreaBelowMenuBar()
     window_->showNormal();
     QTRY_VERIFY(!(window_->windowState() & Qt::WindowMaximized));
     const QSize client(platform::twipsToPixelsX(9300, window_.get()), platform::twipsToPixelsY(4404, window_.get()));
-    QTRY_COMPARE(window_->size(), QSize(client.width(), client.height() + window_->menuBar()->height()));
-    // The area under the menu bar holds the controls and the status bar.
-    QCOMPARE(window_->centralWidget()->height() + window_->statusBar()->height(), client.height());
+    const QSize restored = QSize(client.width(), client.height() + window_->menuBar()->height());
+    QTRY_COMPARE(window_->size(), restored.expandedTo(window_->minimumSizeHint()));
+    // The area under the menu bar holds the controls and the status bar, and shows every
+    // control whole, however small the window is made.
+    for (const QSize asked : {restored, QSize(200, 150)}) {
+        window_->resize(asked);
+        QTRY_COMPARE(window_->size(), asked.expandedTo(window_->minimumSizeHint()));
+        QWidget* central = window_->centralWidget();
+        QCOMPARE(central->y(), window_->menuBar()->height());
+        QCOMPARE(central->height() + window_->statusBar()->height(), window_->height() - central->y());
+        for (QWidget* control : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(central->rect().contains(control->geometry()), qPrintable(control->objectName()));
+    }
 }
 
 void TestMainWindow::trailingSpacesAndLineBreaks()
@@ -472,7 +482,7 @@ void TestMainWindow::longNameIsCut()
     // The labels show the stored recipe: its number, and today as its last update.
     QCOMPARE(page(), QStringLiteral("1/1"));
     QCOMPARE(child<QLabel>(objname::editor::Updated)->text(),
-             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+             MainWindow::displayLocale(QLocale::system()).toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
 void TestMainWindow::unencodableCharacterReported()
@@ -644,23 +654,32 @@ void TestMainWindow::fullFileTakesNoNewRecipe()
 void TestMainWindow::clockTexts_data()
 {
     QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("time");
     QTest::newRow("Japanese") << "ja_JP"
+                              << "2026/12/13"
                               << "9:05";
     QTest::newRow("US English") << "en_US"
+                                << "12/13/26"
                                 << "9:05";
     QTest::newRow("German") << "de_DE"
+                            << "13.12.26"
                             << "09:05";
+    // No locale chosen (LANG=C.UTF-8): the program's language writes the dates.
+    QTest::newRow("C") << "C"
+                       << "2026/12/13"
+                       << "9:05";
 }
 
 void TestMainWindow::clockTexts()
 {
     QFETCH(QString, locale);
+    QFETCH(QString, date);
     QFETCH(QString, time);
     const QDateTime at(QDate(2026, 12, 13), QTime(9, 5, 30));
-    const QLocale l(locale);
+    const QLocale l = MainWindow::displayLocale(QLocale(locale));
     QCOMPARE(MainWindow::clockTimeText(at, l), time);
-    QCOMPARE(MainWindow::clockDateText(at, l), l.toString(at.date(), QLocale::ShortFormat));
+    QCOMPARE(MainWindow::clockDateText(at, l), date);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -124,7 +124,7 @@ void TestRecordCommands::newData()
     QVERIFY(name().isEmpty());
     QVERIFY(!window_->session().Modified());
     QCOMPARE(child<QLabel>(objname::editor::Created)->text(),
-             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+             MainWindow::displayLocale(QLocale::system()).toString(QDate::currentDate(), QLocale::ShortFormat));
     QCOMPARE(window_->focusWidget(), child<QLineEdit>(objname::editor::DishName));
     if (edit) {
         const int stored = shown ? shown : 1;
