@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+#include <cstdlib>
 
 using namespace testsupport;
 
@@ -48,6 +49,27 @@ void TestInstall::initTestCase()
     // The file-type lookups below see this prefix's types only, as a desktop with it on its path.
     qputenv("XDG_DATA_DIRS", path(QStringLiteral("share")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", path(QStringLiteral("no-user-data")).toLocal8Bit());
+}
+
+// The share of pixels two pictures of one size have alike: both transparent, or both opaque
+// in nearly the same colour. Edges drawn smooth and drawn in pixels differ; the rest must not.
+static double shareOfAlikePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 0;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    qint64 alike = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            const bool opaque = qAlpha(p) >= 128;
+            if (opaque != (qAlpha(q) >= 128))
+                continue;
+            if (!opaque || (std::abs(qRed(p) - qRed(q)) < 48 && std::abs(qGreen(p) - qGreen(q)) < 48 &&
+                            std::abs(qBlue(p) - qBlue(q)) < 48))
+                ++alike;
+        }
+    return double(alike) / (qint64(x.width()) * x.height());
 }
 
 int TestInstall::run(const QString& program, const QStringList& args, QString* output, const QProcessEnvironment& env)
@@ -96,10 +118,23 @@ void TestInstall::desktopEntries()
         const QString exec = desktop.value(QStringLiteral("Exec")).toString().section(QLatin1Char(' '), 0, 0);
         QVERIFY2(QFileInfo(path(QStringLiteral("bin/") + exec)).isExecutable(), qPrintable(entry));
         const QString icon = desktop.value(QStringLiteral("Icon")).toString();
-        for (int size : {16, 32}) {
+        for (int size : {16, 32, 48, 64, 128, 256}) {
             const QImage img(path(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(icon)));
             QVERIFY2(img.size() == QSize(size, size), qPrintable(entry + QLatin1Char(' ') + QString::number(size)));
         }
+        // The scalable picture, drawn by the desktop's SVG renderer, is the 256-pixel one.
+        const QString drawn = path(icon + QStringLiteral("-drawn.png"));
+        QString drawing;
+        QVERIFY2(run(QStringLiteral("rsvg-convert"),
+                     {QStringLiteral("-w"), QStringLiteral("256"), QStringLiteral("-h"), QStringLiteral("256"),
+                      QStringLiteral("-o"), drawn,
+                      path(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(icon))},
+                     &drawing) == 0,
+                 qPrintable(entry + QLatin1Char(' ') + drawing));
+        QCOMPARE(shareOfAlikePixels(QImage(drawn),
+                                    QImage(path(QStringLiteral("share/icons/hicolor/256x256/apps/%1.png").arg(icon)))) >
+                     0.9,
+                 true);
     }
     // A double-click on a recipe or backup file starts the editor with that file.
     QFile editor(apps.filePath(QStringLiteral("zelmora.desktop")));
@@ -160,9 +195,9 @@ void TestInstall::softwareCentreListing()
     QCOMPARE(files.size(), 1);
     QString report;
     const QString file = path(QStringLiteral("share/metainfo/") + files.constFirst());
-    QVERIFY2(run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), file},
-                 &report) == 0,
-             qPrintable(report));
+    // Checked with the network, as a software centre fetches what it names: every address it
+    // gives must answer, so with no project site it gives none.
+    QVERIFY2(run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), file}, &report) == 0, qPrintable(report));
     // It names the entry that starts the editor.
     QFile xml(file);
     QVERIFY(xml.open(QIODevice::ReadOnly));

@@ -10,6 +10,8 @@ packages=(
     libxml2-dev pkg-config python3-recipe-scrapers
     fonts-noto-cjk
     desktop-file-utils shared-mime-info appstream man-db groff-base
+    # The scalable icons are drawn by the desktop's SVG renderer in the install test.
+    librsvg2-bin
     dpkg-dev lintian
     xvfb xauth xdotool x11-xserver-utils
     imagemagick x11-apps

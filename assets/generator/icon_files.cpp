@@ -45,6 +45,19 @@ QByteArray iconPng(const std::vector<int>& idx, int size)
     return out;
 }
 
+QByteArray iconSvg(IconFn draw)
+{
+    QString elements;
+    {
+        IconPainter ip(&elements);
+        draw(ip);
+    }
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+                          "viewBox=\"0 0 32 32\">\n%1</svg>\n")
+        .arg(elements)
+        .toUtf8();
+}
+
 // A classic icon file: for each size a 4-bit picture with its 16-colour table and a
 // 1-bit transparency mask.
 QByteArray iconIco(const std::vector<std::vector<int>>& pictures, const std::vector<int>& sizes)

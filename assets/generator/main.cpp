@@ -73,9 +73,10 @@ int main(int argc, char* argv[])
             ok &= writeFile(base + QStringLiteral("-%1.png").arg(size), iconPng(pictures.back(), size));
         }
         ok &= writeFile(base + QStringLiteral(".ico"), iconIco(pictures, sizes));
-        // Drawn again for scaled screens (scale 1.5 and 2), as PNG only.
-        for (int size : {48, 64})
+        // Drawn again for scaled screens and launchers, as PNG only, and as a drawing that scales.
+        for (int size : {48, 64, 128, 256})
             ok &= writeFile(base + QStringLiteral("-%1.png").arg(size), iconPng(iconIndices(icon.draw, size), size));
+        ok &= writeFile(base + QStringLiteral(".svg"), iconSvg(icon.draw));
     }
     return ok ? 0 : 1;
 }
