@@ -23,6 +23,7 @@ private Q_SLOTS:
     void titleCoversScreen();
     void storesRecipe();
     void dialogOverMainIsTransient();
+    void searchWindowIsTransient();
 };
 
 void TestWayland::titleCoversScreen()
@@ -71,6 +72,19 @@ void TestWayland::dialogOverMainIsTransient()
     DeleteDialog::DeleteOK(QStringLiteral("ぶり大根"), confirmed, window_.get());
     QVERIFY(checked);
     QVERIFY(!confirmed);
+}
+
+// The compositor places a window of its own choosing; the 検索 window belongs to the main
+// window, so it says so and is kept with it.
+void TestWayland::searchWindowIsTransient()
+{
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    open(fixture(3));
+    trigger(objname::editor::Search);
+    auto* list = window_->findChild<QWidget*>(QString::fromLatin1(objname::RecordList));
+    QVERIFY(list);
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    QCOMPARE(list->windowHandle()->transientParent(), window_->windowHandle());
 }
 
 QTEST_MAIN(TestWayland)
