@@ -236,7 +236,10 @@ QStringList note2Lines(const QJsonObject& r, const QString& pageUrl)
         if (!value.isEmpty())
             lines << QString::fromUtf16(label) + QStringLiteral(": ") + value;
     };
-    QString url = firstUrl(r.value(QLatin1String("url")));
+    // The source: isBasedOn names the recipe's origin (as export writes it), url the page itself.
+    QString url = firstUrl(r.value(QLatin1String("isBasedOn")));
+    if (url.isEmpty())
+        url = firstUrl(r.value(QLatin1String("url")));
     if (url.isEmpty())
         url = pageUrl;
     add(label::Source, url);
