@@ -224,8 +224,11 @@ QString firstUrl(const QJsonValue& v)
 {
     if (v.isArray())
         return v.toArray().isEmpty() ? QString() : firstUrl(v.toArray().first());
-    if (v.isObject())
-        return firstUrl(v.toObject().value(QLatin1String("@id")));
+    if (v.isObject()) {
+        // A CreativeWork (isBasedOn) may name its address as url rather than @id.
+        const QString id = firstUrl(v.toObject().value(QLatin1String("@id")));
+        return id.isEmpty() ? firstUrl(v.toObject().value(QLatin1String("url"))) : id;
+    }
     return v.isString() ? oneLine(v.toString()) : QString();
 }
 
