@@ -40,6 +40,12 @@ namespace
 constexpr size_t kChunk = 8u << 20;
 
 // Varied Japanese dish names from a few parts.
+// zlrtool, built beside the bench.
+QString zlrtoolPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/zlrtool");
+}
+
 QString dishName(int i)
 {
     static const char16_t* first[] = {u"鶏", u"豚", u"牛", u"鮭", u"鯖", u"豆腐", u"茄子", u"大根", u"南瓜", u"卵"};
@@ -454,8 +460,9 @@ void mainRows(bench::Table& table, const QString& dir, bool quick)
     windowSection(table, full);
     searchSection(table, full, zelmora::MAX_RECORDS);
     backupSection(table, full, dir);
-    benchweb::exportSection(table, full, quick ? 1 : 3);
+    benchweb::exportSection(table, full, dir, quick ? 1 : 3);
     benchweb::importSection(table, dir, quick ? 1 : 3);
+    benchweb::jsonImportMemorySection(table, dir, zlrtoolPath());
     startSection(table, QCoreApplication::applicationFilePath());
     const QString empty = tmpDir.filePath(QStringLiteral("empty.zlr"));
     makeFullFile(empty, 1);
@@ -493,6 +500,8 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("only-fulltext"), QStringLiteral("Only the full-text search rows.")});
     parser.addOption({QStringLiteral("print-only"), QStringLiteral("Only the print rows (no full file is made).")});
     parser.addOption({QStringLiteral("reading-only"), QStringLiteral("Only the search words' spellings rows.")});
+    parser.addOption({QStringLiteral("zlrtool-only"),
+                      QStringLiteral("Only zlrtool's rows: the exports, the web import, a JSON import's memory.")});
     parser.process(app);
     if (parser.isSet(QStringLiteral("memory")))
         return memoryChild(parser.value(QStringLiteral("memory")));
@@ -508,6 +517,16 @@ int main(int argc, char* argv[])
         bench::Table table;
         bench::Table::header();
         bench::printSection(table, tmp.path(), quick ? 3 : 7);
+        std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("zlrtool-only"))) {
+        bench::Table table;
+        const QString full = makeFullFile(tmp.filePath(QStringLiteral("full.zlr")), zelmora::MAX_RECORDS);
+        bench::Table::header();
+        benchweb::exportSection(table, full, tmp.path(), quick ? 1 : 3);
+        benchweb::importSection(table, tmp.path(), quick ? 1 : 3);
+        benchweb::jsonImportMemorySection(table, tmp.path(), zlrtoolPath());
         std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
         return 0;
     }

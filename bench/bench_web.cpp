@@ -7,12 +7,16 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
 #include <libxml/HTMLparser.h>
 #include <memory>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace benchweb
@@ -108,10 +112,15 @@ QString devNull()
 
 } // namespace
 
-void exportSection(bench::Table& table, const QString& path, int rounds)
+void exportSection(bench::Table& table, const QString& path, const QString& dir, int rounds)
 {
     size_t sink = 0;
-    for (const char* format : {"json", "csv", "text", "schema"}) {
+    // The html format writes a page per recipe into a folder, made anew before each run.
+    const QString folder = dir + QStringLiteral("/html");
+    for (const char* format : {"json", "csv", "text", "schema", "html"}) {
+        QStringList args{QStringLiteral("export"), path, QStringLiteral("--format"), QLatin1String(format)};
+        if (qstrcmp(format, "html") == 0)
+            args << QStringLiteral("--output") << folder;
         table.compare(
             QStringLiteral("zlrtool export --format %1 [32766]").arg(QLatin1String(format)), rounds,
             [&] {
@@ -119,14 +128,75 @@ void exportSection(bench::Table& table, const QString& path, int rounds)
                 QBuffer err;
                 out.open(QIODevice::WriteOnly);
                 err.open(QIODevice::WriteOnly);
-                if (zlrtool::run({QStringLiteral("export"), path, QStringLiteral("--format"), QLatin1String(format)},
-                                 out, err, nullptr, zlrtool::kPagesInProcess) != 0)
+                if (zlrtool::run(args, out, err, nullptr, zlrtool::kPagesInProcess) != 0)
                     qFatal("export failed: %s", err.data().constData());
             },
             [&] { sink += bareDecodeAll(path); }, QStringLiteral("<= 2x read + decode all"),
-            [](double o, double b) { return o <= 2.0 * b; });
+            [](double o, double b) { return o <= 2.0 * b; }, [&] { QDir(folder).removeRecursively(); });
     }
+    QDir(folder).removeRecursively();
     (void)sink;
+}
+
+void jsonImportMemorySection(bench::Table& table, const QString& dir, const QString& zlrtoolPath)
+{
+    // A JSON export of 64 MiB: recipes with every text field holding Japanese text, as
+    // export writes them.
+    const QString json = dir + QStringLiteral("/import.json");
+    {
+        QFile f(json);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write the bench JSON");
+        const QString kana = QStringLiteral("しょうゆとみりんで甘辛く煮る。鶏もも肉じゃがいも玉ねぎにんじん");
+        auto text = [&](int n, int chars) {
+            QString t;
+            t.reserve(chars);
+            for (int k = 0; t.size() < chars; ++k)
+                t += kana.at((n * 7 + k * 3) % kana.size());
+            return "\"" + t.toUtf8() + "\""; // nothing in it to escape
+        };
+        QByteArray all = "{\n    \"format\": \"zelmora-recipes\",\n    \"version\": 1,\n    \"recipes\": [";
+        for (int n = 1; all.size() < (qint64(64) << 20); ++n) {
+            all += n == 1 ? "\n        {" : ",\n        {";
+            all += "\n            \"CreatedOn\": \"2024-05-01T10:00:00\",\n            \"DishKind\": 3,";
+            all += "\n            \"DishName\": " + text(n, 18) + ",";
+            all += "\n            \"Ingredients\": " + text(n, 300) + ",";
+            all += "\n            \"Method\": " + text(n, 2500) + ",";
+            all += "\n            \"Note1\": " + text(n, 120) + ",";
+            all += "\n            \"Note2\": " + text(n, 120) + ",";
+            all += "\n            \"Nutrients\": " + text(n, 200) + ",";
+            all += "\n            \"Number\": " + QByteArray::number(n) + ",";
+            all += "\n            \"UpdatedOn\": \"2024-05-02T10:00:00\"\n        }";
+        }
+        all += "\n    ]\n}\n";
+        if (f.write(all) != all.size())
+            qFatal("cannot write the bench JSON");
+    }
+    const double jsonMiB = double(QFileInfo(json).size()) / (1024 * 1024);
+    const QString target = dir + QStringLiteral("/imported-json.zlr");
+    QFile::remove(target);
+
+    // The real program in a process of its own: its peak resident memory, as the kernel counts it.
+    const QByteArray program = QFile::encodeName(zlrtoolPath);
+    const QByteArray in = QFile::encodeName(json), out = QFile::encodeName(target);
+    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("import"),
+                    const_cast<char*>(in.constData()), const_cast<char*>(out.constData()), nullptr};
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0)
+        qFatal("cannot start %s", program.constData());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage = {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        qFatal("zlrtool import failed");
+    const double peakMiB = double(usage.ru_maxrss) / 1024;
+    table.add({QStringLiteral("zlrtool import of a %1 MiB JSON: peak memory (MiB)").arg(qRound(jsonMiB)), peakMiB,
+               jsonMiB, QStringLiteral("<= 2x the JSON's size"), peakMiB <= 2 * jsonMiB});
+    QFile::remove(target);
+    QFile::remove(json);
 }
 
 void importSection(bench::Table& table, const QString& dir, int rounds)

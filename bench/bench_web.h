@@ -9,13 +9,17 @@
 namespace benchweb
 {
 
-// Every export format of the full file at path to /dev/null, against a bare loop that reads
-// the file in 8 MiB blocks and decodes every field of every recipe (texts with iconv, their
-// padding left out; kind and stamps from their bytes).
-void exportSection(bench::Table& table, const QString& path, int rounds);
+// Every export format of the full file at path to /dev/null (html into a folder in dir),
+// against a bare loop that reads the file in 8 MiB blocks and decodes every field of every
+// recipe (texts with iconv, their padding left out; kind and stamps from their bytes).
+void exportSection(bench::Table& table, const QString& path, const QString& dir, int rounds);
 
 // zlrtool import-web of 1000 saved pages of about 200 KB (made in dir) into a new recipe
 // file, against libxml2's HTML parser reading and parsing the same pages and nothing else.
 void importSection(bench::Table& table, const QString& dir, int rounds);
+
+// The peak memory of the zlrtool program at zlrtoolPath importing a JSON export of 64 MiB
+// (made in dir) into a new recipe file, against the JSON's size.
+void jsonImportMemorySection(bench::Table& table, const QString& dir, const QString& zlrtoolPath);
 
 } // namespace benchweb

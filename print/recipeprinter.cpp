@@ -71,23 +71,6 @@ QString dateText(double oleDate)
     return date.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-// True when a text prints something: a field of spaces and line breaks alone gets no section.
-bool hasText(const QString& text)
-{
-    for (QChar c : text)
-        if (!c.isSpace())
-            return true;
-    return false;
-}
-
-bool isBlank(const RecipeRecord& rec)
-{
-    for (const TextField& field : TEXT_FIELDS)
-        if (hasText(rec.*field.member))
-            return false;
-    return true;
-}
-
 bool isDigit(QChar c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９');
@@ -241,7 +224,7 @@ public:
 
     void build(const RecipeRecord& rec)
     {
-        if (isBlank(rec)) {
+        if (isBlankRecipe(rec)) {
             form_ = true;
             return;
         }

@@ -255,7 +255,7 @@ void writeNote2(JsonText& j, const QStringList& lines)
         else if (!times.isEmpty() || !timesLine(line, &times))
             other << line;
     }
-    j.field("url", url);
+    j.field("isBasedOn", url);
     if (!author.isEmpty()) {
         j.key("author");
         j.beginObject();
@@ -414,8 +414,12 @@ IndexPage::IndexPage(const QString& title)
 
 void IndexPage::add(int n, const RecipeRecord& rec)
 {
+    // A recipe with text but no name still gets a link to click.
+    QString name = linesOf(rec.DishName).join(QLatin1Char(' '));
+    if (name.isEmpty())
+        name = QStringLiteral("（料理名なし）");
     html_ += "<li value=\"" + QByteArray::number(n) + "\"><a href=\"" + recipePageName(n).toUtf8() + "\">" +
-             escapedHtml(linesOf(rec.DishName).join(QLatin1Char(' '))).toUtf8() + "</a></li>\n";
+             escapedHtml(name).toUtf8() + "</a></li>\n";
 }
 
 QByteArray IndexPage::finish()

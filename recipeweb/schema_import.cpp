@@ -224,8 +224,11 @@ QString firstUrl(const QJsonValue& v)
 {
     if (v.isArray())
         return v.toArray().isEmpty() ? QString() : firstUrl(v.toArray().first());
-    if (v.isObject())
-        return firstUrl(v.toObject().value(QLatin1String("@id")));
+    if (v.isObject()) {
+        // A CreativeWork (isBasedOn) may name its address as url rather than @id.
+        const QString id = firstUrl(v.toObject().value(QLatin1String("@id")));
+        return id.isEmpty() ? firstUrl(v.toObject().value(QLatin1String("url"))) : id;
+    }
     return v.isString() ? oneLine(v.toString()) : QString();
 }
 
@@ -236,7 +239,10 @@ QStringList note2Lines(const QJsonObject& r, const QString& pageUrl)
         if (!value.isEmpty())
             lines << QString::fromUtf16(label) + QStringLiteral(": ") + value;
     };
-    QString url = firstUrl(r.value(QLatin1String("url")));
+    // The source: isBasedOn names the recipe's origin (as export writes it), url the page itself.
+    QString url = firstUrl(r.value(QLatin1String("isBasedOn")));
+    if (url.isEmpty())
+        url = firstUrl(r.value(QLatin1String("url")));
     if (url.isEmpty())
         url = pageUrl;
     add(label::Source, url);

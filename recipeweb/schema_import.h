@@ -14,7 +14,7 @@ namespace zelmora::web
 // A schema.org Recipe as a recipe of the file (texts as the editor stores them, CR LF breaks):
 //   name → DishName; recipeIngredient (or ingredients) → Ingredients, one per line;
 //   recipeInstructions → Method, numbered lines, HowToSection names as 【headings】;
-//   description → Note1; url (else pageUrl), author, recipeYield, prep/cook/total time and
+//   description → Note1; isBasedOn (else url, else pageUrl), author, recipeYield, prep/cook/total time and
 //   text → Note2; nutrition → Nutrients with Japanese labels; recipeCategory, keywords and
 //   recipeCuisine → DishKind (kindFor); datePublished → CreatedOn (else now); now → UpdatedOn.
 // Markup in texts is reduced to plain text. Texts are not cut here: the store cuts them.

@@ -84,6 +84,11 @@ public:
     // length are as they were.
     bool appendAll(const QList<RecipeRecord>& recipes, const std::function<void(int, const EncodeReport&)>& written,
                    Error* error = nullptr);
+    // The same for recipes given one at a time, so they need not all be in memory: each(put)
+    // calls put(rec) for every recipe in order. Recipes that would pass MAX_RECORDS fail it
+    // (Full), with nothing appended.
+    bool appendEach(const std::function<void(const std::function<void(const RecipeRecord&)>&)>& each,
+                    const std::function<void(int, const EncodeReport&)>& written, Error* error = nullptr);
 
     // Removes recipe n (1 <= n <= count): later slots move down one slot, byte for byte.
     // The old last slot keeps its bytes; the header is not written. A file cut short inside

@@ -47,21 +47,33 @@ bool RecipeFile::writeRecord(int n, const RecipeRecord& rec, EncodeReport* repor
 bool RecipeFile::appendAll(const QList<RecipeRecord>& recipes,
                            const std::function<void(int, const EncodeReport&)>& written, Error* error)
 {
+    // Too many is refused before anything is written.
+    if (isOpen() && count_ + recipes.size() > MAX_RECORDS)
+        return fail(error, {Error::Code::Full});
+    return appendEach(
+        [&](const std::function<void(const RecipeRecord&)>& put) {
+            for (const RecipeRecord& rec : recipes)
+                put(rec);
+        },
+        written, error);
+}
+
+bool RecipeFile::appendEach(const std::function<void(const std::function<void(const RecipeRecord&)>&)>& each,
+                            const std::function<void(int, const EncodeReport&)>& written, Error* error)
+{
     if (!isOpen())
         return fail(error, {Error::Code::NotOpen});
-    if (count_ + recipes.size() > MAX_RECORDS)
-        return fail(error, {Error::Code::Full});
     if (readOnly_)
         return fail(error, {Error::Code::WriteFailed, EBADF});
     const qint64 sizeBefore = fileSize(fd_);
     if (sizeBefore < 0)
         return fail(error, {Error::Code::ReadFailed, errno});
-    auto undo = [&](int err) {
+    auto undo = [&](Error::Code code, int err) {
         // Nothing counted changed: once the old count is on the disk, the file gets its old
         // length back (slots past the count are not recipes, so a failure here loses nothing).
         if (fileIo().fdatasync(fd_) == 0 && fileSize(fd_) != sizeBefore && fileIo().ftruncate(fd_, sizeBefore) == 0)
             (void)fileIo().fdatasync(fd_);
-        return fail(error, {Error::Code::WriteFailed, err});
+        return fail(error, {code, err});
     };
 
     // Counted slots the file lacks are written as the blank recipes they read as, through the
@@ -79,28 +91,46 @@ bool RecipeFile::appendAll(const QList<RecipeRecord>& recipes,
     QByteArray block;
     const qint64 blockSlots = kMoveBlock / RECORD_LENGTH;
     block.reserve(blockSlots * RECORD_LENGTH);
-    for (qsizetype i = 0; i < recipes.size(); ++i) {
+    int added = 0;
+    bool full = false;
+    int writeError = 0; // errno of a failed write; the recipes after it are not written
+    auto flushBlock = [&] {
+        if (!writeFully(fd_, block.constData(), block.size(), at))
+            writeError = errno ? errno : EIO;
+        at += block.size();
+        block.clear();
+    };
+    each([&](const RecipeRecord& rec) {
+        if (full || writeError)
+            return;
+        if (count_ + added >= MAX_RECORDS) {
+            full = true;
+            return;
+        }
         const qsizetype slot = block.size();
         block.resize(slot + RECORD_LENGTH);
         EncodeReport report;
-        encodeRecord(recipes[i], block.data() + slot, &report);
+        encodeRecord(rec, block.data() + slot, &report);
+        ++added;
         if (written)
-            written(count_ + int(i) + 1, report);
-        if (block.size() / RECORD_LENGTH == blockSlots || i + 1 == recipes.size()) {
-            if (!writeFully(fd_, block.constData(), block.size(), at))
-                return undo(errno);
-            at += block.size();
-            block.clear();
-        }
-    }
+            written(count_ + added, report);
+        if (block.size() / RECORD_LENGTH == blockSlots)
+            flushBlock();
+    });
+    if (!full && !writeError && !block.isEmpty())
+        flushBlock();
+    if (full)
+        return undo(Error::Code::Full, 0);
+    if (writeError)
+        return undo(Error::Code::WriteFailed, writeError);
     if (fileIo().fdatasync(fd_) != 0)
-        return undo(errno);
+        return undo(Error::Code::WriteFailed, errno);
     const int countBefore = count_;
-    count_ += int(recipes.size());
+    count_ += added;
     Error headerError;
     if (!writeHeader(&headerError)) {
         count_ = countBefore;
-        undo(0);
+        undo(Error::Code::WriteFailed, 0);
         headerError.code = Error::Code::WriteFailed;
         return fail(error, headerError);
     }

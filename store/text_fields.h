@@ -40,4 +40,24 @@ consteval const TextField& textField(QString RecipeRecord::*member)
     return TEXT_FIELDS[i];
 }
 
+// True when a text shows something: spaces (of either width) and line breaks alone do not.
+inline bool hasText(const QString& text)
+{
+    for (QChar c : text)
+        if (!c.isSpace())
+            return true;
+    return false;
+}
+
+// A blank recipe has no name and no text in any field, whatever its kind and stamps: the
+// editor's new recipe before anything is typed, or a slot that was never filled. It prints as a
+// ruled form to write on, and exports leave it out.
+inline bool isBlankRecipe(const RecipeRecord& rec)
+{
+    for (const TextField& field : TEXT_FIELDS)
+        if (hasText(rec.*field.member))
+            return false;
+    return true;
+}
+
 } // namespace zelmora

@@ -6,11 +6,13 @@
 #include "store/recipe_file.h"
 #include "tests/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 #include <sys/stat.h>
@@ -91,6 +93,12 @@ private Q_SLOTS:
     void jsonSpellsStrings();
     void listAndTextAndCsv();
     void recipesPastTheEndReadBlank();
+    void exportLeavesOutBlanks_data();
+    void exportLeavesOutBlanks();
+    void exportRecipesErrors_data();
+    void exportRecipesErrors();
+    void sourceIsBasedOn_data();
+    void sourceIsBasedOn();
     void importCutsReplacesAndReports();
     void importTakesEditedDateTimesAndKindNames();
     void checkFindsDamage_data();
@@ -233,14 +241,218 @@ void TestZlrtool::recipesPastTheEndReadBlank()
     QCOMPARE(list.status, 0);
     QVERIFY2(list.out.endsWith(QStringLiteral("\n3:") + QString(40, QLatin1Char('x')) + QStringLiteral("\n4:\n5:\n")),
              qPrintable(list.out));
-    const QJsonArray recipes =
-        QJsonDocument::fromJson(runZlrtool({"export", p}).outBytes).object().value("recipes").toArray();
-    QCOMPARE(recipes.size(), 5);
+    // The missing two read as blank recipes, which export leaves out and counts.
+    const ProgramResult exported = runZlrtool({"export", p});
+    QCOMPARE(exported.err, QStringLiteral("zlrtool: left out 2 blank recipes (no name and no text)\n"));
+    const QJsonArray recipes = QJsonDocument::fromJson(exported.outBytes).object().value("recipes").toArray();
+    QCOMPARE(recipes.size(), 3);
     QCOMPARE(recipes[2].toObject().value("Number").toInt(), 3);
     QCOMPARE(recipes[2].toObject().value("DishKind").toInt(), 25);
     QCOMPARE(recipes[2].toObject().value("Method").toString(), QString()); // cut off with the slot
-    QCOMPARE(recipes[4].toObject().value("Number").toInt(), 5);
-    QCOMPARE(recipes[4].toObject().value("DishName").toString(), QString());
+}
+
+void TestZlrtool::exportLeavesOutBlanks_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("recipes");
+    QTest::addColumn<QList<int>>("written");
+    QTest::addColumn<QString>("said");
+
+    const QString two = QStringLiteral("zlrtool: left out 2 blank recipes (no name and no text)\n");
+    for (const char* format : {"json", "csv", "text", "schema", "html"}) {
+        QTest::addRow("%s", format) << format << "all" << QList<int>{1, 3, 5} << two;
+        QTest::addRow("%s, chosen without blanks", format) << format << "3,1" << QList<int>{1, 3} << QString();
+    }
+    QTest::newRow("json, one blank chosen")
+        << "json"
+        << "2-3" << QList<int>{3} << "zlrtool: left out 1 blank recipe (no name and no text)\n";
+    QTest::newRow("html, blanks alone") << "html"
+                                        << "4,2" << QList<int>{} << two;
+    QTest::newRow("json, each once in file order")
+        << "json"
+        << "5,1-3,3" << QList<int>{1, 3, 5} << "zlrtool: left out 1 blank recipe (no name and no text)\n";
+}
+
+// A blank recipe (no name, no text: the editor's new recipe, a slot never filled, one of spaces
+// and line breaks alone) is left out of every format, and stderr says how many were; a recipe
+// with text but no name is kept, and in index.html every link has text to click.
+void TestZlrtool::exportLeavesOutBlanks()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, recipes);
+    QFETCH(QList<int>, written);
+    QFETCH(QString, said);
+    RecipeRecord named = fixtureRecipes()[0];
+    RecipeRecord untouched; // as the editor makes a new recipe: kind (なし), dated now
+    untouched.CreatedOn = untouched.UpdatedOn = oleNow();
+    RecipeRecord nameless;
+    nameless.Ingredients = QStringLiteral("卵 2個");
+    RecipeRecord spaces;
+    spaces.DishName = QStringLiteral("\u3000 ");
+    spaces.DishKind = 3;
+    spaces.Method = QStringLiteral(" \r\n\u3000\r\n");
+    RecipeRecord last = fixtureRecipes()[2];
+    const QString source = writeRecipes(path("a.zlr"), {named, untouched, nameless, spaces, last});
+    const QString folder = path("book");
+    QStringList args{"export", source, "--format", format, "--recipes", recipes};
+    if (format == "html")
+        args << "--output" << folder;
+    const ProgramResult r = runProgram(QStringLiteral(ZELMORA_ZLRTOOL), args);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, said);
+
+    // The recipe numbers each format wrote, read as its reader would.
+    QList<int> numbers;
+    if (format == "json") {
+        for (const QJsonValue& v : QJsonDocument::fromJson(r.outBytes).object().value("recipes").toArray())
+            numbers << v.toObject().value("Number").toInt();
+    } else if (format == "csv") {
+        const QStringList rows = r.out.mid(1).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (const QString& row : rows.mid(1))
+            numbers << row.section(QLatin1Char(','), 0, 0).toInt();
+    } else if (format == "text") {
+        for (const QString& line : r.out.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("No. ")))
+                numbers << line.mid(4).toInt();
+    } else if (format == "schema") {
+        // No numbers in JSON-LD: each recipe is told by what it holds.
+        for (const QJsonValue& v : QJsonDocument::fromJson(r.outBytes).array()) {
+            const QJsonObject o = v.toObject();
+            numbers << (o.value("name").toString() == named.DishName                                    ? 1
+                        : o.value("name").toString() == last.DishName                                   ? 5
+                        : o.value("recipeIngredient").toArray() == QJsonArray{QStringLiteral("卵 2個")} ? 3
+                                                                                                        : 0);
+        }
+    } else {
+        QCOMPARE(r.out, QStringLiteral("wrote %1 recipe page%2 and index.html into %3\n")
+                            .arg(written.size())
+                            .arg(written.size() == 1 ? "" : "s")
+                            .arg(folder));
+        for (const QString& page : QDir(folder).entryList({"recipe-*.html"}, QDir::Files))
+            numbers << page.mid(7, 5).toInt();
+        const QString index = QString::fromUtf8(fileBytes(folder + "/index.html"));
+        static const QRegularExpression link(QStringLiteral("<a href=\"recipe-(\\d+)\\.html\">([^<]*)</a>"));
+        QList<int> linked;
+        for (const QRegularExpressionMatch& m : link.globalMatch(index)) {
+            QVERIFY2(!m.captured(2).trimmed().isEmpty(), qPrintable(index));
+            linked << m.captured(1).toInt();
+        }
+        QCOMPARE(linked, written);
+    }
+    QCOMPARE(numbers, written);
+}
+
+void TestZlrtool::exportRecipesErrors_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("recipes");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("recipe 0") << "a.zlr"
+                              << "json"
+                              << "0"
+                              << "--recipes 0: the file holds recipes 1 to 3";
+    QTest::newRow("past the last") << "a.zlr"
+                                   << "csv"
+                                   << "2-4"
+                                   << "--recipes 2-4: the file holds recipes 1 to 3";
+    QTest::newRow("backwards range") << "a.zlr"
+                                     << "text"
+                                     << "3-2"
+                                     << "\"3-2\" in --recipes is not a recipe number or a range like 5-9";
+    QTest::newRow("not a number") << "a.zlr"
+                                  << "schema"
+                                  << "1,x"
+                                  << "\"x\" in --recipes is not a recipe number or a range like 5-9";
+    QTest::newRow("empty item") << "a.zlr"
+                                << "html"
+                                << "1,"
+                                << "\"\" in --recipes is not a recipe number or a range like 5-9";
+    QTest::newRow("blank list") << "a.zlr"
+                                << "json"
+                                << " "
+                                << "--recipes names no recipes (give numbers like 3,5-9, or all)";
+    QTest::newRow("file without recipes") << "empty.zlr"
+                                          << "html"
+                                          << "1"
+                                          << "--recipes 1: the file holds no recipes";
+}
+
+// A --recipes that names no recipe of the file is refused as print refuses it, with nothing
+// written: no output, no folder.
+void TestZlrtool::exportRecipesErrors()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    QFETCH(QString, recipes);
+    QFETCH(QString, message);
+    writeFixture(path("a.zlr"));
+    writeRecipeFile(path("empty.zlr"), 0);
+    QStringList args{"export", path(file), "--format", format, "--recipes", recipes};
+    if (format == "html")
+        args << "--output" << path("book");
+    const ProgramResult r = runProgram(QStringLiteral(ZELMORA_ZLRTOOL), args);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, "zlrtool: " + message + "\n");
+    QCOMPARE(r.out, QString());
+    QVERIFY(!QFile::exists(path("book")));
+    // print takes the same list with the same words.
+    const ProgramResult print = runProgram(QStringLiteral(ZELMORA_ZLRTOOL),
+                                           {"print", path(file), "--recipes", recipes, "--pdf", path("out.pdf")});
+    QCOMPARE(print.status, 2);
+    QCOMPARE(print.err, r.err);
+}
+
+void TestZlrtool::sourceIsBasedOn_data()
+{
+    QTest::addColumn<QByteArray>("properties"); // of a web page's Recipe
+    QTest::addColumn<QString>("source");        // the 出典 line it gives
+
+    QTest::newRow("isBasedOn") << QByteArray(R"("isBasedOn": "https://a.example/1")") << "https://a.example/1";
+    QTest::newRow("url alone") << QByteArray(R"("url": "https://a.example/2")") << "https://a.example/2";
+    QTest::newRow("isBasedOn before url")
+        << QByteArray(R"("url": "https://b.example/page", "isBasedOn": "https://a.example/3")")
+        << "https://a.example/3";
+    QTest::newRow("isBasedOn a creative work")
+        << QByteArray(R"("isBasedOn": {"@type": "CreativeWork", "url": "https://a.example/4"})")
+        << "https://a.example/4";
+}
+
+// The source a recipe came from is written as isBasedOn (url would be the exported page
+// itself), and read back from it; a page that gives url alone still gives its source.
+void TestZlrtool::sourceIsBasedOn()
+{
+    QFETCH(QByteArray, properties);
+    QFETCH(QString, source);
+    RecipeRecord rec = fixtureRecipes()[1];
+    rec.Note2 = QStringLiteral("出典: https://z.example/origin\r\n作者: 山田");
+    const QString file = writeRecipes(path("a.zlr"), {rec});
+    const QString zlrtool = QStringLiteral(ZELMORA_ZLRTOOL);
+
+    const ProgramResult schema = runProgram(zlrtool, {"export", file, "--format", "schema"});
+    QCOMPARE(schema.status, 0);
+    const QJsonObject written = QJsonDocument::fromJson(schema.outBytes).array().first().toObject();
+    QCOMPARE(written.value("isBasedOn").toString(), QStringLiteral("https://z.example/origin"));
+    QVERIFY(!written.contains("url"));
+
+    // Read back from the exported page, and from a page of another site.
+    QCOMPARE(runProgram(zlrtool, {"export", file, "--format", "html", "--output", path("book")}).status, 0);
+    writeFile(path("other.html"), "<!DOCTYPE html><html><head><script type=\"application/ld+json\">"
+                                  "{\"@context\": \"https://schema.org\", \"@type\": \"Recipe\", "
+                                  "\"name\": \"他\", " +
+                                      properties + "}</script></head><body></body></html>\n");
+    const ProgramResult imported =
+        runProgram(zlrtool, {"import-web", path("book/recipe-00001.html"), path("other.html"), path("b.zlr")});
+    QVERIFY2(imported.status == 0, qPrintable(imported.err));
+    RecipeFile f;
+    QVERIFY(f.openForReading(path("b.zlr")));
+    RecipeRecord back;
+    QVERIFY(f.readRecord(1, back));
+    QVERIFY2(shownText(back.Note2).startsWith(QStringLiteral("出典: https://z.example/origin\n")),
+             qPrintable(back.Note2));
+    QVERIFY(f.readRecord(2, back));
+    QVERIFY2(shownText(back.Note2).startsWith(QStringLiteral("出典: ") + source), qPrintable(back.Note2));
 }
 
 void TestZlrtool::importCutsReplacesAndReports()

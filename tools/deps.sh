@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     qt6-translations-l10n
     libxml2-dev pkg-config python3-recipe-scrapers
+    # zlrtool import reads JSON as a stream (header only: nothing needed at run time).
+    nlohmann-json3-dev
     fonts-noto-cjk
     desktop-file-utils shared-mime-info appstream man-db groff-base
     # The scalable icons are drawn by the desktop's SVG renderer in the install test.

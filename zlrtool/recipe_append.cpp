@@ -14,7 +14,7 @@ using zelmora::Error;
 using zelmora::RecipeFile;
 using zelmora::RecipeRecord;
 
-bool appendRecipes(const QString& path, const QList<RecipeRecord>& recipes,
+bool appendRecipes(const QString& path, qsizetype count, const RecipeSource& each,
                    const std::function<void(int, const RecipeRecord&, const zelmora::EncodeReport&)>& written,
                    int* before, int* after, Error* error)
 {
@@ -36,14 +36,21 @@ bool appendRecipes(const QString& path, const QList<RecipeRecord>& recipes,
         return fail(error, {Error::Code::BadContent, 0, path, notRecipe});
     if (file.isReadOnly())
         return fail(error, {Error::Code::ReadOnly, EACCES, path});
-    if (file.recordCount() + recipes.size() > zelmora::MAX_RECORDS)
+    if (file.recordCount() + count > zelmora::MAX_RECORDS)
         return fail(error, {Error::Code::Full, 0, path});
 
-    const bool ok = file.appendAll(
-        recipes, [&](int n, const zelmora::EncodeReport& report) { written(n, recipes[n - *before - 1], report); },
-        &problem);
+    // The recipe being written, for written(): the store reports it as it encodes it.
+    const RecipeRecord* current = nullptr;
+    const bool ok = file.appendEach(
+        [&](const std::function<void(const RecipeRecord&)>& put) {
+            each([&](const RecipeRecord& rec) {
+                current = &rec;
+                put(rec);
+            });
+        },
+        [&](int n, const zelmora::EncodeReport& report) { written(n, *current, report); }, &problem);
     *after = file.recordCount();
-    // appendAll() flushed what it wrote: closing only lets the file go.
+    // appendEach() flushed what it wrote: closing only lets the file go.
     file.close();
     if (!ok) {
         // A file made for this import goes with it.
@@ -53,6 +60,19 @@ bool appendRecipes(const QString& path, const QList<RecipeRecord>& recipes,
         return fail(error, problem);
     }
     return true;
+}
+
+bool appendRecipes(const QString& path, const QList<RecipeRecord>& recipes,
+                   const std::function<void(int, const RecipeRecord&, const zelmora::EncodeReport&)>& written,
+                   int* before, int* after, Error* error)
+{
+    return appendRecipes(
+        path, recipes.size(),
+        [&](const std::function<void(const RecipeRecord&)>& put) {
+            for (const RecipeRecord& rec : recipes)
+                put(rec);
+        },
+        written, before, after, error);
 }
 
 QString appendFailure(const Error& error, int before, qsizetype adding)

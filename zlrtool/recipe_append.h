@@ -11,7 +11,7 @@ namespace zlrtool
 {
 
 // Appends recipes to the recipe file at path (created when missing) and writes the new count
-// into its header, in place (zelmora::RecipeFile::appendAll): on any failure the file's
+// into its header, in place (zelmora::RecipeFile::appendEach): on any failure the file's
 // recipes and count stay as they were, and on success everything is on the disk. The file
 // stays the same file, so its other names, owner and mode are kept. A file open in the editor
 // is refused. written(n, rec, report) is called for each recipe as it is written as recipe n.
@@ -20,6 +20,13 @@ namespace zlrtool
 // Locked (open in the editor), Foreign (path names the file in the way), OpenFailed, ReadOnly,
 // Full (the recipes would pass MAX_RECORDS) or WriteFailed.
 bool appendRecipes(const QString& path, const QList<zelmora::RecipeRecord>& recipes,
+                   const std::function<void(int, const zelmora::RecipeRecord&, const zelmora::EncodeReport&)>& written,
+                   int* before, int* after, zelmora::Error* error = nullptr);
+
+// The same for count recipes given one at a time, so they need not all be in memory at once:
+// each(put) calls put(rec) for every one in order.
+using RecipeSource = std::function<void(const std::function<void(const zelmora::RecipeRecord&)>& put)>;
+bool appendRecipes(const QString& path, qsizetype count, const RecipeSource& each,
                    const std::function<void(int, const zelmora::RecipeRecord&, const zelmora::EncodeReport&)>& written,
                    int* before, int* after, zelmora::Error* error = nullptr);
 

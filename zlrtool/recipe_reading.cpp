@@ -86,13 +86,16 @@ bool openForReading(zelmora::RecipeFile& file, const QString& path, Output& err)
     return false;
 }
 
-bool forEachRecipe(zelmora::RecipeFile& file, const std::function<void(int, const zelmora::RecipeRecord&)>& visit,
-                   zelmora::Error* error)
+namespace
 {
-    const int count = file.recordCount();
-    int done = 0;
+
+// Visits recipes first..last, which lie side by side in the file.
+bool visitRun(zelmora::RecipeFile& file, int first, int last,
+              const std::function<void(int, const zelmora::RecipeRecord&)>& visit, zelmora::Error* error)
+{
+    int done = first - 1;
     const bool ok = file.forEachSlot(
-        2, count + 1,
+        first + 1, last + 1,
         [&](int slot, const char* data, qsizetype len) {
             done = slot - 1;
             visit(done, zelmora::decodeRecordTrimmed(data, len));
@@ -100,8 +103,30 @@ bool forEachRecipe(zelmora::RecipeFile& file, const std::function<void(int, cons
         error);
     if (!ok)
         return false;
-    for (const zelmora::RecipeRecord blank = zelmora::decodeRecordTrimmed(nullptr, 0); done < count;)
+    for (const zelmora::RecipeRecord blank = zelmora::decodeRecordTrimmed(nullptr, 0); done < last;)
         visit(++done, blank);
+    return true;
+}
+
+} // namespace
+
+bool forEachRecipe(zelmora::RecipeFile& file, const std::function<void(int, const zelmora::RecipeRecord&)>& visit,
+                   zelmora::Error* error)
+{
+    return file.recordCount() < 1 || visitRun(file, 1, file.recordCount(), visit, error);
+}
+
+bool forEachRecipe(zelmora::RecipeFile& file, const QList<int>& numbers,
+                   const std::function<void(int, const zelmora::RecipeRecord&)>& visit, zelmora::Error* error)
+{
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype end = i + 1;
+        while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1)
+            ++end;
+        if (!visitRun(file, numbers[i], numbers[end - 1], visit, error))
+            return false;
+        i = end;
+    }
     return true;
 }
 

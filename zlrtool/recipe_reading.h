@@ -36,6 +36,10 @@ bool openForReading(zelmora::RecipeFile& file, const QString& path, Output& err)
 // reads as the editor reads it (missing bytes as padding). False when a read failed.
 bool forEachRecipe(zelmora::RecipeFile& file, const std::function<void(int, const zelmora::RecipeRecord&)>& visit,
                    zelmora::Error* error = nullptr);
+// The same for the recipes numbers names, sorted and each within 1..recordCount().
+bool forEachRecipe(zelmora::RecipeFile& file, const QList<int>& numbers,
+                   const std::function<void(int, const zelmora::RecipeRecord&)>& visit,
+                   zelmora::Error* error = nullptr);
 
 // Says on err that reading file failed and why, and returns the status Failed.
 int readFailed(const zelmora::RecipeFile& file, const zelmora::Error& error, Output& err);

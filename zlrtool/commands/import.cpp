@@ -84,22 +84,24 @@ int import(const Invocation& call)
                 QStringLiteral("cannot read: %1; give \"-\" to read standard input").arg(zelmora::readFailure(error)));
         return failed(jsonPath, QStringLiteral("cannot read: ") + zelmora::readFailure(error));
     }
-    const std::optional<QList<RecipeRecord>> read = readRecipesJson(*json, &error);
-    if (!read)
+    // The export is checked whole first, so a wrong one leaves FILE untouched; then read
+    // again, one recipe at a time, as they are written: only the JSON itself is held.
+    qsizetype count = 0;
+    if (!readRecipesJson(*json, nullptr, &count, &error))
         return failed(jsonPath, error.detail);
-    const QList<RecipeRecord>& recipes = *read;
 
     int before = 0, after = 0;
     zelmora::Error appendError;
     if (!appendRecipes(
-            path, recipes,
+            path, count,
+            [&](const std::function<void(const RecipeRecord&)>& put) { readRecipesJson(*json, put, nullptr); },
             [&](int n, const RecipeRecord& rec, const zelmora::EncodeReport& report) {
                 reportFields(n, rec, report, out);
             },
             &before, &after, &appendError))
-        return failed(path, appendFailure(appendError, before, recipes.size()));
+        return failed(path, appendFailure(appendError, before, count));
 
-    const int added = int(recipes.size());
+    const int added = after - before;
     out << "imported " << added << (added == 1 ? " recipe" : " recipes") << " into " << path;
     if (added == 1)
         out << " as recipe " << after;

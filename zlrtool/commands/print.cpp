@@ -1,4 +1,5 @@
 #include "zlrtool/command.h"
+#include "zlrtool/recipe_selection.h"
 
 namespace zlrtool
 {
@@ -12,7 +13,7 @@ QStringList layoutNames()
 }
 
 const Option kOptions[] = {
-    {.name = "--recipes", .defaultValue = "all", .choices = nullptr, .valueName = "LIST"},
+    kRecipesOption,
     {.name = "--layout", .defaultValue = "page", .choices = &layoutNames},
     {.name = "--pdf", .defaultValue = "", .choices = nullptr, .valueName = "OUT.pdf", .required = true},
 };

@@ -3,51 +3,15 @@
 #include "zlrtool/output.h"
 #include "zlrtool/pages.h"
 #include "zlrtool/recipe_reading.h"
+#include "zlrtool/recipe_selection.h"
 #include "zlrtool/zlrtool.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <algorithm>
 #include <optional>
 
 namespace zlrtool
 {
-
-namespace
-{
-
-// "3,5-9" as the sorted recipe numbers it names, each once and within 1..count; nothing when
-// it names something else (BadContent, with why in detail).
-std::optional<QList<int>> parseRecipes(const QString& list, int count, zelmora::Error* error)
-{
-    auto refuse = [error](const QString& why) -> std::optional<QList<int>> {
-        zelmora::fail(error, {zelmora::Error::Code::BadContent, 0, {}, why});
-        return std::nullopt;
-    };
-    if (list.trimmed().isEmpty())
-        return refuse(QStringLiteral("--recipes names no recipes (give numbers like 3,5-9, or all)"));
-    QList<int> numbers;
-    for (const QString& rawItem : list.split(QLatin1Char(','))) {
-        const QString item = rawItem.trimmed();
-        const qsizetype dash = item.indexOf(QLatin1Char('-'), 1);
-        bool okFirst = false, okLast = false;
-        const int first = (dash < 0 ? item : item.left(dash)).trimmed().toInt(&okFirst);
-        const int last = dash < 0 ? first : item.mid(dash + 1).trimmed().toInt(&okLast);
-        if (!okFirst || (dash >= 0 && !okLast) || first > last)
-            return refuse(QStringLiteral("\"%1\" in --recipes is not a recipe number or a range like 5-9").arg(item));
-        if (first < 1 || last > count)
-            return refuse(count == 0
-                              ? QStringLiteral("--recipes %1: the file holds no recipes").arg(item)
-                              : QStringLiteral("--recipes %1: the file holds recipes 1 to %2").arg(item).arg(count));
-        for (int n = first; n <= last; ++n)
-            numbers << n;
-    }
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    return numbers;
-}
-
-} // namespace
 
 int printInProcess(const Invocation& call)
 {
@@ -69,18 +33,11 @@ int printInProcess(const Invocation& call)
     if (!target.isEmpty() && target == QFileInfo(path).canonicalFilePath())
         return wrong(QStringLiteral("--pdf %1 is the recipe file itself").arg(pdf));
 
-    QList<int> numbers;
-    if (call.args.value("--recipes") != QLatin1String("all")) {
-        zelmora::Error problem;
-        const std::optional<QList<int>> parsed =
-            parseRecipes(call.args.value("--recipes"), file.recordCount(), &problem);
-        if (!parsed)
-            return wrong(problem.detail);
-        numbers = *parsed;
-    } else {
-        for (int n = 1; n <= file.recordCount(); ++n)
-            numbers << n;
-    }
+    zelmora::Error problem;
+    const std::optional<QList<int>> chosen = chosenRecipes(call.args.value("--recipes"), file.recordCount(), &problem);
+    if (!chosen)
+        return wrong(problem.detail);
+    const QList<int>& numbers = *chosen;
     if (numbers.isEmpty())
         return wrong(QStringLiteral("%1 holds no recipes: there is nothing to print").arg(path));
 

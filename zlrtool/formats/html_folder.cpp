@@ -1,6 +1,7 @@
 #include "recipeweb/schema_export.h"
 #include "store/fileio.h"
 #include "store/safe_replace.h"
+#include "store/text_fields.h"
 #include "zlrtool/formats/recipe_format.h"
 #include "zlrtool/output.h"
 #include "zlrtool/recipe_reading.h"
@@ -18,7 +19,8 @@ namespace zlrtool
 
 using zelmora::RecipeRecord;
 
-int writeHtmlFolder(zelmora::RecipeFile& file, const QString& folder, Output& out, Output& err)
+int writeHtmlFolder(zelmora::RecipeFile& file, const QList<int>& numbers, const QString& folder, Output& out,
+                    Output& err, int* blanks)
 {
     auto failed = [&](const QString& what) {
         err << "zlrtool: " << folder << ": " << what << '\n';
@@ -45,10 +47,14 @@ int writeHtmlFolder(zelmora::RecipeFile& file, const QString& folder, Output& ou
     int pages = 0;
     zelmora::Error readError;
     const bool read = forEachRecipe(
-        file,
+        file, numbers,
         [&](int n, const RecipeRecord& rec) {
             if (!error.isEmpty())
                 return; // a page failed: write no more
+            if (zelmora::isBlankRecipe(rec)) {
+                ++*blanks;
+                return;
+            }
             zelmora::Error why;
             if (!writePage(zelmora::web::recipePageName(n), zelmora::web::recipePage(rec, QStringLiteral("index.html")),
                            &why)) {

@@ -48,9 +48,11 @@ std::unique_ptr<RecipeWriter> makeCsvWriter(Output& out);
 std::unique_ptr<RecipeWriter> makeTextWriter(Output& out);
 std::unique_ptr<RecipeWriter> makeSchemaWriter(Output& out);
 
-// The html format: one page per recipe of file and index.html, written into folder (made
-// when missing). Each page goes to a temporary file that is renamed into place, and the
-// folder's file system is flushed once at the end. Returns a Status; says why on err.
-int writeHtmlFolder(zelmora::RecipeFile& file, const QString& folder, Output& out, Output& err);
+// The html format: one page per recipe of file that numbers names and index.html, written
+// into folder (made when missing). Blank recipes get no page: *blanks counts them. Each page
+// goes to a temporary file that is renamed into place, and the folder's file system is
+// flushed once at the end. Returns a Status; says why on err.
+int writeHtmlFolder(zelmora::RecipeFile& file, const QList<int>& numbers, const QString& folder, Output& out,
+                    Output& err, int* blanks);
 
 } // namespace zlrtool
