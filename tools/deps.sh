@@ -8,6 +8,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     qt6-translations-l10n
     libxml2-dev pkg-config python3-recipe-scrapers
+    # Web import: the character set of pages that name none, and pages saved as one file (MHTML).
+    # (tests/recipeweb/make_mhtml.py, run by hand, also needs chromium.)
+    libuchardet-dev libgmime-3.0-dev
     fonts-noto-cjk
     desktop-file-utils shared-mime-info appstream man-db groff-base
     dpkg-dev lintian
