@@ -1,5 +1,5 @@
 // Measures the editor's file work on a full recipe file against bare baselines.
-// Usage: zelmora_bench [--quick] [--dir DIR]
+// Usage: zelmora_bench [--quick] [--dir DIR] [--web-only | --print-only | --reading-only | --only-fulltext]
 #include "backup/componentbinding.h"
 #include "bench/bench_print.h"
 #include "bench/bench_support.h"
@@ -493,6 +493,7 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("only-fulltext"), QStringLiteral("Only the full-text search rows.")});
     parser.addOption({QStringLiteral("print-only"), QStringLiteral("Only the print rows (no full file is made).")});
     parser.addOption({QStringLiteral("reading-only"), QStringLiteral("Only the search words' spellings rows.")});
+    parser.addOption({QStringLiteral("web-only"), QStringLiteral("Only the import-web rows (no full file is made).")});
     parser.process(app);
     if (parser.isSet(QStringLiteral("memory")))
         return memoryChild(parser.value(QStringLiteral("memory")));
@@ -508,6 +509,13 @@ int main(int argc, char* argv[])
         bench::Table table;
         bench::Table::header();
         bench::printSection(table, tmp.path(), quick ? 3 : 7);
+        std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("web-only"))) {
+        bench::Table table;
+        bench::Table::header();
+        benchweb::importSection(table, tmp.path(), quick ? 1 : 3);
         std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
         return 0;
     }
