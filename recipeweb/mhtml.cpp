@@ -89,13 +89,13 @@ GMimeObject* rootPage(GMimeObject* body)
 
 bool looksLikeMhtml(const QByteArray& bytes)
 {
-    const qsizetype end = qMin(bytes.size(), kMaxHeaderBytes);
+    const QByteArrayView head = QByteArrayView(bytes).first(qMin(bytes.size(), kMaxHeaderBytes));
     bool multipart = false;
-    for (qsizetype at = 0; at < end;) {
-        const qsizetype eol = bytes.indexOf('\n', at);
-        if (eol < 0 || eol >= end)
+    for (qsizetype at = 0; at < head.size();) {
+        const qsizetype eol = head.indexOf('\n', at);
+        if (eol < 0)
             return false;
-        QByteArrayView line(bytes.constData() + at, eol - at);
+        QByteArrayView line = head.sliced(at, eol - at);
         if (line.endsWith('\r'))
             line.chop(1);
         if (line.isEmpty())
@@ -154,8 +154,14 @@ bool readMhtml(const QByteArray& bytes, MhtmlPage* page, Error* error)
     page->html = QByteArray(reinterpret_cast<const char*>(decoded->data), qsizetype(decoded->len));
     if (const char* charset = g_mime_object_get_content_type_parameter(root, "charset"))
         page->charset = QString::fromUtf8(charset).trimmed();
-    if (const char* location = g_mime_object_get_header(root, "Content-Location"))
-        page->location = QString::fromUtf8(location).trimmed();
+    // A page saved from the web names its address; one opened from a file names a local path,
+    // which is no source to keep.
+    if (const char* location = g_mime_object_get_header(root, "Content-Location")) {
+        const QString address = QString::fromUtf8(location).trimmed();
+        if (address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ||
+            address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+            page->location = address;
+    }
     return true;
 }
 

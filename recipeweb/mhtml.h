@@ -16,7 +16,7 @@ struct MhtmlPage {
     QByteArray html;
     // The character set its part's Content-Type names, else empty.
     QString charset;
-    // The address it was saved from (the part's Content-Location), else empty.
+    // The web address it was saved from (the part's Content-Location), else empty.
     QString location;
 };
 

@@ -328,51 +328,60 @@ void TestRecipeWeb::importWebLeavesFileAsItWas()
 
 void TestRecipeWeb::importWebReadsPagesAsSaved_data()
 {
-    // Run as the real program. A page imported gives its first recipe's name and a line of
-    // its ingredients; one refused gives exit status 3 and what standard error says.
+    // Run as the real program. A page imported gives its first recipe's name, a line of its
+    // ingredients and, for an MHTML file, the source note 2 names (the page's canonical link,
+    // else the address the file says it was saved from); one refused gives exit status 3 and
+    // what standard error says.
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("ingredient");
+    QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("message");
 
     // Real pages converted to the character set and their declaration taken out.
     QTest::newRow("Shift_JIS naming no character set")
         << fixturePath("cookpad-sjis.html") << 0 << "30分で簡単本格バターチキンカレー"
         << "＊塩 小さじ(1～)2弱"
+        << ""
         << "";
     QTest::newRow("EUC-JP naming no character set")
         << fixturePath("delishkitchen-eucjp.html") << 0 << "簡単15分！失敗しない温泉たまごの作り方"
         << "めんつゆ（3倍濃縮） 大さじ1"
+        << ""
         << "";
     // Saved by Chromium as one file: the page quoted-printable beside its styles, the same
     // file with the page in base64, a Shift_JIS page.
+    const QString celery = QStringLiteral("Celery Leaves \"Tsukudani\" (Celery Leaves");
+    const QString savedFrom = QStringLiteral("出典: http://127.0.0.1:38183/yamasa.html");
     QTest::newRow("MHTML, quoted-printable")
-        << fixturePath("yamasa.mhtml") << 0 << "Celery Leaves \"Tsukudani\" (Celery Leaves"
-        << "1:1:1* REGULAR SOY SAUCE"
-        << "";
-    QTest::newRow("MHTML, base64") << fixturePath("yamasa-base64.mhtml") << 0
-                                   << "Celery Leaves \"Tsukudani\" (Celery Leaves"
-                                   << "1:1:1* REGULAR SOY SAUCE"
-                                   << "";
+        << fixturePath("yamasa.mhtml") << 0 << celery << "1:1:1* REGULAR SOY SAUCE" << savedFrom << "";
+    QTest::newRow("MHTML, base64") << fixturePath("yamasa-base64.mhtml") << 0 << celery << "1:1:1* REGULAR SOY SAUCE"
+                                   << savedFrom << "";
     QTest::newRow("MHTML, Shift_JIS") << fixturePath("cookpad-sjis.mhtml") << 0 << "30分で簡単本格バターチキンカレー"
                                       << "＊塩 小さじ(1～)2弱"
+                                      << "出典: https://cookpad.com/recipe/4610651"
                                       << "";
     QTest::newRow("MHTML cut off") << fixturePath("cut-off.mhtml") << 3 << ""
+                                   << ""
                                    << ""
                                    << "cut-off.mhtml: the MHTML file is broken: it is cut off before its end";
     QTest::newRow("MHTML of a JSON-LD page, its scripts left out by the browser")
         << fixturePath("cookpad.mhtml") << 3 << ""
         << ""
+        << ""
         << "cookpad.mhtml: no schema.org Recipe found (neither JSON-LD nor microdata); the browser leaves a "
            "page's scripts, JSON-LD among them, out of the MHTML files it saves";
     QTest::newRow("MHTML without a page") << "nopage.mhtml" << 3 << ""
                                           << ""
+                                          << ""
                                           << "nopage.mhtml: the MHTML file is broken: it holds no HTML page";
-    QTest::newRow("Greek naming no character set") << "greek.html" << 3 << ""
-                                                   << ""
-                                                   << "greek.html: the page names no character set and its text "
-                                                      "reads as \"ISO-8859-7\", which is not supported";
+    QTest::newRow("Greek naming no character set")
+        << "greek.html" << 3 << ""
+        << ""
+        << ""
+        << "greek.html: the page names no character set and its text reads as \"ISO-8859-7\", which is not "
+           "supported";
 }
 
 void TestRecipeWeb::importWebReadsPagesAsSaved()
@@ -416,6 +425,9 @@ void TestRecipeWeb::importWebReadsPagesAsSaved()
     QVERIFY2(shown(recipes[0].Ingredients).split(QLatin1Char('\n')).contains(ingredient),
              qPrintable(shown(recipes[0].Ingredients)));
     QVERIFY(!shown(recipes[0].Method).isEmpty());
+    QFETCH(QString, source);
+    if (!source.isEmpty())
+        QCOMPARE(shown(recipes[0].Note2).section(QLatin1Char('\n'), 0, 0), source);
 }
 
 void TestRecipeWeb::schemaExportImportsBackFieldByField()
