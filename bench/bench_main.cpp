@@ -1,5 +1,5 @@
 // Measures the editor's file work on a full recipe file against bare baselines.
-// Usage: zelmora_bench [--quick] [--dir DIR]
+// Usage: zelmora_bench [--quick] [--dir DIR] [--web-only | --print-only | --reading-only | --only-fulltext]
 #include "backup/componentbinding.h"
 #include "bench/bench_print.h"
 #include "bench/bench_support.h"
@@ -502,6 +502,7 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("reading-only"), QStringLiteral("Only the search words' spellings rows.")});
     parser.addOption({QStringLiteral("zlrtool-only"),
                       QStringLiteral("Only zlrtool's rows: the exports, the web import, a JSON import's memory.")});
+    parser.addOption({QStringLiteral("web-only"), QStringLiteral("Only the import-web rows (no full file is made).")});
     parser.process(app);
     if (parser.isSet(QStringLiteral("memory")))
         return memoryChild(parser.value(QStringLiteral("memory")));
@@ -527,6 +528,13 @@ int main(int argc, char* argv[])
         benchweb::exportSection(table, full, tmp.path(), quick ? 1 : 3);
         benchweb::importSection(table, tmp.path(), quick ? 1 : 3);
         benchweb::jsonImportMemorySection(table, tmp.path(), zlrtoolPath());
+        std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("web-only"))) {
+        bench::Table table;
+        bench::Table::header();
+        benchweb::importSection(table, tmp.path(), quick ? 1 : 3);
         std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
         return 0;
     }

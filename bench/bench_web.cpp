@@ -105,6 +105,48 @@ QByteArray makePage(int i)
     return page;
 }
 
+// The page as the browser saves it as one file: a multipart/related message whose page part
+// is quoted-printable, lines of at most 76 characters.
+QByteArray asMhtml(const QByteArray& page, int i)
+{
+    const QByteArray boundary = "----MultipartBoundary--bench" + QByteArray::number(i) + "----";
+    QByteArray out = "From: <Saved by Blink>\r\nSnapshot-Content-Location: https://recipes.example/" +
+                     QByteArray::number(i) +
+                     "\r\nSubject: bench\r\nMIME-Version: 1.0\r\nContent-Type: multipart/related;\r\n"
+                     "\ttype=\"text/html\";\r\n\tboundary=\"" +
+                     boundary + "\"\r\n\r\n\r\n--" + boundary +
+                     "\r\nContent-Type: text/html\r\nContent-Transfer-Encoding: quoted-printable\r\n"
+                     "Content-Location: https://recipes.example/" +
+                     QByteArray::number(i) + "\r\n\r\n";
+    out.reserve(out.size() + page.size() * 3);
+    int column = 0;
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char ch : page) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            out += "\r\n";
+            column = 0;
+            continue;
+        }
+        const bool plain = (c >= 33 && c <= 126 && c != '=') || c == ' ';
+        const int width = plain ? 1 : 3;
+        if (column + width > 75) {
+            out += "=\r\n";
+            column = 0;
+        }
+        if (plain) {
+            out += char(c);
+        } else {
+            out += '=';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+        column += width;
+    }
+    out += "\r\n\r\n--" + boundary + "--\r\n";
+    return out;
+}
+
 QString devNull()
 {
     return QStringLiteral("/dev/null");
@@ -203,42 +245,54 @@ void importSection(bench::Table& table, const QString& dir, int rounds)
 {
     const QString pages = dir + QStringLiteral("/pages");
     QDir().mkpath(pages);
-    QStringList files;
+    QStringList htmlFiles, mhtmlFiles;
     for (int i = 0; i < 1000; ++i) {
-        QFile f(QStringLiteral("%1/page-%2.html").arg(pages).arg(i));
-        if (!f.open(QIODevice::WriteOnly) || f.write(makePage(i)) < 0)
+        const QByteArray page = makePage(i);
+        QFile html(QStringLiteral("%1/page-%2.html").arg(pages).arg(i));
+        QFile mhtml(QStringLiteral("%1/page-%2.mhtml").arg(pages).arg(i));
+        if (!html.open(QIODevice::WriteOnly) || html.write(page) < 0 || !mhtml.open(QIODevice::WriteOnly) ||
+            mhtml.write(asMhtml(page, i)) < 0)
             qFatal("cannot write the bench pages");
-        files << f.fileName();
+        htmlFiles << html.fileName();
+        mhtmlFiles << mhtml.fileName();
     }
     const QString target = dir + QStringLiteral("/imported.zlr");
-    QStringList args = QStringList{QStringLiteral("import-web")} + files + QStringList{target};
     size_t sink = 0;
-    table.compare(
-        QStringLiteral("zlrtool import-web of 1000 pages of 200 KB"), rounds,
-        [&] {
-            QFile out(devNull());
-            QBuffer err;
-            out.open(QIODevice::WriteOnly);
-            err.open(QIODevice::WriteOnly);
-            if (zlrtool::run(args, out, err, nullptr, zlrtool::kPagesInProcess) != 0)
-                qFatal("import-web failed: %s", err.data().constData());
-        },
-        [&] {
-            for (const QString& name : std::as_const(files)) {
-                QFile f(name);
-                f.open(QIODevice::ReadOnly);
-                const QByteArray bytes = f.readAll();
-                // The parser set up as the import sets it up.
-                xmlDoc* doc = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
-                                             HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                                 HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT);
-                sink += doc ? 1 : 0;
-                xmlFreeDoc(doc);
-            }
-        },
-        QStringLiteral("<= 1.5x libxml2 parse alone"), [](double o, double b) { return o <= 1.5 * b; },
-        [&] { QFile::remove(target); });
-    QFile::remove(target);
+    // The baseline of both rows: libxml2's parser alone on the pages themselves.
+    const auto parseAlone = [&] {
+        for (const QString& name : std::as_const(htmlFiles)) {
+            QFile f(name);
+            f.open(QIODevice::ReadOnly);
+            const QByteArray bytes = f.readAll();
+            // The parser set up as the import sets it up.
+            xmlDoc* doc = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
+                                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                             HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT);
+            sink += doc ? 1 : 0;
+            xmlFreeDoc(doc);
+        }
+    };
+    const struct {
+        QString title;
+        const QStringList& files;
+    } rows[] = {{QStringLiteral("zlrtool import-web of 1000 pages of 200 KB"), htmlFiles},
+                {QStringLiteral("zlrtool import-web of the same 1000 as MHTML (QP)"), mhtmlFiles}};
+    for (const auto& row : rows) {
+        const QStringList args = QStringList{QStringLiteral("import-web")} + row.files + QStringList{target};
+        table.compare(
+            row.title, rounds,
+            [&] {
+                QFile out(devNull());
+                QBuffer err;
+                out.open(QIODevice::WriteOnly);
+                err.open(QIODevice::WriteOnly);
+                if (zlrtool::run(args, out, err, nullptr, zlrtool::kPagesInProcess) != 0)
+                    qFatal("import-web failed: %s", err.data().constData());
+            },
+            parseAlone, QStringLiteral("<= 1.5x libxml2 parse alone"), [](double o, double b) { return o <= 1.5 * b; },
+            [&] { QFile::remove(target); });
+        QFile::remove(target);
+    }
     QDir(pages).removeRecursively();
     (void)sink;
 }

@@ -15,7 +15,8 @@ namespace benchweb
 void exportSection(bench::Table& table, const QString& path, const QString& dir, int rounds);
 
 // zlrtool import-web of 1000 saved pages of about 200 KB (made in dir) into a new recipe
-// file, against libxml2's HTML parser reading and parsing the same pages and nothing else.
+// file, then of the same pages saved as MHTML, each against libxml2's HTML parser reading and
+// parsing the pages and nothing else.
 void importSection(bench::Table& table, const QString& dir, int rounds);
 
 // The peak memory of the zlrtool program at zlrtoolPath importing a JSON export of 64 MiB

@@ -20,7 +20,7 @@ namespace
 const QString kTitle = QStringLiteral("レシピの取り込み");
 
 // Why a file gave no recipe, in the editor's words.
-QString problemText(const zelmora::Error& error, const QString& charset)
+QString problemText(const zelmora::Error& error, const zelmora::web::ImportedRecipes& found)
 {
     using Code = zelmora::Error::Code;
     switch (error.code) {
@@ -32,14 +32,24 @@ QString problemText(const zelmora::Error& error, const QString& charset)
     case Code::TooLarge:
         return QStringLiteral("ファイルが大きすぎます（%1 MiB まで）。").arg(zelmora::web::MAX_PAGE_BYTES >> 20);
     case Code::Unsupported:
+        if (found.charset.isEmpty())
+            return QStringLiteral("このページの文字コードを判別できませんでした。UTF-8、Shift_JIS、EUC-JP "
+                                  "のページを取り込めます。");
         return QStringLiteral("このページの文字コード（%1）には対応していません。UTF-8、Shift_JIS、EUC-JP "
                               "のページを取り込めます。")
-            .arg(charset);
+            .arg(found.charset);
     case Code::BadContent:
+        if (found.mhtml)
+            return QStringLiteral("1 つのファイルに保存されたページ（MHTML）が壊れています。");
         return QStringLiteral("レシピのデータ（JSON）が壊れています。");
     default:
         break;
     }
+    if (found.mhtml)
+        return QStringLiteral(
+            "レシピが見つかりませんでした。ブラウザーは 1 つのファイルに保存するページからレシピのデータ"
+            "（JSON-LD）を含むスクリプトを省きます。「ウェブページ、完全」か「ウェブページ、HTML "
+            "のみ」で保存したページを取り込んでください。");
     return QStringLiteral("レシピが見つかりませんでした。");
 }
 
@@ -81,9 +91,10 @@ void ImportCommand::importRecipes()
     if (!dialog_) {
         dialog_ = new platform::CommonDialog(session_.window());
         dialog_->setObjectName(QString::fromLatin1(objname::ImportDialog));
-        dialog_->setFilter(
-            QStringLiteral("Web ページと JSON (*.html;*.htm;*.json;*.jsonld)|*.html;*.htm;*.json;*.jsonld|"
-                           "すべてのファイル (*)|*"));
+        dialog_->setTitle(kTitle);
+        dialog_->setFilter(QStringLiteral("Web ページと JSON (*.html;*.htm;*.mhtml;*.mht;*.json;*.jsonld)|"
+                                          "*.html;*.htm;*.mhtml;*.mht;*.json;*.jsonld|"
+                                          "すべてのファイル (*)|*"));
         dialog_->setFilterIndex(1);
     }
     if (!dialog_->showOpen(session_.window()))
@@ -98,7 +109,7 @@ void ImportCommand::importRecipes()
     const QString fileName = QFileInfo(path).fileName();
     if (!read || found.recipes.isEmpty()) {
         platform::messageBox(
-            QStringLiteral("%1 からは取り込めませんでした。\n%2").arg(fileName, problemText(error, found.charset)),
+            QStringLiteral("%1 からは取り込めませんでした。\n%2").arg(fileName, problemText(error, found)),
             platform::Exclamation, kTitle, session_.window());
         return;
     }

@@ -78,8 +78,13 @@ QStringList CommonDialog::nameFilters(const QString& filter)
             continue;
         }
         // "zlrファイル(*.zlr)" already names its pattern; Qt reads it from the parentheses.
+        // A description that lists its patterns as the filter does, "(*.html;*.htm)", gets
+        // them in Qt's spelling in its parentheses rather than a second time after them.
+        const QString listed = QLatin1Char('(') + parts.at(i + 1) + QLatin1Char(')');
         if (description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')')))
             result << description;
+        else if (description.endsWith(listed))
+            result << description.chopped(listed.size()) + QLatin1Char('(') + patterns + QLatin1Char(')');
         else
             result << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
@@ -114,6 +119,8 @@ bool CommonDialog::show(QWidget* parent, bool save)
     } else {
         QFileDialog dialog(parent);
         dialog.setObjectName(objectName());
+        if (!title_.isEmpty())
+            dialog.setWindowTitle(title_);
         // Qt's own dialog, so that it looks the same everywhere and tests can drive it.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -31,6 +31,9 @@ public:
     void setFilterIndex(int index) { filterIndex_ = index; }
     int flags() const { return flags_; }
     void setFlags(int flags) { flags_ = flags; }
+    // The dialog's title; empty for Qt's own (開く, 名前を付けて保存).
+    QString title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
     QString fileName() const { return fileName_; }
     void setFileName(const QString& name) { fileName_ = name; }
 
@@ -54,6 +57,7 @@ private:
     bool show(QWidget* parent, bool save);
 
     QString filter_;
+    QString title_;
     int filterIndex_ = 0;
     int flags_ = 0;
     QString fileName_;

@@ -1,6 +1,7 @@
 #include "recipeweb/page_reader.h"
 
 #include "recipeweb/html_tree.h"
+#include "recipeweb/mhtml.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <iconv.h>
 #include <libxml/tree.h>
+#include <memory>
+#include <uchardet/uchardet.h>
 
 namespace zelmora::web
 {
@@ -84,6 +87,61 @@ bool convertToUtf8(const QByteArray& bytes, const char* from, QByteArray* out)
     iconv_close(cd);
     out->resize(o - out->data());
     return true;
+}
+
+// True when bytes are UTF-8 throughout (plain ASCII is too).
+bool isUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        for (int k = 1; k <= more; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF.
+        if ((more == 2 && cp < 0x800) || (more == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+// The character set of a page that names none, told from its bytes as browsers tell it:
+// UTF-8 when the bytes are UTF-8 throughout, else what uchardet finds (its name, such as
+// "SHIFT_JIS"); empty when nothing can be told.
+QString detectedCharset(const QByteArray& bytes)
+{
+    if (isUtf8(bytes))
+        return QStringLiteral("UTF-8");
+    const std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
+                                                                                            uchardet_delete);
+    if (!detector || uchardet_handle_data(detector.get(), bytes.constData(), size_t(bytes.size())) != 0)
+        return {};
+    uchardet_data_end(detector.get());
+    return QString::fromLatin1(uchardet_get_charset(detector.get()));
 }
 
 bool isSpace(char c)
@@ -290,51 +348,68 @@ PageScan scan(const html::Document& doc)
     return s;
 }
 
-bool fromHtml(const QByteArray& page, FoundRecipes* found, Error* error)
+Error unsupported(const QString& detail)
+{
+    return {Error::Code::Unsupported, 0, {}, detail + QStringLiteral(" (UTF-8, Shift_JIS, EUC-JP)")};
+}
+
+// Finds the recipes of an HTML page. Its character set is, as browsers take it, that of its
+// byte order mark, else the one it comes with (an MHTML part's), else the one it declares,
+// else the one its bytes show.
+bool fromHtml(const QByteArray& page, const QString& givenCharset, FoundRecipes* found, Error* error)
 {
     QByteArray bytes = page;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    if (marked)
         bytes.remove(0, 3);
     else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         found->charset = QStringLiteral("UTF-16");
-        return fail(error,
-                    {Error::Code::Unsupported,
-                     0,
-                     {},
-                     QStringLiteral("the page is in UTF-16, which is not supported (UTF-8, Shift_JIS, EUC-JP)")});
+        return fail(error, unsupported(QStringLiteral("the page is in UTF-16, which is not supported")));
     }
     html::Document doc = html::parse(bytes.constData(), bytes.size());
     if (!doc) {
         return fail(error, {Error::Code::NotFound, 0, {}, QStringLiteral("not an HTML page")});
     }
     PageScan s = scan(doc);
-    if (!s.charset.trimmed().isEmpty()) {
-        const QByteArray converter = converterFor(s.charset);
+    QString charset = marked ? QString() : givenCharset.trimmed();
+    if (!marked && charset.isEmpty())
+        charset = s.charset.trimmed();
+    QByteArray converter;
+    if (!charset.isEmpty()) {
+        converter = converterFor(charset);
         if (converter.isEmpty()) {
-            found->charset = s.charset.trimmed();
+            found->charset = charset;
+            return fail(error,
+                        unsupported(QStringLiteral("the page's character set \"%1\" is not supported").arg(charset)));
+        }
+    } else if (!marked) {
+        charset = detectedCharset(bytes);
+        if (charset.isEmpty())
+            return fail(error, unsupported(QStringLiteral("the page names no character set and none can be told "
+                                                          "from its text")));
+        converter = converterFor(charset);
+        if (converter.isEmpty()) {
+            found->charset = charset;
+            return fail(error, unsupported(QStringLiteral("the page names no character set and its text reads as "
+                                                          "\"%1\", which is not supported")
+                                               .arg(charset)));
+        }
+    }
+    if (!converter.isEmpty() && converter != "UTF-8") {
+        QByteArray utf8;
+        if (!convertToUtf8(bytes, converter.constData(), &utf8)) {
+            found->charset = charset;
             return fail(error,
                         {Error::Code::Unsupported,
                          0,
                          {},
-                         QStringLiteral("the page's character set \"%1\" is not supported (UTF-8, Shift_JIS, EUC-JP)")
-                             .arg(found->charset)});
+                         QStringLiteral("the page's character set \"%1\" cannot be read on this system").arg(charset)});
         }
-        if (converter != "UTF-8") {
-            QByteArray utf8;
-            if (!convertToUtf8(bytes, converter.constData(), &utf8)) {
-                found->charset = s.charset.trimmed();
-                return fail(error, {Error::Code::Unsupported,
-                                    0,
-                                    {},
-                                    QStringLiteral("the page's character set \"%1\" cannot be read on this system")
-                                        .arg(found->charset)});
-            }
-            doc = html::parse(utf8.constData(), utf8.size());
-            if (!doc) {
-                return fail(error, {Error::Code::NotFound, 0, {}, QStringLiteral("not an HTML page")});
-            }
-            s = scan(doc);
+        doc = html::parse(utf8.constData(), utf8.size());
+        if (!doc) {
+            return fail(error, {Error::Code::NotFound, 0, {}, QStringLiteral("not an HTML page")});
         }
+        s = scan(doc);
     }
     found->pageUrl = s.canonical;
 
@@ -401,7 +476,22 @@ bool findRecipes(const QByteArray& bytes, FoundRecipes* found, Error* error)
         ++i;
     if (i < bytes.size() && (bytes.at(i) == '{' || bytes.at(i) == '['))
         return fromJson(bytes.mid(i), found, error);
-    return fromHtml(bytes, found, error);
+    if (looksLikeMhtml(bytes)) {
+        found->mhtml = true;
+        MhtmlPage page;
+        if (!readMhtml(bytes, &page, error))
+            return false;
+        if (!fromHtml(page.html, page.charset, found, error)) {
+            if (error && error->code == Error::Code::NotFound)
+                error->detail += QStringLiteral("; the browser leaves a page's scripts, JSON-LD among them, out of "
+                                                "the MHTML files it saves");
+            return false;
+        }
+        if (found->pageUrl.isEmpty())
+            found->pageUrl = page.location;
+        return true;
+    }
+    return fromHtml(bytes, {}, found, error);
 }
 
 bool readRecipeFile(const QString& path, FoundRecipes* found, Error* error)

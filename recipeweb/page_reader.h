@@ -23,20 +23,25 @@ struct FoundRecipes {
     QList<QJsonObject> recipes;
     // The page's own address when it names one (a canonical link), else empty.
     QString pageUrl;
-    // The character set the page declares when it is refused for it.
+    // The character set the page declares, or reads as when it declares none, when it is
+    // refused for it.
     QString charset;
+    // True when the file is an MHTML file (a page saved as one file).
+    bool mhtml = false;
     // Things skipped in a file that did give recipes (a broken JSON-LD block beside them).
     QStringList notes;
 };
 
-// Reads a saved web page (HTML in UTF-8, Shift_JIS, EUC-JP or windows-1252, as it declares)
-// or a JSON / JSON-LD file (told apart by their first character). JSON-LD comes first; a page
+// Reads a saved web page (HTML in UTF-8, Shift_JIS, EUC-JP or windows-1252, as its byte order
+// mark or declaration says, else as its bytes show), an MHTML file (a page saved as one file)
+// or a JSON / JSON-LD file (told apart by their first bytes). JSON-LD comes first; a page
 // without JSON-LD recipes is searched for microdata. Nothing is fetched and no script is run.
 // False when the file gives no recipe; error then says why: readSourceFile's failures (TooLarge
-// past MAX_PAGE_BYTES), Unsupported for a character set other than those (charset names it),
-// BadContent for malformed JSON (or every JSON-LD block of the page malformed), NotFound for
-// an empty file or one without a schema.org Recipe. Detail says where and what in English, for
-// the command line.
+// past MAX_PAGE_BYTES), Unsupported for a character set other than those or one that cannot
+// be told (charset names it, empty when none could be told), BadContent for malformed JSON (or
+// every JSON-LD block of the page malformed) or a broken MHTML file, NotFound for an empty file
+// or one without a schema.org Recipe. Detail says where and what in English, for the command
+// line.
 bool readRecipeFile(const QString& path, FoundRecipes* found, Error* error = nullptr);
 bool findRecipes(const QByteArray& bytes, FoundRecipes* found, Error* error = nullptr);
 

@@ -363,6 +363,7 @@ bool recipesFromFile(const QString& path, double now, ImportedRecipes* out, Erro
     FoundRecipes found;
     const bool ok = readRecipeFile(path, &found, error);
     out->charset = found.charset;
+    out->mhtml = found.mhtml;
     out->notes = found.notes;
     for (const QJsonObject& r : std::as_const(found.recipes))
         out->recipes << recipeFromSchema(r, found.pageUrl, now);

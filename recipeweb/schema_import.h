@@ -23,8 +23,10 @@ RecipeRecord recipeFromSchema(const QJsonObject& recipe, const QString& pageUrl,
 // The recipes of one file, mapped.
 struct ImportedRecipes {
     QList<RecipeRecord> recipes;
-    // The character set the page declares when it is refused for it.
+    // The character set the page declares, or reads as, when it is refused for it.
     QString charset;
+    // True when the file is an MHTML file (a page saved as one file).
+    bool mhtml = false;
     // Things skipped beside the recipes (a broken JSON-LD block).
     QStringList notes;
 };

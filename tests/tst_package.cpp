@@ -92,6 +92,10 @@ void TestPackage::fields_data()
                                          << "(^|, )libqt6widgets6 \\(>= 6[^)]*\\)";
     QTest::newRow("Depends: C++ library") << "Depends"
                                           << "(^|, )libstdc\\+\\+6 \\(>= ";
+    QTest::newRow("Depends: the character set detector of saved pages") << "Depends"
+                                                                        << "(^|, )libuchardet0 \\(>= ";
+    QTest::newRow("Depends: the reader of pages saved as one file") << "Depends"
+                                                                    << "(^|, )libgmime-3\\.0-0 \\(>= ";
     QTest::newRow("Depends: Qt's Japanese texts") << "Depends"
                                                   << "(^|, )qt6-translations-l10n$";
     QTest::newRow("Depends: the dictionary of search words' readings") << "Depends"

@@ -1,5 +1,7 @@
 // Recipes from saved web pages and JSON-LD files, and our pages read back by a real recipe
-// library: the fixtures in tests/recipeweb/ are small hand-made pages.
+// library: the fixtures in tests/recipeweb/ are small hand-made pages, real saved pages in
+// the character sets Japanese sites use, and MHTML files as Chromium saves them
+// (make_mhtml.py made them).
 #include "platform/objectnames.h"
 #include "recipeweb/kind_table.h"
 #include "recipeweb/schema_export.h"
@@ -11,13 +13,17 @@
 #include "tests/testsupport.h"
 #include "zlrtool/zlrtool.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -105,6 +111,8 @@ private Q_SLOTS:
     void kindTable();
     void importWebAppendsAndReports();
     void importWebLeavesFileAsItWas();
+    void importWebReadsPagesAsSaved_data();
+    void importWebReadsPagesAsSaved();
     void schemaExportImportsBackFieldByField();
     void schemaJsonSpellsStrings_data();
     void schemaJsonSpellsStrings();
@@ -112,6 +120,9 @@ private Q_SLOTS:
     void pageSectionsUnderCaptions();
     void exportedPagesReadByRecipeScrapers();
     void editorImportsAndShowsFirst();
+    void editorSaysWhyAnMhtmlFileGaveNothing_data();
+    void editorSaysWhyAnMhtmlFileGaveNothing();
+    void importDialogNamesItsTypesOnce();
 };
 
 void TestRecipeWeb::findsAndMapsRecipes_data()
@@ -315,6 +326,110 @@ void TestRecipeWeb::importWebLeavesFileAsItWas()
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"held.zlr"}); // no temporary file
 }
 
+void TestRecipeWeb::importWebReadsPagesAsSaved_data()
+{
+    // Run as the real program. A page imported gives its first recipe's name, a line of its
+    // ingredients and, for an MHTML file, the source note 2 names (the page's canonical link,
+    // else the address the file says it was saved from); one refused gives exit status 3 and
+    // what standard error says.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ingredient");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("message");
+
+    // Real pages converted to the character set and their declaration taken out.
+    QTest::newRow("Shift_JIS naming no character set")
+        << fixturePath("cookpad-sjis.html") << 0 << "30分で簡単本格バターチキンカレー"
+        << "＊塩 小さじ(1～)2弱"
+        << ""
+        << "";
+    QTest::newRow("EUC-JP naming no character set")
+        << fixturePath("delishkitchen-eucjp.html") << 0 << "簡単15分！失敗しない温泉たまごの作り方"
+        << "めんつゆ（3倍濃縮） 大さじ1"
+        << ""
+        << "";
+    // Saved by Chromium as one file: the page quoted-printable beside its styles, the same
+    // file with the page in base64, a Shift_JIS page.
+    const QString celery = QStringLiteral("Celery Leaves \"Tsukudani\" (Celery Leaves");
+    const QString savedFrom = QStringLiteral("出典: http://127.0.0.1:38183/yamasa.html");
+    QTest::newRow("MHTML, quoted-printable")
+        << fixturePath("yamasa.mhtml") << 0 << celery << "1:1:1* REGULAR SOY SAUCE" << savedFrom << "";
+    QTest::newRow("MHTML, base64") << fixturePath("yamasa-base64.mhtml") << 0 << celery << "1:1:1* REGULAR SOY SAUCE"
+                                   << savedFrom << "";
+    QTest::newRow("MHTML, Shift_JIS") << fixturePath("cookpad-sjis.mhtml") << 0 << "30分で簡単本格バターチキンカレー"
+                                      << "＊塩 小さじ(1～)2弱"
+                                      << "出典: https://cookpad.com/recipe/4610651"
+                                      << "";
+    QTest::newRow("MHTML cut off") << fixturePath("cut-off.mhtml") << 3 << ""
+                                   << ""
+                                   << ""
+                                   << "cut-off.mhtml: the MHTML file is broken: it is cut off before its end";
+    QTest::newRow("MHTML of a JSON-LD page, its scripts left out by the browser")
+        << fixturePath("cookpad.mhtml") << 3 << ""
+        << ""
+        << ""
+        << "cookpad.mhtml: no schema.org Recipe found (neither JSON-LD nor microdata); the browser leaves a "
+           "page's scripts, JSON-LD among them, out of the MHTML files it saves";
+    QTest::newRow("MHTML without a page") << "nopage.mhtml" << 3 << ""
+                                          << ""
+                                          << ""
+                                          << "nopage.mhtml: the MHTML file is broken: it holds no HTML page";
+    QTest::newRow("Greek naming no character set")
+        << "greek.html" << 3 << ""
+        << ""
+        << ""
+        << "greek.html: the page names no character set and its text reads as \"ISO-8859-7\", which is not "
+           "supported";
+}
+
+void TestRecipeWeb::importWebReadsPagesAsSaved()
+{
+    QFETCH(QString, file);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    if (file == QLatin1String("nopage.mhtml")) {
+        // A MIME message of its images only.
+        file = dir_->filePath(file);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\n"
+                "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\niVBORw0KGgo=\r\n--b--\r\n");
+    } else if (file == QLatin1String("greek.html")) {
+        file = dir_->filePath(file);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QStringEncoder greek("ISO-8859-7");
+        QVERIFY(greek.isValid());
+        const QByteArray page = greek(QStringLiteral(
+            "<!DOCTYPE html><html><head><title>Μουσακάς</title><script type=\"application/ld+json\">"
+            "{\"@type\": \"Recipe\", \"name\": \"Μουσακάς με μελιτζάνες\", \"recipeIngredient\": [\"3 μελιτζάνες\", "
+            "\"500 γρ. κιμάς μοσχαρίσιος\"], \"recipeInstructions\": \"Κόβουμε τις μελιτζάνες σε φέτες και τις "
+            "τηγανίζουμε.\"}</script></head><body><p>Η αγαπημένη συνταγή της γιαγιάς.</p></body></html>"));
+        f.write(page);
+    }
+    const QString target = dir_->filePath("web.zlr");
+    const ProgramResult r = runProgram(QStringLiteral(ZELMORA_ZLRTOOL), {"import-web", file, target});
+    QCOMPARE(r.status, status);
+    if (status != 0) {
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(target));
+        return;
+    }
+    QCOMPARE(r.err, QString());
+    const QList<RecipeRecord> recipes = readAll(target);
+    QCOMPARE(recipes.size(), 1);
+    QTEST(shown(recipes[0].DishName), "name");
+    QFETCH(QString, ingredient);
+    QVERIFY2(shown(recipes[0].Ingredients).split(QLatin1Char('\n')).contains(ingredient),
+             qPrintable(shown(recipes[0].Ingredients)));
+    QVERIFY(!shown(recipes[0].Method).isEmpty());
+    QFETCH(QString, source);
+    if (!source.isEmpty())
+        QCOMPARE(shown(recipes[0].Note2).section(QLatin1Char('\n'), 0, 0), source);
+}
+
 void TestRecipeWeb::schemaExportImportsBackFieldByField()
 {
     const QList<RecipeRecord> original = canonicalRecipes();
@@ -503,6 +618,64 @@ void TestRecipeWeb::editorImportsAndShowsFirst()
     const qsizetype at = items.indexOf(child<QAction>(objname::editor::ImportWeb));
     QCOMPARE(items.at(at + 1)->objectName(), QString::fromLatin1(objname::editor::ExitSeparator));
     QCOMPARE(child<QAction>(objname::editor::ImportWeb)->text(), QStringLiteral("レシピの取り込み(&I)…"));
+}
+
+void TestRecipeWeb::editorSaysWhyAnMhtmlFileGaveNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("cut off") << "cut-off.mhtml"
+                             << "1 つのファイルに保存されたページ（MHTML）が壊れています。";
+    QTest::newRow("scripts left out")
+        << "cookpad.mhtml"
+        << "レシピが見つかりませんでした。ブラウザーは 1 つのファイルに保存するページからレシピのデータ（JSON-LD）"
+           "を含むスクリプトを省きます。「ウェブページ、完全」か「ウェブページ、HTML のみ」で保存したページを取り込んで"
+           "ください。";
+}
+
+void TestRecipeWeb::editorSaysWhyAnMhtmlFileGaveNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, problem);
+    open(fixture(2));
+    const QString before = page();
+    dialogs_->replies << fixturePath(file);
+    trigger(objname::editor::ImportWeb);
+    QCOMPARE(messages_->texts().last(), file + QStringLiteral(" からは取り込めませんでした。\n") + problem);
+    QCOMPARE(page(), before);
+}
+
+void TestRecipeWeb::importDialogNamesItsTypesOnce()
+{
+    open(fixture(2));
+    dialogs_.reset(); // the real dialog
+    for (const char* name : {"page.mhtml", "page.mht", "page.html", "notes.txt"}) {
+        QFile f(dir_->filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QString title;
+    QStringList types;
+    QStringList listed;
+    whenModal<QFileDialog>([&](QFileDialog* d) {
+        title = d->windowTitle();
+        auto* typeBox = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; i < typeBox->count(); ++i)
+            types << typeBox->itemText(i);
+        d->setDirectory(dir_->path());
+        auto* list = d->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) >= 3);
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+            listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        d->reject();
+    });
+    trigger(objname::editor::ImportWeb);
+    QCOMPARE(title, QStringLiteral("レシピの取り込み"));
+    QCOMPARE(types, QStringList({QStringLiteral("Web ページと JSON (*.html *.htm *.mhtml *.mht *.json *.jsonld)"),
+                                 QStringLiteral("すべてのファイル (*)")}));
+    listed.sort();
+    QVERIFY2(listed.contains(QStringLiteral("page.mhtml")) && listed.contains(QStringLiteral("page.mht")) &&
+                 listed.contains(QStringLiteral("page.html")) && !listed.contains(QStringLiteral("notes.txt")),
+             qPrintable(listed.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestRecipeWeb)

@@ -10,6 +10,9 @@ packages=(
     libxml2-dev pkg-config python3-recipe-scrapers
     # zlrtool import reads JSON as a stream (header only: nothing needed at run time).
     nlohmann-json3-dev
+    # Web import: the character set of pages that name none, and pages saved as one file (MHTML).
+    # (tests/recipeweb/make_mhtml.py, run by hand, also needs chromium.)
+    libuchardet-dev libgmime-3.0-dev
     fonts-noto-cjk
     desktop-file-utils shared-mime-info appstream man-db groff-base
     # The scalable icons are drawn by the desktop's SVG renderer in the install test.

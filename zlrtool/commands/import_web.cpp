@@ -13,8 +13,9 @@ extern const Command importWebCommand = {
     .summary = "append the recipes of saved web pages to FILE",
     // The fields are named by their captions (%1 to %6).
     .details =
-        QStringLiteral(R"(Appends the recipes of saved web pages (.html, in UTF-8, Shift_JIS or EUC-JP as the page
-declares) and JSON / JSON-LD files to the recipe file FILE, creating FILE if it is missing.
+        QStringLiteral(R"(Appends the recipes of saved web pages (.html in UTF-8, Shift_JIS or EUC-JP as the page
+declares, or as its text shows when it declares none; .mhtml/.mht saved as one file) and
+JSON / JSON-LD files to the recipe file FILE, creating FILE if it is missing.
 Recipes are schema.org Recipes in JSON-LD (also in an @graph, a list or nested in other
 objects) or, in a page without JSON-LD recipes, in microdata. Nothing is fetched from the
 network and no script in a page is run.
@@ -25,8 +26,9 @@ network and no script in a page is run.
   keywords, recipeCuisine → 料理の種類 (when they name one kind), datePublished → 作成日.
 
 Texts are cut to their field widths as the editor cuts them; every field that was cut and
-every character stored as "?" is reported. A file without a recipe, with broken JSON, in
-another character set or larger than 32 MiB, and anything that is no regular file (a folder,
+every character stored as "?" is reported. A file without a recipe, with broken JSON, a
+broken MHTML file, one in another character set or one whose character set cannot be told,
+one larger than 32 MiB, and anything that is no regular file (a folder,
 a named pipe, a device), is reported and skipped (exit status 3); the recipes of the other
 files are still imported. FILE is written as import writes it: a failed or interrupted
 import leaves it as it was. FILE must not be open in the editor.
