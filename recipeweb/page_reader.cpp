@@ -1,6 +1,7 @@
 #include "recipeweb/page_reader.h"
 
 #include "recipeweb/html_tree.h"
+#include "recipeweb/schema_import.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -364,6 +365,9 @@ bool fromHtml(const QByteArray& page, FoundRecipes* found, Error* error)
                             QStringLiteral("no schema.org Recipe found (neither JSON-LD nor microdata)")});
     }
     found->notes = broken;
+    const xmlNode* root = reinterpret_cast<const xmlNode*>(doc.get());
+    for (const QJsonObject& recipe : std::as_const(found->recipes))
+        found->headings << ingredientHeadings(root, ingredientLinesOf(recipe));
     return true;
 }
 
@@ -376,6 +380,7 @@ bool fromJson(const QByteArray& bytes, FoundRecipes* found, Error* error)
     found->recipes = recipesFromDocuments({doc});
     if (found->recipes.isEmpty())
         return fail(error, {Error::Code::NotFound, 0, {}, QStringLiteral("no schema.org Recipe found in the JSON")});
+    found->headings.resize(found->recipes.size());
     return true;
 }
 
