@@ -3,7 +3,8 @@
 #include "recipeweb/html_tree.h"
 #include "recipeweb/plain_text.h"
 
-#include <QHash>
+#include <algorithm>
+#include <cctype>
 #include <libxml/tree.h>
 #include <vector>
 
@@ -43,15 +44,89 @@ const xmlNode* nextAfter(const xmlNode* node, const xmlNode* stop)
     return node && node != stop ? node->next : nullptr;
 }
 
+bool isHiddenElement(const xmlNode* node)
+{
+    for (const char* hidden : {"script", "style", "template", "noscript", "head"})
+        if (xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>(hidden)) == 0)
+            return true;
+    return false;
+}
+
+// The start of the key of an element's text as a reader sees it, at least want long when the
+// text is: only the first texts are read, so a large element costs no more than a small one.
+QString keyPrefix(const xmlNode* root, qsizetype want)
+{
+    QString key;
+    const xmlNode* node = root->children;
+    while (node && key.size() < want) {
+        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            if (node->content)
+                key += keyOf(QString::fromUtf8(reinterpret_cast<const char*>(node->content)));
+        } else if (html::isElement(node) && node->children && !isHiddenElement(node)) {
+            node = node->children;
+            continue;
+        }
+        node = nextAfter(node, root);
+    }
+    return key;
+}
+
+// The first character of a text's key, or a null character when the text has none.
+QChar firstKeyChar(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.decompositionTag() == QChar::NoDecomposition && !c.isSurrogate()) {
+            if (c.isLetterOrNumber() || c.isMark())
+                return c.toCaseFolded();
+            continue;
+        }
+        const QString k = keyOf(QString(c));
+        if (!k.isEmpty())
+            return k.front();
+    }
+    return {};
+}
+
+// The same for a text node's UTF-8 content, read without converting all of it: most texts
+// between a page's elements are white space or start with plain letters.
+QChar firstKeyChar(const xmlChar* utf8)
+{
+    const unsigned char* p = utf8;
+    while (p && *p) {
+        if (*p < 0x80) {
+            if (std::isalnum(*p))
+                return QLatin1Char(char(std::tolower(*p)));
+            ++p;
+            continue;
+        }
+        // A run of other characters, up to the next ASCII byte.
+        const unsigned char* end = p;
+        while (*end >= 0x80)
+            ++end;
+        if (const QChar c = firstKeyChar(QString::fromUtf8(reinterpret_cast<const char*>(p), end - p)); !c.isNull())
+            return c;
+        p = end;
+    }
+    return {};
+}
+
 class Finder
 {
 public:
     explicit Finder(const xmlNode* root)
     {
-        html::forEachElement(root, [&](const xmlNode* el) {
-            order_.push_back(el);
-            return true;
-        });
+        // The visible texts in document order, each with the first character of its key.
+        const xmlNode* node = root ? root->children : nullptr;
+        while (node) {
+            if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+                if (const QChar c = firstKeyChar(node->content); !c.isNull())
+                    texts_.push_back({node, c});
+            } else if (html::isElement(node) && node->children && !isHiddenElement(node)) {
+                node = node->children;
+                continue;
+            }
+            node = nextAfter(node, root);
+        }
     }
 
     QList<IngredientHeading> find(const QStringList& ingredients)
@@ -64,48 +139,48 @@ public:
         }
         if (keys.size() < 2)
             return {};
-        int tries = 0;
-        for (size_t i = 0; i < order_.size() && tries < kMaxStarts; ++i) {
-            if (!key(i).startsWith(keys.first()))
-                continue;
-            ++tries;
+        size_t at = 0;
+        for (int tries = 0; tries < kMaxStarts; ++tries) {
+            const auto [first, next] = item(keys.first(), at);
+            if (!first)
+                break;
             QList<IngredientHeading> headings;
-            if (tryFrom(i, keys, &headings))
+            if (tryFrom(first, next, keys, &headings))
                 return headings;
-            i = subtreeEnd(i);
+            at = next;
         }
         return {};
     }
 
 private:
-    std::vector<const xmlNode*> order_;
-    QHash<size_t, QString> keys_;
+    struct Text {
+        const xmlNode* node;
+        QChar first;
+    };
+    std::vector<Text> texts_;
 
-    const QString& key(size_t i)
+    // The first element from the text at index at on whose text starts with k: the innermost
+    // element around a text that starts as k does. Also the index of the first text after it.
+    std::pair<const xmlNode*, size_t> item(const QString& k, size_t at) const
     {
-        auto it = keys_.find(i);
-        if (it == keys_.end())
-            it = keys_.insert(i, keyOf(html::innerText(order_[i])));
-        return *it;
-    }
-
-    // The index of the last element inside order_[i].
-    size_t subtreeEnd(size_t i) const
-    {
-        size_t j = i;
-        while (j + 1 < order_.size() && isAncestor(order_[i], order_[j + 1]))
-            ++j;
-        return j;
-    }
-
-    // The innermost element at or inside order_[i] whose text starts with k.
-    size_t innermost(size_t i, const QString& k)
-    {
-        const size_t end = subtreeEnd(i);
-        for (size_t j = i + 1; j <= end; ++j)
-            if (order_[j]->parent == order_[i] && key(j).startsWith(k))
-                return innermost(j, k);
-        return i;
+        for (size_t i = at; i < texts_.size(); ++i) {
+            if (texts_[i].first != k.front())
+                continue;
+            for (const xmlNode* el = texts_[i].node->parent; html::isElement(el); el = el->parent) {
+                const QString key = keyPrefix(el, k.size());
+                if (key.startsWith(k)) {
+                    size_t next = i + 1;
+                    while (next < texts_.size() && isAncestor(el, texts_[next].node))
+                        ++next;
+                    return {el, next};
+                }
+                // An element around this one starts with the same texts and more before them
+                // only when this one holds text before the candidate: no use going on then.
+                if (!k.startsWith(key))
+                    break;
+            }
+        }
+        return {nullptr, texts_.size()};
     }
 
     // The text between after (or, when null, the start of from) and the element to, leaving
@@ -128,18 +203,15 @@ private:
         return tidyLines(text);
     }
 
-    bool tryFrom(size_t start, const QStringList& keys, QList<IngredientHeading>* headings)
+    bool tryFrom(const xmlNode* first, size_t next, const QStringList& keys, QList<IngredientHeading>* headings) const
     {
-        std::vector<const xmlNode*> items;
-        size_t at = start;
-        for (const QString& k : keys) {
-            while (at < order_.size() && !key(at).startsWith(k))
-                ++at;
-            if (at >= order_.size())
+        std::vector<const xmlNode*> items{first};
+        for (qsizetype k = 1; k < keys.size(); ++k) {
+            const auto [el, after] = item(keys[k], next);
+            if (!el)
                 return false;
-            const size_t item = innermost(at, k);
-            items.push_back(order_[item]);
-            at = subtreeEnd(item) + 1;
+            items.push_back(el);
+            next = after;
         }
         const QString name = html::name(items.front());
         const QString cls = html::attribute(items.front(), "class");
