@@ -96,7 +96,8 @@ QString withoutStepNumber(const QString& line)
         first.toLower() != QLatin1Char('s') && first != QChar(0x30B9))
         return line;
     static const QRegularExpression number(
-        QStringLiteral("^(?:(?:step|ステップ)\\s*)?(?:\\d{1,3}(?:[.．](?!\\d)|[)）:：、])|[\\x{2460}-\\x{2473}])\\s*"),
+        QStringLiteral(
+            "^(?:(?:step|stap|ステップ)\\s*)?(?:\\d{1,3}(?:[.．](?!\\d)|[)）:：、])|[\\x{2460}-\\x{2473}])\\s*"),
         QRegularExpression::CaseInsensitiveOption);
     QString t = line;
     t.remove(number);
@@ -394,8 +395,9 @@ std::optional<double> stampOf(const QJsonValue& v)
     return toOleDate(t.date(), QTime(time.hour(), time.minute(), time.second()));
 }
 
-// The first whole lines that fit the field's width in code page 932 with CR LF between them; at
-// least the first line, which the store cuts at a character when it is wider.
+// The first whole lines that fit the field's width in code page 932 with CR LF between them,
+// without a 【heading】 at their end; at least the first line, which the store cuts at a
+// character when it is wider.
 QString fitted(const QStringList& lines, const TextField& field, QList<DroppedLines>* dropped)
 {
     qsizetype used = 0;
@@ -405,6 +407,10 @@ QString fitted(const QStringList& lines, const TextField& field, QList<DroppedLi
         if (used > field.width)
             break;
     }
+    // A heading whose lines are left out is left out with them.
+    if (kept > 1 && kept < lines.size() && lines[kept - 1].startsWith(QChar(0x3010)) &&
+        lines[kept - 1].endsWith(QChar(0x3011)))
+        --kept;
     kept = std::max<qsizetype>(kept, std::min<qsizetype>(lines.size(), 1));
     if (kept < lines.size() && dropped)
         dropped->append({&field, int(lines.size()), int(kept)});

@@ -380,6 +380,16 @@ void TestRecipeWeb::fullFieldsKeepWholeLines_data()
         steps.append(QStringLiteral("弱火でじっくり煮る。"));
     QTest::newRow("method") << "Method" << json({{"@type", "Recipe"}, {"name", "長い"}, {"recipeInstructions", steps}})
                             << 500 << 374 << "374. 弱火でじっくり煮る。";
+    // A section's name that would end the field goes with its steps: 374 steps and
+    // "【仕上げ】" take the 10000 bytes to the last.
+    QJsonArray sectioned = steps;
+    while (sectioned.size() > 374)
+        sectioned.removeLast();
+    sectioned.append(
+        QJsonObject{{"@type", "HowToSection"}, {"name", "仕上げ"}, {"itemListElement", QJsonArray{"盛る。"}}});
+    QTest::newRow("method, section name without its steps")
+        << "Method" << json({{"@type", "Recipe"}, {"name", "長い"}, {"recipeInstructions", sectioned}}) << 376 << 374
+        << "374. 弱火でじっくり煮る。";
     // One line wider than the field is kept, and the store cuts it at a character.
     QTest::newRow("first line wider than the field")
         << "Note1" << json({{"@type", "Recipe"}, {"name", "幅"}, {"description", QString(300, QChar(0x3042)) + "\nい"}})
