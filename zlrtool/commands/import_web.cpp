@@ -30,8 +30,9 @@ out are counted on standard error; a single line wider than its field is cut as 
 cuts it. Every field that was cut and every character stored as "?" is reported. A file
 without a recipe, with broken JSON, in another character set or larger than 32 MiB, and
 anything that is no regular file (a folder, a named pipe, a device), is reported and skipped
-(exit status 3); the recipes of the other files are still imported. FILE is written as import writes it: a failed or interrupted
-import leaves it as it was. FILE must not be open in the editor.
+(exit status 3); the recipes of the other files are still imported. FILE is written as
+import writes it: a failed or interrupted import leaves it as it was. FILE must not be open
+in the editor.
 )")
             .arg(textField(&RecipeRecord::DishName).captionText(), textField(&RecipeRecord::Ingredients).captionText(),
                  textField(&RecipeRecord::Method).captionText(), textField(&RecipeRecord::Note1).captionText(),
