@@ -53,12 +53,18 @@ QString problemText(const zelmora::Error& error, const zelmora::web::ImportedRec
     return QStringLiteral("レシピが見つかりませんでした。");
 }
 
-// The lines that say which fields of recipe n were cut or got "?".
-QStringList issueLines(int n, const zelmora::RecipeRecord& rec)
+// The lines that say which fields of recipe n lost lines, were cut or got "?".
+QStringList issueLines(int n, const zelmora::RecipeRecord& rec, const QList<zelmora::web::DroppedLines>& dropped)
 {
-    QStringList cut, replaced;
-    for (const zelmora::web::FieldIssue& issue : zelmora::web::fieldIssues(rec)) {
+    QStringList lost, cut, replaced;
+    for (const zelmora::web::FieldIssue& issue : zelmora::web::fieldIssues(rec, dropped)) {
         const QString caption = QString::fromUtf16(issue.field->caption);
+        if (issue.lines > 0)
+            lost << QStringLiteral("%1: %2 行のうち %3 行を取り込み、%4 行を省きました。")
+                        .arg(caption)
+                        .arg(issue.lines)
+                        .arg(issue.keptLines)
+                        .arg(issue.lines - issue.keptLines);
         if (issue.cut)
             cut << caption;
         if (!issue.replaced.isEmpty())
@@ -66,6 +72,8 @@ QStringList issueLines(int n, const zelmora::RecipeRecord& rec)
     }
     QStringList lines;
     const QString who = QStringLiteral("%1 番（%2）").arg(n).arg(zelmora::shownText(rec.DishName));
+    for (const QString& line : std::as_const(lost))
+        lines << QStringLiteral("%1: %2").arg(who, line);
     if (!cut.isEmpty())
         lines << QStringLiteral("%1: %2 を欄の幅で切りました。").arg(who, cut.join(QStringLiteral("、")));
     if (!replaced.isEmpty())
@@ -121,11 +129,11 @@ void ImportCommand::importRecipes()
     const int first = store_.RecordCount() + 1;
     QStringList issues;
     int added = 0;
-    for (const zelmora::RecipeRecord& rec : found.recipes) {
-        if (!store_.AppendRecord(rec))
+    for (qsizetype i = 0; i < found.recipes.size(); ++i) {
+        if (!store_.AppendRecord(found.recipes[i]))
             break;
         ++added;
-        issues << issueLines(store_.RecordCount(), rec);
+        issues << issueLines(store_.RecordCount(), found.recipes[i], found.dropped.value(i));
     }
     if (added > 0)
         session_.GetRecord(first);

@@ -2,6 +2,8 @@
 
 #include "store/cp932.h"
 
+#include <algorithm>
+
 namespace zelmora::web
 {
 namespace
@@ -27,16 +29,27 @@ QString replacedCharacters(const QString& text, int width)
 
 } // namespace
 
-QList<FieldIssue> fieldIssues(const RecipeRecord& rec)
+QList<FieldIssue> fieldIssues(const RecipeRecord& rec, const QList<DroppedLines>& dropped)
 {
     QList<FieldIssue> issues;
     QByteArray scratch(field::MethodWidth, '\0');
     for (const TextField& f : TEXT_FIELDS) {
         bool replaced = false, cut = false;
         cp932::encodeField(rec.*f.member, scratch.data(), f.width, &replaced, &cut);
-        if (!replaced && !cut)
+        const auto lost =
+            std::find_if(dropped.begin(), dropped.end(), [&](const DroppedLines& d) { return d.field == &f; });
+        if (!replaced && !cut && lost == dropped.end())
             continue;
-        issues.append({&f, cut, replaced ? replacedCharacters(rec.*f.member, f.width) : QString()});
+        FieldIssue issue;
+        issue.field = &f;
+        issue.cut = cut;
+        if (replaced)
+            issue.replaced = replacedCharacters(rec.*f.member, f.width);
+        if (lost != dropped.end()) {
+            issue.lines = lost->lines;
+            issue.keptLines = lost->keptLines;
+        }
+        issues.append(issue);
     }
     return issues;
 }

@@ -2,6 +2,7 @@
 
 #include "recipeweb/html_tree.h"
 #include "recipeweb/mhtml.h"
+#include "recipeweb/schema_import.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -439,6 +440,9 @@ bool fromHtml(const QByteArray& page, const QString& givenCharset, FoundRecipes*
                             QStringLiteral("no schema.org Recipe found (neither JSON-LD nor microdata)")});
     }
     found->notes = broken;
+    const xmlNode* root = reinterpret_cast<const xmlNode*>(doc.get());
+    for (const QJsonObject& recipe : std::as_const(found->recipes))
+        found->headings << ingredientHeadings(root, ingredientLinesOf(recipe));
     return true;
 }
 
@@ -451,6 +455,7 @@ bool fromJson(const QByteArray& bytes, FoundRecipes* found, Error* error)
     found->recipes = recipesFromDocuments({doc});
     if (found->recipes.isEmpty())
         return fail(error, {Error::Code::NotFound, 0, {}, QStringLiteral("no schema.org Recipe found in the JSON")});
+    found->headings.resize(found->recipes.size());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recipeweb/ingredient_headings.h"
 #include "store/error.h"
 #include "store/source_file.h"
 
@@ -30,6 +31,8 @@ struct FoundRecipes {
     bool mhtml = false;
     // Things skipped in a file that did give recipes (a broken JSON-LD block beside them).
     QStringList notes;
+    // For each recipe, the ingredient group names its page shows only in the HTML.
+    QList<QList<IngredientHeading>> headings;
 };
 
 // Reads a saved web page (HTML in UTF-8, Shift_JIS, EUC-JP or windows-1252, as its byte order

@@ -3,10 +3,12 @@
 #include "recipeweb/kind_table.h"
 #include "recipeweb/page_reader.h"
 #include "recipeweb/plain_text.h"
+#include "store/cp932.h"
 #include "store/oledate.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -16,6 +18,8 @@ namespace
 {
 
 constexpr int kMaxDepth = 32;
+// A line of steps longer than this is a step, not a section's name.
+constexpr qsizetype kMaxSectionName = 40;
 
 QString numberText(double d)
 {
@@ -92,7 +96,8 @@ QString withoutStepNumber(const QString& line)
         first.toLower() != QLatin1Char('s') && first != QChar(0x30B9))
         return line;
     static const QRegularExpression number(
-        QStringLiteral("^(?:(?:step|ステップ)\\s*)?(?:\\d{1,3}(?:[.．](?!\\d)|[)）:：、])|[\\x{2460}-\\x{2473}])\\s*"),
+        QStringLiteral(
+            "^(?:(?:step|stap|ステップ)\\s*)?(?:\\d{1,3}(?:[.．](?!\\d)|[)）:：、])|[\\x{2460}-\\x{2473}])\\s*"),
         QRegularExpression::CaseInsensitiveOption);
     QString t = line;
     t.remove(number);
@@ -102,15 +107,58 @@ QString withoutStepNumber(const QString& line)
 namespace
 {
 
+// A line that only numbers the step after it ("Stap 1:", "STEP 2", "3.").
+bool isStepNumberOnly(const QString& line)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^(?:(?:step|stap|ステップ|手順)\\s*)?(?:\\d{1,3}|[\\x{2460}-\\x{2473}])\\s*[.．)）:：、]?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return number.match(line).hasMatch();
+}
+
+// The length of the tip label a line starts with ("Tip:", "【ポイント】", "コツ："), or -1.
+qsizetype tipLabelLength(const QString& line)
+{
+    static const QRegularExpression tip(QStringLiteral("^[\\[【<＜(（■●◆◇★☆*＊・]?\\s*(?:(?:tips?|hint|ヒント|ポイント|"
+                                                       "コツ|メモ|memo)(?:\\s*[:：】\\]>＞)）]|\\s|$)"
+                                                       "|note\\s*[:：])\\s*"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = tip.match(line);
+    return m.hasMatch() ? m.capturedLength() : -1;
+}
+
+// A line that ends as a title does, without a sentence's closing mark.
+bool endsAsTitle(const QString& line)
+{
+    static const QString closing = QStringLiteral("。．.!！?？:：…)）」");
+    return !line.isEmpty() && !closing.contains(line.back());
+}
+
+QString foldedName(const QString& text)
+{
+    return text.normalized(QString::NormalizationForm_KC).simplified().toCaseFolded();
+}
+
 struct MethodLines {
     QStringList lines;
+    QStringList tips;
+    QString dishName; // foldedName of the recipe's name
     int steps = 0;
 
     void step(const QString& text)
     {
+        if (tipLabelLength(text) >= 0) {
+            tips << text;
+            return;
+        }
         const QString t = withoutStepNumber(text);
         if (!t.isEmpty())
             lines << QStringLiteral("%1. %2").arg(++steps).arg(t);
+    }
+    void tip(const QString& text)
+    {
+        if (!text.isEmpty())
+            tips << (tipLabelLength(text) >= 0 ? text : QString::fromUtf16(label::Tip) + QStringLiteral(": ") + text);
     }
     void heading(const QString& text)
     {
@@ -120,6 +168,41 @@ struct MethodLines {
         if (!t.isEmpty())
             lines << QChar(0x3010) + t + QChar(0x3011);
     }
+
+    // Steps given as one text, a line each. Lines that only number a step are left out, and
+    // so is a first line that repeats the recipe's name. A tip line goes to the tips, with the
+    // line after it when the tip line is a title. A short line that ends as a title is a
+    // section's name when the text shows its steps apart from such names: it numbers its steps
+    // on lines of their own, or ends most of its lines as sentences do.
+    void textLines(const QStringList& text)
+    {
+        int marked = 0, sentences = 0;
+        for (const QString& line : text) {
+            marked += isStepNumberOnly(line);
+            sentences += !isStepNumberOnly(line) && !endsAsTitle(line);
+        }
+        const bool titlesStandOut = marked > 0 || 2 * sentences > text.size() - marked;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QString& line = text[i];
+            const bool hasNext = i + 1 < text.size();
+            if (isStepNumberOnly(line) || (i == 0 && hasNext && foldedName(line) == dishName))
+                continue;
+            if (const qsizetype label = tipLabelLength(line); label >= 0) {
+                tips << line;
+                const QString rest = line.mid(label);
+                if (hasNext && (rest.isEmpty() || (titlesStandOut && endsAsTitle(rest))) &&
+                    !isStepNumberOnly(text[i + 1]) && tipLabelLength(text[i + 1]) < 0)
+                    tips << text[++i];
+                continue;
+            }
+            const bool numbered = i > 0 && isStepNumberOnly(text[i - 1]);
+            if (!numbered && hasNext && titlesStandOut && endsAsTitle(line) && line.size() <= kMaxSectionName) {
+                heading(line);
+                continue;
+            }
+            step(line);
+        }
+    }
 };
 
 void addInstructions(const QJsonValue& v, MethodLines& m, int depth)
@@ -127,17 +210,20 @@ void addInstructions(const QJsonValue& v, MethodLines& m, int depth)
     if (depth > kMaxDepth)
         return;
     if (v.isString()) {
-        for (const QString& line : plainLines(v.toString()))
-            m.step(line);
+        m.textLines(plainLines(v.toString()));
     } else if (v.isArray()) {
         for (const QJsonValue& item : v.toArray())
             addInstructions(item, m, depth + 1);
     } else if (v.isObject()) {
         const QJsonObject o = v.toObject();
         const QJsonValue items = o.value(QLatin1String("itemListElement"));
-        if (hasSchemaType(o.value(QLatin1String("@type")), QStringLiteral("HowToSection"))) {
+        const QJsonValue type = o.value(QLatin1String("@type"));
+        if (hasSchemaType(type, QStringLiteral("HowToSection"))) {
             m.heading(oneLineOf(o.value(QLatin1String("name"))));
             addInstructions(items, m, depth + 1);
+        } else if (hasSchemaType(type, QStringLiteral("HowToTip"))) {
+            const QJsonValue text = o.value(QLatin1String("text"));
+            m.tip(oneLineOf(text.isUndefined() ? o.value(QLatin1String("name")) : text));
         } else if (o.value(QLatin1String("text")).isString()) {
             m.step(oneLine(o.value(QLatin1String("text")).toString()));
         } else if (!items.isUndefined()) {
@@ -159,6 +245,19 @@ QStringList ingredientLines(const QJsonValue& v)
                 lines << t;
     } else if (v.isString()) {
         lines = plainLines(v.toString());
+    }
+    return lines;
+}
+
+QStringList withHeadings(const QStringList& ingredients, const QList<IngredientHeading>& headings)
+{
+    QStringList lines;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < ingredients.size(); ++i) {
+        for (; next < headings.size() && headings[next].before <= i; ++next)
+            if (headings[next].before == i && !headings[next].text.isEmpty())
+                lines << QChar(0x3010) + headings[next].text + QChar(0x3011);
+        lines << ingredients[i];
     }
     return lines;
 }
@@ -232,7 +331,7 @@ QString firstUrl(const QJsonValue& v)
     return v.isString() ? oneLine(v.toString()) : QString();
 }
 
-QStringList note2Lines(const QJsonObject& r, const QString& pageUrl)
+QStringList note2Lines(const QJsonObject& r, const QString& pageUrl, const QStringList& tips)
 {
     QStringList lines;
     auto add = [&](const char16_t* label, const QString& value) {
@@ -262,6 +361,7 @@ QStringList note2Lines(const QJsonObject& r, const QString& pageUrl)
     if (!times.isEmpty())
         lines << times.join(QStringLiteral(" / "));
     lines << linesOf(r.value(QLatin1String("text")));
+    lines << tips;
     return lines;
 }
 
@@ -301,9 +401,26 @@ std::optional<double> stampOf(const QJsonValue& v)
     return toOleDate(t.date(), QTime(time.hour(), time.minute(), time.second()));
 }
 
-QString joined(const QStringList& lines)
+// The first whole lines that fit the field's width in code page 932 with CR LF between them,
+// without a 【heading】 at their end; at least the first line, which the store cuts at a
+// character when it is wider.
+QString fitted(const QStringList& lines, const TextField& field, QList<DroppedLines>* dropped)
 {
-    return storedText(lines.join(QLatin1Char('\n')));
+    qsizetype used = 0;
+    qsizetype kept = 0;
+    for (; kept < lines.size(); ++kept) {
+        used += (kept ? 2 : 0) + cp932::encode(lines[kept]).size();
+        if (used > field.width)
+            break;
+    }
+    // A heading whose lines are left out is left out with them.
+    if (kept > 1 && kept < lines.size() && lines[kept - 1].startsWith(QChar(0x3010)) &&
+        lines[kept - 1].endsWith(QChar(0x3011)))
+        --kept;
+    kept = std::max<qsizetype>(kept, std::min<qsizetype>(lines.size(), 1));
+    if (kept < lines.size() && dropped)
+        dropped->append({&field, int(lines.size()), int(kept)});
+    return storedText(lines.mid(0, kept).join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -335,20 +452,29 @@ QString isoDuration(const QString& japanese)
     return out;
 }
 
-RecipeRecord recipeFromSchema(const QJsonObject& r, const QString& pageUrl, double now)
+QStringList ingredientLinesOf(const QJsonObject& r)
 {
-    RecipeRecord rec;
-    rec.DishName = storedText(oneLineOf(r.value(QLatin1String("name"))));
     QJsonValue ingredients = r.value(QLatin1String("recipeIngredient"));
     if (ingredients.isUndefined() || ingredients.isNull())
         ingredients = r.value(QLatin1String("ingredients"));
-    rec.Ingredients = joined(ingredientLines(ingredients));
+    return ingredientLines(ingredients);
+}
+
+RecipeRecord recipeFromSchema(const QJsonObject& r, const QString& pageUrl, double now,
+                              const QList<IngredientHeading>& headings, QList<DroppedLines>* dropped)
+{
+    RecipeRecord rec;
+    rec.DishName = storedText(oneLineOf(r.value(QLatin1String("name"))));
+    rec.Ingredients =
+        fitted(withHeadings(ingredientLinesOf(r), headings), textField(&RecipeRecord::Ingredients), dropped);
     MethodLines method;
+    method.dishName = foldedName(oneLineOf(r.value(QLatin1String("name"))));
     addInstructions(r.value(QLatin1String("recipeInstructions")), method, 0);
-    rec.Method = joined(method.lines);
-    rec.Note1 = joined(linesOf(r.value(QLatin1String("description"))));
-    rec.Note2 = joined(note2Lines(r, pageUrl));
-    rec.Nutrients = joined(nutrientLines(r.value(QLatin1String("nutrition"))));
+    rec.Method = fitted(method.lines, textField(&RecipeRecord::Method), dropped);
+    rec.Note1 = fitted(linesOf(r.value(QLatin1String("description"))), textField(&RecipeRecord::Note1), dropped);
+    rec.Note2 = fitted(note2Lines(r, pageUrl, method.tips), textField(&RecipeRecord::Note2), dropped);
+    rec.Nutrients =
+        fitted(nutrientLines(r.value(QLatin1String("nutrition"))), textField(&RecipeRecord::Nutrients), dropped);
     rec.DishKind =
         qint16(kindFor(termsOf(r.value(QLatin1String("recipeCategory"))), termsOf(r.value(QLatin1String("keywords"))),
                        termsOf(r.value(QLatin1String("recipeCuisine")))));
@@ -365,8 +491,11 @@ bool recipesFromFile(const QString& path, double now, ImportedRecipes* out, Erro
     out->charset = found.charset;
     out->mhtml = found.mhtml;
     out->notes = found.notes;
-    for (const QJsonObject& r : std::as_const(found.recipes))
-        out->recipes << recipeFromSchema(r, found.pageUrl, now);
+    for (qsizetype i = 0; i < found.recipes.size(); ++i) {
+        QList<DroppedLines> dropped;
+        out->recipes << recipeFromSchema(found.recipes[i], found.pageUrl, now, found.headings.value(i), &dropped);
+        out->dropped << dropped;
+    }
     return ok;
 }
 

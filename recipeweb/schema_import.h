@@ -2,6 +2,7 @@
 
 #include "recipeweb/page_reader.h"
 #include "store/recipe_record.h"
+#include "store/text_fields.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -11,18 +12,38 @@
 namespace zelmora::web
 {
 
+// A text field whose page text has more lines than its width holds: the first keptLines whole
+// lines are kept, the rest left out. A single line wider than the field is kept and the store
+// cuts it at a character.
+struct DroppedLines {
+    const TextField* field = nullptr;
+    int lines = 0;
+    int keptLines = 0;
+};
+
 // A schema.org Recipe as a recipe of the file (texts as the editor stores them, CR LF breaks):
-//   name → DishName; recipeIngredient (or ingredients) → Ingredients, one per line;
-//   recipeInstructions → Method, numbered lines, HowToSection names as 【headings】;
-//   description → Note1; isBasedOn (else url, else pageUrl), author, recipeYield, prep/cook/total time and
-//   text → Note2; nutrition → Nutrients with Japanese labels; recipeCategory, keywords and
-//   recipeCuisine → DishKind (kindFor); datePublished → CreatedOn (else now); now → UpdatedOn.
-// Markup in texts is reduced to plain text. Texts are not cut here: the store cuts them.
-RecipeRecord recipeFromSchema(const QJsonObject& recipe, const QString& pageUrl, double now);
+//   name → DishName; recipeIngredient (or ingredients) → Ingredients, one per line, the page's
+//   ingredient group names (headings) as 【heading】 lines above their ingredients;
+//   recipeInstructions → Method, numbered lines, HowToSection names as 【headings】 (see
+//   addInstructions in the source for steps given as one text);
+//   description → Note1; isBasedOn (else url, else pageUrl), author, recipeYield, prep/cook/total time, text
+//   and the tips (HowToTip, and steps that are plainly a tip) → Note2; nutrition → Nutrients
+//   with Japanese labels; recipeCategory, keywords and recipeCuisine → DishKind (kindFor);
+//   datePublished → CreatedOn (else now); now → UpdatedOn.
+// Markup in texts is reduced to plain text. A text with more lines than its field holds keeps
+// its first whole lines; dropped (when given) lists those fields.
+RecipeRecord recipeFromSchema(const QJsonObject& recipe, const QString& pageUrl, double now,
+                              const QList<IngredientHeading>& headings = {}, QList<DroppedLines>* dropped = nullptr);
+
+// The ingredient lines of a recipe, without group headings: the lines the headings of
+// ingredientHeadings count.
+QStringList ingredientLinesOf(const QJsonObject& recipe);
 
 // The recipes of one file, mapped.
 struct ImportedRecipes {
     QList<RecipeRecord> recipes;
+    // For each recipe, the fields that lost lines.
+    QList<QList<DroppedLines>> dropped;
     // The character set the page declares, or reads as, when it is refused for it.
     QString charset;
     // True when the file is an MHTML file (a page saved as one file).
@@ -53,6 +74,7 @@ inline constexpr char16_t Yield[] = u"分量";
 inline constexpr char16_t Prep[] = u"準備";
 inline constexpr char16_t Cook[] = u"調理";
 inline constexpr char16_t Total[] = u"合計";
+inline constexpr char16_t Tip[] = u"ポイント";
 } // namespace label
 
 // The nutrition properties and their Japanese labels, in the order Nutrients lists them.

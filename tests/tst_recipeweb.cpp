@@ -1,7 +1,9 @@
 // Recipes from saved web pages and JSON-LD files, and our pages read back by a real recipe
-// library: the fixtures in tests/recipeweb/ are small hand-made pages, real saved pages in
-// the character sets Japanese sites use, and MHTML files as Chromium saves them
-// (make_mhtml.py made them).
+// library: the fixtures in tests/recipeweb/ are small hand-made pages, real pages as their
+// sites served them (delishkitchen.tv, justonecookbook.com, 24kitchen.nl; saved from a public
+// collection of recipe test pages, their scripts and styles left out), real saved pages in the
+// character sets Japanese sites use, and MHTML files as Chromium saves them (make_mhtml.py
+// made them).
 #include "platform/objectnames.h"
 #include "recipeweb/kind_table.h"
 #include "recipeweb/schema_export.h"
@@ -109,6 +111,11 @@ private Q_SLOTS:
     void refusesFilesWithoutUsableRecipe();
     void kindTable_data();
     void kindTable();
+    void pageStructureKept_data();
+    void pageStructureKept();
+    void fullFieldsKeepWholeLines_data();
+    void fullFieldsKeepWholeLines();
+    void editorSaysLinesLeftOut();
     void importWebAppendsAndReports();
     void importWebLeavesFileAsItWas();
     void importWebReadsPagesAsSaved_data();
@@ -262,6 +269,15 @@ void TestRecipeWeb::kindTable_data()
     QTest::newRow("keywords when categories name none") << QStringList{"主菜"} << QStringList{"パスタ"} << 13;
     QTest::newRow("specific dessert wins") << QStringList{"デザート", "ケーキ"} << QStringList{} << 21;
     QTest::newRow("part of a word is no match") << QStringList{"牛肉のしぐれ煮"} << QStringList{} << 0;
+    QTest::newRow("plural") << QStringList{"Soups"} << QStringList{} << 11;
+    QTest::newRow("poultry before vegetables") << QStringList{"Poultry", "Vegetables"} << QStringList{} << 6;
+    QTest::newRow("fish before fried") << QStringList{"揚げ物", "えび"} << QStringList{} << 3;
+    QTest::newRow("a site's Japanese category") << QStringList{"野菜のおかず"} << QStringList{} << 17;
+    QTest::newRow("dish name ending in its kind") << QStringList{"本格バターチキンカレー"} << QStringList{} << 19;
+    QTest::newRow("Japanese ending") << QStringList{"ポテトサラダ"} << QStringList{} << 18;
+    QTest::newRow("English ending after a space") << QStringList{"Chicken Soup"} << QStringList{} << 11;
+    QTest::newRow("main dish alone") << QStringList{"主菜"} << QStringList{"和食"} << 25;
+    QTest::newRow("side dish, English") << QStringList{"Side Dish"} << QStringList{} << 25;
 }
 
 void TestRecipeWeb::kindTable()
@@ -269,6 +285,180 @@ void TestRecipeWeb::kindTable()
     QFETCH(QStringList, categories);
     QFETCH(QStringList, keywords);
     QTEST(web::kindFor(categories, keywords, {}), "kind");
+}
+
+void TestRecipeWeb::pageStructureKept_data()
+{
+    // Each expected line is the start of the field's line at its place; the field has no other.
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("lines");
+    // Group names that only the page's list shows, between its items.
+    QTest::newRow("DELISH KITCHEN groups")
+        << "delishkitchen_2.html"
+        << "Ingredients" << QStringList{"ベーコン 2枚",     "ごぼう 80g", "玉ねぎ 1/4個(50g)", "有塩バター 10g",
+                                        "薄力粉 大さじ1/2", "牛乳 200cc", "【☆調味料】",       "コンソメ 小さじ1/3",
+                                        "塩 小さじ1/3",     "水 200cc",   "【仕上げ】",        "黒こしょう 少々"};
+    // The first group's name too; the list's notes are written differently in the page's data.
+    QTest::newRow("Just One Cookbook groups")
+        << "justonecookbook.html"
+        << "Ingredients"
+        << QStringList{"【For the Steamed Rice】", "2¼ cups uncooked", "2½ cups water",  "【For Seasoning the Rice】",
+                       "3 Tbsp soy sauce",         "1 Tbsp sugar",     "1 Tbsp roasted", "¼ tsp Diamond",
+                       "【For the Glaze】",        "1 Tbsp soy sauce", "1 tsp roasted"};
+    // Steps as one text: the recipe's title is no step, the tip goes to the note.
+    QTest::newRow("24Kitchen title and tip, steps")
+        << "twentyfourkitchen_1.html"
+        << "Method"
+        << QStringList{
+               "1. Verwarm de plantaardige", "2. Zeef", "3. Dek", "4. Verwarm de olie", "5. Roer", "6. Bak", "7. Laat"};
+    QTest::newRow("24Kitchen title and tip, note")
+        << "twentyfourkitchen_1.html"
+        << "Note2"
+        << QStringList{"出典: https://www.24kitchen.nl/recepten/vegan-oliebollen",
+                       "作者: 24Kitchen",
+                       "分量: 4 persons",
+                       "準備 30分 / 合計 30分",
+                       "Tip: voeg smaakmakers toe",
+                       "Liever krentenbollen? Voeg"};
+    // Section names and "Stap 1:" lines of the page's own numbering.
+    QTest::newRow("24Kitchen sections")
+        << "twentyfourkitchen_2.html"
+        << "Method"
+        << QStringList{"【Pizzadeeg】", "1. Schil",         "2. Los",       "3. Voeg",  "【Bavette grillen】",
+                       "4. Bereid",     "【Opbouw pizza】", "5. Breng",     "6. Snijd", "7. Bestrooi",
+                       "8. Meng",       "9. Bestrooi",      "【Serveren】", "10. Ris",  "11. Inspiratie"};
+    // HowToTip, and a step that is plainly a tip.
+    const QString tips = QStringLiteral(
+        R"({"@type": "Recipe", "name": "冷やし鉢", "recipeInstructions": [{"@type": "HowToStep", "text": "切る。"},
+            {"@type": "HowToTip", "text": "冷やすとおいしい。"}, {"@type": "HowToStep", "text": "【ポイント】強火で。"},
+            {"@type": "HowToStep", "text": "盛る。"}]})");
+    QTest::newRow("HowToTip, steps") << tips << "Method" << QStringList{"1. 切る。", "2. 盛る。"};
+    QTest::newRow("HowToTip, note") << tips << "Note2"
+                                    << QStringList{"ポイント: 冷やすとおいしい。", "【ポイント】強火で。"};
+}
+
+void TestRecipeWeb::pageStructureKept()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, field);
+    QFETCH(QStringList, lines);
+    if (page.startsWith(QLatin1Char('{'))) {
+        QFile f(dir_->filePath("page.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(page.toUtf8());
+        page = f.fileName();
+    } else {
+        page = fixturePath(page);
+    }
+    web::ImportedRecipes found;
+    QVERIFY(web::recipesFromFile(page, 0, &found));
+    QCOMPARE(found.recipes.size(), 1);
+    const TextField* t = std::find_if(TEXT_FIELDS.begin(), TEXT_FIELDS.end(),
+                                      [&](const TextField& f) { return QLatin1String(f.key) == field; });
+    const QStringList got = shown(found.recipes.first().*t->member).split(QLatin1Char('\n'));
+    QCOMPARE(got.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QVERIFY2(got[i].startsWith(lines[i]), qPrintable(QStringLiteral("line %1: %2").arg(i + 1).arg(got[i])));
+}
+
+void TestRecipeWeb::fullFieldsKeepWholeLines_data()
+{
+    // A field with more lines than its width holds keeps whole lines (CR LF between them, code
+    // page 932 bytes); the store's own cut at the width would end inside the next line.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("recipe");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<QString>("lastKept");
+    auto ingredients = [](const char* format, int n) {
+        QStringList items;
+        for (int i = 1; i <= n; ++i)
+            items << QString::asprintf(format, i);
+        return QJsonObject{
+            {"@type", "Recipe"}, {"name", "多い"}, {"recipeIngredient", QJsonArray::fromStringList(items)}};
+    };
+    auto json = [](const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
+    // 15 bytes a line: 117 lines and their breaks take 1987 bytes.
+    QTest::newRow("ingredients") << "Ingredients" << json(ingredients("材料%03d 大さじ1", 399)) << 399 << 117
+                                 << "材料117 大さじ1";
+    // 12 bytes a line: 143 lines take the 2000 bytes to the last.
+    QTest::newRow("ingredients, filled exactly")
+        << "Ingredients" << json(ingredients("材料%03d 少々", 200)) << 200 << 143 << "材料143 少々";
+    // Numbered steps of 20 bytes: 374 lines take 9988 bytes of the 10000.
+    QJsonArray steps;
+    for (int i = 0; i < 500; ++i)
+        steps.append(QStringLiteral("弱火でじっくり煮る。"));
+    QTest::newRow("method") << "Method" << json({{"@type", "Recipe"}, {"name", "長い"}, {"recipeInstructions", steps}})
+                            << 500 << 374 << "374. 弱火でじっくり煮る。";
+    // A section's name that would end the field goes with its steps: 374 steps and
+    // "【仕上げ】" take the 10000 bytes to the last.
+    QJsonArray sectioned = steps;
+    while (sectioned.size() > 374)
+        sectioned.removeLast();
+    sectioned.append(
+        QJsonObject{{"@type", "HowToSection"}, {"name", "仕上げ"}, {"itemListElement", QJsonArray{"盛る。"}}});
+    QTest::newRow("method, section name without its steps")
+        << "Method" << json({{"@type", "Recipe"}, {"name", "長い"}, {"recipeInstructions", sectioned}}) << 376 << 374
+        << "374. 弱火でじっくり煮る。";
+    // One line wider than the field is kept, and the store cuts it at a character.
+    QTest::newRow("first line wider than the field")
+        << "Note1" << json({{"@type", "Recipe"}, {"name", "幅"}, {"description", QString(300, QChar(0x3042)) + "\nい"}})
+        << 2 << 1 << QString(250, QChar(0x3042));
+}
+
+void TestRecipeWeb::fullFieldsKeepWholeLines()
+{
+    QFETCH(QString, field);
+    QFETCH(QByteArray, recipe);
+    QFETCH(int, lines);
+    QFETCH(int, kept);
+    QFETCH(QString, lastKept);
+    const QString page = dir_->filePath("page.json");
+    {
+        QFile f(page);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(recipe);
+    }
+    const QString target = dir_->filePath("new.zlr");
+    const ProgramResult r = runZlrtool({"import-web", page, target});
+    QCOMPARE(r.status, int(zlrtool::Ok));
+    QVERIFY2(r.err.contains(QStringLiteral("zlrtool: %1: recipe 1: %2: %3 of %4 lines imported, %5 left out")
+                                .arg(page, field)
+                                .arg(kept)
+                                .arg(lines)
+                                .arg(lines - kept)),
+             qPrintable(r.err));
+    const TextField* t = std::find_if(TEXT_FIELDS.begin(), TEXT_FIELDS.end(),
+                                      [&](const TextField& f) { return QLatin1String(f.key) == field; });
+    const QStringList stored = shown(readAll(target).first().*t->member).split(QLatin1Char('\n'));
+    QCOMPARE(stored.size(), kept);
+    QCOMPARE(stored.last(), lastKept);
+}
+
+void TestRecipeWeb::editorSaysLinesLeftOut()
+{
+    open(fixture(1));
+    QStringList items;
+    for (int i = 1; i <= 399; ++i)
+        items << QString::asprintf("材料%03d 大さじ1", i);
+    const QString page = dir_->filePath("many.json");
+    {
+        QFile f(page);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(QJsonObject{{"@type", "Recipe"},
+                                          {"name", "多い"},
+                                          {"recipeIngredient", QJsonArray::fromStringList(items)}})
+                    .toJson());
+    }
+    dialogs_->replies << page;
+    trigger(objname::editor::ImportWeb);
+    QVERIFY2(messages_->texts().last().endsWith(
+                 QStringLiteral("\n\n2 番（多い）: 材料・分量: 399 行のうち 117 行を取り込み、282 行を省きました。")),
+             qPrintable(messages_->texts().last()));
+    QVERIFY(child<QPlainTextEdit>(objname::editor::Ingredients)
+                ->toPlainText()
+                .endsWith(QStringLiteral("\n材料117 大さじ1")));
 }
 
 void TestRecipeWeb::importWebAppendsAndReports()

@@ -924,12 +924,14 @@ void TestZlrtool::help()
     // import-web names the fields a recipe's properties go to by their captions.
     const ProgramResult web = runZlrtool({"import-web", "--help"});
     QCOMPARE(web.status, 0);
-    QVERIFY2(web.out.contains(QStringLiteral(
-                 "\n\n  name → 料理名, recipeIngredient → 材料・分量 (one per line), recipeInstructions →\n"
-                 "  作り方 (numbered lines, section names as 【headings】), description → 備考１, url,\n"
-                 "  author, recipeYield, prep/cook/total time → 備考２, nutrition → 栄養素, recipeCategory,\n"
-                 "  keywords, recipeCuisine → 料理の種類 (when they name one kind), datePublished → 作成日.\n\n")),
-             qPrintable(web.out));
+    QVERIFY2(
+        web.out.contains(QStringLiteral(
+            "\n\n  name → 料理名, recipeIngredient → 材料・分量 (one per line, the group names of the page's list\n"
+            "  as 【headings】), recipeInstructions → 作り方 (numbered lines, section names as\n"
+            "  【headings】), description → 備考１, url, author, recipeYield, prep/cook/total time and\n"
+            "  tips → 備考２, nutrition → 栄養素, recipeCategory, keywords, recipeCuisine → 料理の種類\n"
+            "  (the most specific kind they name), datePublished → 作成日.\n\n")),
+        qPrintable(web.out));
 }
 
 void TestZlrtool::find_data()

@@ -20,18 +20,20 @@ Recipes are schema.org Recipes in JSON-LD (also in an @graph, a list or nested i
 objects) or, in a page without JSON-LD recipes, in microdata. Nothing is fetched from the
 network and no script in a page is run.
 
-  name → %1, recipeIngredient → %2 (one per line), recipeInstructions →
-  %3 (numbered lines, section names as 【headings】), description → %4, url,
-  author, recipeYield, prep/cook/total time → %5, nutrition → %6, recipeCategory,
-  keywords, recipeCuisine → 料理の種類 (when they name one kind), datePublished → 作成日.
+  name → %1, recipeIngredient → %2 (one per line, the group names of the page's list
+  as 【headings】), recipeInstructions → %3 (numbered lines, section names as
+  【headings】), description → %4, url, author, recipeYield, prep/cook/total time and
+  tips → %5, nutrition → %6, recipeCategory, keywords, recipeCuisine → 料理の種類
+  (the most specific kind they name), datePublished → 作成日.
 
-Texts are cut to their field widths as the editor cuts them; every field that was cut and
-every character stored as "?" is reported. A file without a recipe, with broken JSON, a
-broken MHTML file, one in another character set or one whose character set cannot be told,
-one larger than 32 MiB, and anything that is no regular file (a folder,
-a named pipe, a device), is reported and skipped (exit status 3); the recipes of the other
-files are still imported. FILE is written as import writes it: a failed or interrupted
-import leaves it as it was. FILE must not be open in the editor.
+A text with more lines than its field holds keeps its first whole lines, and the lines left
+out are counted on standard error; a single line wider than its field is cut as the editor
+cuts it. Every field that was cut and every character stored as "?" is reported. A file
+without a recipe, with broken JSON, a broken MHTML file, one in another character set or one
+whose character set cannot be told, one larger than 32 MiB, and anything that is no regular
+file (a folder, a named pipe, a device), is reported and skipped (exit status 3); the recipes
+of the other files are still imported. FILE is written as import writes it: a failed or
+interrupted import leaves it as it was. FILE must not be open in the editor.
 )")
             .arg(textField(&RecipeRecord::DishName).captionText(), textField(&RecipeRecord::Ingredients).captionText(),
                  textField(&RecipeRecord::Method).captionText(), textField(&RecipeRecord::Note1).captionText(),

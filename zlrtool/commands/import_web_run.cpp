@@ -51,6 +51,7 @@ int importWebInProcess(const Invocation& call)
     }
     const double now = zelmora::oleNow();
     QList<RecipeRecord> recipes;
+    QList<QList<zelmora::web::DroppedLines>> dropped;
     QStringList sources;
     int status = Ok;
     for (const QString& page : pages) {
@@ -63,10 +64,10 @@ int importWebInProcess(const Invocation& call)
         }
         for (const QString& note : found.notes)
             err << "zlrtool: " << page << ": skipped: " << note << '\n';
-        for (const RecipeRecord& rec : found.recipes) {
-            recipes << rec;
+        recipes << found.recipes;
+        dropped << found.dropped;
+        for (qsizetype i = 0; i < found.recipes.size(); ++i)
             sources << page;
-        }
     }
     if (recipes.isEmpty()) {
         err << "zlrtool: " << path << ": no recipe to import; the file was not changed\n";
@@ -76,15 +77,26 @@ int importWebInProcess(const Invocation& call)
     int before = 0, after = 0;
     zelmora::Error error;
     QString report;
+    // Lines a field had no room for, said on stderr once the recipes are stored.
+    QString leftOut;
     const bool ok = appendRecipes(
         path, recipes,
         [&](int n, const RecipeRecord& rec, const zelmora::EncodeReport& encoded) {
+            const qsizetype at = n - before - 1;
             const QString who =
-                QStringLiteral("recipe %1 (\"%2\") from %3").arg(n).arg(oneLine(rec.DishName), sources[n - before - 1]);
+                QStringLiteral("recipe %1 (\"%2\") from %3").arg(n).arg(oneLine(rec.DishName), sources[at]);
             report += who + QLatin1Char('\n');
-            if (!encoded.cut && !encoded.replaced)
+            if (!encoded.cut && !encoded.replaced && dropped[at].isEmpty())
                 return;
-            for (const zelmora::web::FieldIssue& issue : zelmora::web::fieldIssues(rec)) {
+            for (const zelmora::web::FieldIssue& issue : zelmora::web::fieldIssues(rec, dropped[at])) {
+                if (issue.lines > 0)
+                    leftOut += QStringLiteral("zlrtool: %1: recipe %2: ").arg(sources[at]).arg(n) +
+                               QStringLiteral("%1: %2 of %3 lines imported, %4 left out (the field holds %5 bytes)\n")
+                                   .arg(QLatin1String(issue.field->key))
+                                   .arg(issue.keptLines)
+                                   .arg(issue.lines)
+                                   .arg(issue.lines - issue.keptLines)
+                                   .arg(issue.field->width);
                 if (issue.cut)
                     report += QStringLiteral("  %1 was cut to its %2 bytes\n")
                                   .arg(QLatin1String(issue.field->key))
@@ -110,6 +122,7 @@ int importWebInProcess(const Invocation& call)
                                   : QStringLiteral("recipes %1 to %2").arg(before + 1).arg(after))
                   .arg(after);
     out << report;
+    err << leftOut;
     return status;
 }
 
