@@ -9,6 +9,7 @@
 #include "recipeweb/schema_import.h"
 #include "store/oledate.h"
 #include "store/source_file.h"
+#include "store/storable_text.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -43,19 +44,26 @@ QString problemText(const zelmora::Error& error, const QString& charset)
     return QStringLiteral("レシピが見つかりませんでした。");
 }
 
-// The lines that say which fields of recipe n were cut or got "?".
-QStringList issueLines(int n, const zelmora::RecipeRecord& rec)
+// The lines that say which fields of recipe n were converted, cut or got "?".
+QStringList issueLines(int n, const zelmora::RecipeRecord& rec,
+                       const QList<zelmora::cp932::FieldConversion>& conversions)
 {
-    QStringList cut, replaced;
+    QStringList converted, cut, replaced;
+    for (const zelmora::cp932::FieldConversion& c : conversions)
+        if (!c.changes.isEmpty())
+            converted << c.field->captionText() + msg::conversionText(c.changes);
     for (const zelmora::web::FieldIssue& issue : zelmora::web::fieldIssues(rec)) {
         const QString caption = QString::fromUtf16(issue.field->caption);
         if (issue.cut)
             cut << caption;
         if (!issue.replaced.isEmpty())
-            replaced << QStringLiteral("%1「%2」").arg(caption, issue.replaced);
+            replaced << QStringLiteral("%1「%2」").arg(caption, zelmora::cp932::shownCharacter(issue.replaced));
     }
     QStringList lines;
     const QString who = QStringLiteral("%1 番（%2）").arg(n).arg(zelmora::shownText(rec.DishName));
+    if (!converted.isEmpty())
+        lines << QStringLiteral("%1: 保存できない文字を変えました（%2）。")
+                     .arg(who, converted.join(QStringLiteral("、")));
     if (!cut.isEmpty())
         lines << QStringLiteral("%1: %2 を欄の幅で切りました。").arg(who, cut.join(QStringLiteral("、")));
     if (!replaced.isEmpty())
@@ -110,11 +118,12 @@ void ImportCommand::importRecipes()
     const int first = store_.RecordCount() + 1;
     QStringList issues;
     int added = 0;
-    for (const zelmora::RecipeRecord& rec : found.recipes) {
+    for (zelmora::RecipeRecord rec : found.recipes) {
+        const QList<zelmora::cp932::FieldConversion> conversions = zelmora::cp932::makeStorable(rec);
         if (!store_.AppendRecord(rec))
             break;
         ++added;
-        issues << issueLines(store_.RecordCount(), rec);
+        issues << issueLines(store_.RecordCount(), rec, conversions);
     }
     if (added > 0)
         session_.GetRecord(first);

@@ -113,6 +113,10 @@ std::optional<QString> tableForm(char32_t cp)
     case 0x2044:
     case 0x2215:
         return QStringLiteral("/");
+    // Multiplication crosses among the dingbats.
+    case 0x2715:
+    case 0x2716:
+        return QStringLiteral("\u00D7");
     // Letters without a decomposition.
     case 0x00DF:
         return QStringLiteral("ss");
@@ -234,7 +238,7 @@ StorableText storableText(const QString& text)
         std::optional<QString> plain;
         if (keeps(baseText)) {
             plain = baseText; // the marks the set lacks go
-        } else if (isDecoration(base) || (isPictograph(base) && atLineStart(out))) {
+        } else if (!tableForm(base) && (isDecoration(base) || (isPictograph(base) && atLineStart(out)))) {
             skipSpaces = atLineStart(out);
             addOnce(result.changes, {unit, QString()});
             // Between two words it stood for a break: a space keeps them apart.

@@ -345,6 +345,7 @@ void TestCodec::storableText_data()
         QStringLiteral("30分で簡単 本格カレー (なくても)"), QStringLiteral("♡>"));
     row("decoration with a variation selector", QStringLiteral("完成❤\uFE0F✿⭐"), QStringLiteral("完成"),
         QStringLiteral("❤\uFE0F>|✿>|⭐>"));
+    row("multiplication cross", QStringLiteral("2✕3 cm"), QStringLiteral("2×3 cm"), QStringLiteral("✕>×"));
     row("symbols the set has", QStringLiteral("☆★●○◎◆◇■□※♪"), QStringLiteral("☆★●○◎◆◇■□※♪"), QString());
     row("emoji as a bullet", QStringLiteral("🍅 トマト\n  🧅玉ねぎ"), QStringLiteral("トマト\n  玉ねぎ"),
         QStringLiteral("🍅>|🧅>"));

@@ -24,8 +24,12 @@ network and no script in a page is run.
   author, recipeYield, prep/cook/total time → %5, nutrition → %6, recipeCategory,
   keywords, recipeCuisine → 料理の種類 (when they name one kind), datePublished → 作成日.
 
-Texts are cut to their field widths as the editor cuts them; every field that was cut and
-every character stored as "?" is reported. A file without a recipe, with broken JSON, in
+Characters code page 932 lacks are converted where they have a faithful form: ½ to 1/2
+(1½ to 1 1/2), – to -, º to °, é to e, ﬁ to fi, odd spaces to a space; hearts, flowers
+and other decoration (and an emoji that serves as a bullet) are dropped. Characters with
+no such form (𠮷, an emoji in running text) are stored as "?". Texts are cut to their
+field widths as the editor cuts them; every conversion, every field that was cut and every
+character stored as "?" is reported. A file without a recipe, with broken JSON, in
 another character set or larger than 32 MiB, and anything that is no regular file (a folder,
 a named pipe, a device), is reported and skipped (exit status 3); the recipes of the other
 files are still imported. FILE is written as import writes it: a failed or interrupted

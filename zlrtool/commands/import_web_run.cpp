@@ -73,6 +73,11 @@ int importWebInProcess(const Invocation& call)
         return Failed;
     }
 
+    // Characters the file lacks are converted where they have a faithful form.
+    QList<QList<zelmora::cp932::FieldConversion>> conversions;
+    for (RecipeRecord& rec : recipes)
+        conversions << zelmora::cp932::makeStorable(rec);
+
     int before = 0, after = 0;
     zelmora::Error error;
     QString report;
@@ -82,6 +87,10 @@ int importWebInProcess(const Invocation& call)
             const QString who =
                 QStringLiteral("recipe %1 (\"%2\") from %3").arg(n).arg(oneLine(rec.DishName), sources[n - before - 1]);
             report += who + QLatin1Char('\n');
+            for (const zelmora::cp932::FieldConversion& c : conversions[n - before - 1])
+                if (!c.changes.isEmpty())
+                    report += QStringLiteral("  %1: converted to characters code page 932 holds: %2\n")
+                                  .arg(QLatin1String(c.field->key), conversionText(c.changes));
             if (!encoded.cut && !encoded.replaced)
                 return;
             for (const zelmora::web::FieldIssue& issue : zelmora::web::fieldIssues(rec)) {
@@ -92,7 +101,7 @@ int importWebInProcess(const Invocation& call)
                 if (!issue.replaced.isEmpty())
                     report +=
                         QStringLiteral("  %1: characters that code page 932 cannot hold were stored as \"?\": %2\n")
-                            .arg(QLatin1String(issue.field->key), issue.replaced);
+                            .arg(QLatin1String(issue.field->key), unkeptText(issue.replaced));
             }
         },
         &before, &after, &error);
