@@ -61,9 +61,17 @@ bool EditorSession::makeStorable(RecipeRecord& rec)
 {
     declined_ = false;
     QStringList unkept;
-    for (const zelmora::cp932::FieldConversion& c : zelmora::cp932::makeStorable(rec))
-        if (!c.unkept.isEmpty())
-            unkept << QStringLiteral("%1: %2").arg(c.field->captionText(), zelmora::cp932::shownCharacter(c.unkept));
+    for (const zelmora::cp932::FieldConversion& c : zelmora::cp932::makeStorable(rec)) {
+        if (c.unkept.isEmpty())
+            continue;
+        // Each character with its code, which says which it is where no font draws it.
+        QStringList named;
+        for (const QString& ch : c.unkept) {
+            const QString shown = zelmora::cp932::shownCharacter(ch);
+            named << (shown == ch ? QStringLiteral("%1（%2）").arg(ch, zelmora::cp932::characterCode(ch)) : shown);
+        }
+        unkept << QStringLiteral("%1: %2").arg(c.field->captionText(), named.join(QStringLiteral("、")));
+    }
     if (unkept.isEmpty())
         return true;
     if (platform::messageBox(msg::unkeptQuestion(unkept), platform::YesNo | platform::Question, msg::Title, window_) ==

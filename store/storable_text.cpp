@@ -239,7 +239,8 @@ StorableText storableText(const QString& text)
         if (keeps(baseText)) {
             plain = baseText; // the marks the set lacks go
         } else if (!tableForm(base) && (isDecoration(base) || (isPictograph(base) && atLineStart(out)))) {
-            skipSpaces = atLineStart(out);
+            // The spaces that set it apart go with it, at the start of a line and after a space.
+            skipSpaces = atLineStart(out) || out.endsWith(QLatin1Char(' ')) || out.endsWith(QChar(0x3000));
             addOnce(result.changes, {unit, QString()});
             // Between two words it stood for a break: a space keeps them apart.
             if (!skipSpaces && !out.isEmpty() && out.back().isLetterOrNumber() && i < cps.size() &&
@@ -272,7 +273,7 @@ StorableText storableText(const QString& text)
         // No form the set has: one "?" for the whole character.
         out += baseText;
         if (!result.unkept.contains(unit))
-            result.unkept += unit;
+            result.unkept << unit;
     }
     return result;
 }
@@ -308,8 +309,13 @@ QString shownCharacter(const QString& ch)
     };
     if (!std::all_of(cps.begin(), cps.end(), invisible))
         return ch;
+    return characterCode(ch);
+}
+
+QString characterCode(const QString& ch)
+{
     QStringList codes;
-    for (char32_t cp : cps)
+    for (uint cp : ch.toUcs4())
         codes << QStringLiteral("U+%1").arg(QString::number(uint(cp), 16).toUpper(), 4, QLatin1Char('0'));
     return codes.join(QLatin1Char(' '));
 }

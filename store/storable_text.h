@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace zelmora::cp932
 {
@@ -22,7 +23,7 @@ struct Substitution {
 struct StorableText {
     QString text;
     QList<Substitution> changes; // each distinct change once, in the order met
-    QString unkept;              // characters (each once) the file cannot hold: stored as "?"
+    QStringList unkept;          // characters (each once) the file cannot hold: stored as "?"
 };
 
 // Converts the characters code page 932 lacks into a faithful form it has: vulgar fractions
@@ -37,15 +38,17 @@ StorableText storableText(const QString& text);
 struct FieldConversion {
     const TextField* field;
     QList<Substitution> changes;
-    QString unkept;
+    QStringList unkept;
 };
 
 // Converts every text field of rec in place; returns the fields that changed or still hold
 // characters that cannot be kept, in field order.
 QList<FieldConversion> makeStorable(RecipeRecord& rec);
 
-// A character as a report shows it: itself, or "U+XXXX" when it is invisible (a space,
-// a joiner, a control).
+// A character as a report shows it: itself, or its code (characterCode) when it is
+// invisible (a space, a joiner, a control).
 QString shownCharacter(const QString& ch);
+// The code points of a character: "U+20BB7", "U+1F468 U+200D U+1F373".
+QString characterCode(const QString& ch);
 
 } // namespace zelmora::cp932

@@ -142,7 +142,7 @@ void TestBadInput::textBoxes_data()
         // One single-byte character first, so a double-byte one straddles the field's end.
         QTest::addRow("%s: 100000 characters", n) << i << QLatin1Char('a') + a.repeated(100000) << "*" << QString();
         QTest::addRow("%s: emoji", n) << i << QStringLiteral("ケーキ\U0001F382") << QStringLiteral("ケーキ?")
-                                      << QStringLiteral("\U0001F382");
+                                      << QStringLiteral("\U0001F382（U+1F382）");
         QTest::addRow("%s: combining mark", n) << i << QStringLiteral("e\u0301") << QStringLiteral("e") << QString();
         QTest::addRow("%s: tab and ^A", n) << i
                                            << QStringLiteral("a\tb\x01"

@@ -309,7 +309,7 @@ void TestCodec::storableText_data()
     QTest::addColumn<QString>("stored");
     // Each change as "from>to", joined by "|"; "from>" is a character dropped.
     QTest::addColumn<QString>("changes");
-    QTest::addColumn<QString>("unkept");
+    QTest::addColumn<QString>("unkept"); // each character left, joined by "|"
     const auto row = [](const char* name, const QString& text, const QString& stored, const QString& changes,
                         const QString& unkept = {}) { QTest::newRow(name) << text << stored << changes << unkept; };
     row("fractions", QStringLiteral("½ cup water, ¾ tsp, ⅛ tsp"), QStringLiteral("1/2 cup water, 3/4 tsp, 1/8 tsp"),
@@ -343,14 +343,16 @@ void TestCodec::storableText_data()
         QStringLiteral("鶏モモ肉 500g\n玉ねぎ 2個\n＊塩"), QStringLiteral("♥>"));
     row("decoration between words", QStringLiteral("30分で簡単♡本格カレー♡ (なくても♡)"),
         QStringLiteral("30分で簡単 本格カレー (なくても)"), QStringLiteral("♡>"));
+    row("decoration between spaces", QStringLiteral("I ♥ NY, a ♡♡  b"), QStringLiteral("I NY, a b"),
+        QStringLiteral("♥>|♡>"));
     row("decoration with a variation selector", QStringLiteral("完成❤\uFE0F✿⭐"), QStringLiteral("完成"),
         QStringLiteral("❤\uFE0F>|✿>|⭐>"));
     row("multiplication cross", QStringLiteral("2✕3 cm"), QStringLiteral("2×3 cm"), QStringLiteral("✕>×"));
     row("symbols the set has", QStringLiteral("☆★●○◎◆◇■□※♪"), QStringLiteral("☆★●○◎◆◇■□※♪"), QString());
     row("emoji as a bullet", QStringLiteral("🍅 トマト\n  🧅玉ねぎ"), QStringLiteral("トマト\n  玉ねぎ"),
         QStringLiteral("🍅>|🧅>"));
-    row("emoji in running text", QStringLiteral("ご飯🍚を炊く"), QStringLiteral("ご飯🍚を炊く"), QString(),
-        QStringLiteral("🍚"));
+    row("emoji in running text", QStringLiteral("ご飯🍚を炊く𠮷🍚"), QStringLiteral("ご飯🍚を炊く𠮷🍚"), QString(),
+        QStringLiteral("🍚|𠮷"));
     row("joined emoji is one character", QStringLiteral("シェフ👨‍🍳です"), QStringLiteral("シェフ👨です"),
         QString(), QStringLiteral("👨‍🍳"));
     row("character outside the set", QStringLiteral("𠮷野家と𠮷"), QStringLiteral("𠮷野家と𠮷"), QString(),
@@ -374,7 +376,7 @@ void TestCodec::storableText()
     for (const cp932::Substitution& c : s.changes)
         got << c.from + QLatin1Char('>') + c.to;
     QCOMPARE(got.join(QLatin1Char('|')), changes);
-    QCOMPARE(s.unkept, unkept);
+    QCOMPARE(s.unkept.join(QLatin1Char('|')), unkept);
     // Only the characters listed as unkept turn into "?", each into one.
     bool replaced = false;
     const QByteArray bytes = cp932::encode(s.text, &replaced);
@@ -392,7 +394,7 @@ void TestCodec::storableRecord()
     const QList<cp932::FieldConversion> found = cp932::makeStorable(rec);
     QCOMPARE(found.size(), 2);
     QCOMPARE(found[0].field, &TEXT_FIELDS[0]);
-    QCOMPARE(found[0].unkept, QStringLiteral("𠮷"));
+    QCOMPARE(found[0].unkept, QStringList{QStringLiteral("𠮷")});
     QVERIFY(found[0].changes.isEmpty());
     QCOMPARE(found[1].field, &TEXT_FIELDS[2]);
     QCOMPARE(found[1].changes.size(), 2);
@@ -400,6 +402,7 @@ void TestCodec::storableRecord()
     QCOMPARE(rec.Method, QStringLiteral("煮る"));
     QCOMPARE(cp932::shownCharacter(QStringLiteral("\u00A0")), QStringLiteral("U+00A0"));
     QCOMPARE(cp932::shownCharacter(QStringLiteral("½")), QStringLiteral("½"));
+    QCOMPARE(cp932::characterCode(QStringLiteral("👨‍🍳")), QStringLiteral("U+1F468 U+200D U+1F373"));
 }
 
 QTEST_APPLESS_MAIN(TestCodec)

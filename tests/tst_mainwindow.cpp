@@ -485,7 +485,7 @@ void TestMainWindow::storeAsksBeforeUnkeptCharacters_data()
     QTest::addColumn<QStringList>("asked");  // the characters the question names
     QTest::addColumn<QString>("storedName"); // empty: nothing was stored
     QTest::addColumn<QString>("storedIngredients");
-    const QStringList both{QStringLiteral("料理名: 𠮷"), QStringLiteral("材料・分量: 🍚")};
+    const QStringList both{QStringLiteral("料理名: 𠮷（U+20BB7）"), QStringLiteral("材料・分量: 🍚（U+1F35A）")};
     QTest::newRow("converted without a question")
         << QStringLiteral("牛丼♥") << QStringLiteral("♥ご飯 1½ 杯") << int(platform::AnswerYes) << QStringList()
         << QStringLiteral("牛丼") << QStringLiteral("ご飯 1 1/2 杯");
@@ -543,7 +543,7 @@ void TestMainWindow::exitGoesBackToUnkeptCharacters()
     messages_->answers = {platform::AnswerYes, platform::AnswerNo};
     window_->close();
     QCOMPARE(messages_->texts().size(), 2);
-    QCOMPARE(messages_->texts().at(1), msg::unkeptQuestion({QStringLiteral("料理名: 𠮷")}));
+    QCOMPARE(messages_->texts().at(1), msg::unkeptQuestion({QStringLiteral("料理名: 𠮷（U+20BB7）")}));
     QVERIFY(window_->isVisible());
     QVERIFY(window_->session().store().isOpen());
     QCOMPARE(fileBytes(path), before);

@@ -50,7 +50,7 @@ void reportFields(int n, const RecipeRecord& rec, const QList<zelmora::cp932::Fi
             out << who << f.key << " had characters that code page 932 cannot hold; they were stored as \"?\"";
             for (const zelmora::cp932::FieldConversion& c : conversions)
                 if (c.field->member == f.member && !c.unkept.isEmpty())
-                    out << ": " << unkeptText(c.unkept);
+                    out << ": " << unkeptText(c.unkept.join(QString()));
             out << '\n';
         }
     }
