@@ -5,12 +5,23 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace zelmora::cp932
 {
 namespace
 {
+
+// One code point as text (QString::fromUcs4 would take a leading U+FEFF for a byte order mark).
+QString fromCodePoint(char32_t cp)
+{
+    if (QChar::requiresSurrogates(cp)) {
+        const QChar pair[2] = {QChar(QChar::highSurrogate(cp)), QChar(QChar::lowSurrogate(cp))};
+        return QString(pair, 2);
+    }
+    return QString(QChar(char16_t(cp)));
+}
 
 bool keeps(const QString& s)
 {
@@ -22,14 +33,20 @@ bool keeps(const QString& s)
     return !replaced;
 }
 
-// One code point as text (QString::fromUcs4 would take a leading U+FEFF for a byte order mark).
-QString fromCodePoint(char32_t cp)
+// keeps() for one code point, remembered per thread for the Basic Multilingual Plane:
+// a long text asks about each of its characters.
+bool keepsCodePoint(char32_t cp)
 {
-    if (QChar::requiresSurrogates(cp)) {
-        const QChar pair[2] = {QChar(QChar::highSurrogate(cp)), QChar(QChar::lowSurrogate(cp))};
-        return QString(pair, 2);
-    }
-    return QString(QChar(char16_t(cp)));
+    if (cp < 0x80)
+        return true;
+    if (cp > 0xFFFF)
+        return keeps(fromCodePoint(cp));
+    enum : quint8 { Unknown, Kept, Lacked };
+    thread_local std::array<quint8, 0x10000> known{};
+    quint8& k = known[cp];
+    if (k == Unknown)
+        k = keeps(fromCodePoint(cp)) ? Kept : Lacked;
+    return k == Kept;
 }
 
 bool isMark(char32_t cp)
@@ -216,14 +233,22 @@ StorableText storableText(const QString& text)
             else
                 break;
         }
-        QString unit;
-        for (qsizetype k = i; k < end; ++k)
-            unit += fromCodePoint(cps[k]);
+        const qsizetype start = i;
         i = end;
         if (skipSpaces && (base == U' ' || base == 0x3000 || base == U'\t'))
             continue;
         skipSpaces = false;
+        if (end == start + 1 && keepsCodePoint(base)) {
+            if (QChar::requiresSurrogates(base))
+                out += fromCodePoint(base);
+            else
+                out += QChar(char16_t(base));
+            continue;
+        }
 
+        QString unit;
+        for (qsizetype k = start; k < end; ++k)
+            unit += fromCodePoint(cps[k]);
         if (keeps(unit)) {
             out += unit;
             continue;
