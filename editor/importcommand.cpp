@@ -9,6 +9,7 @@
 #include "recipeweb/schema_import.h"
 #include "store/oledate.h"
 #include "store/source_file.h"
+#include "store/storable_text.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -53,10 +54,14 @@ QString problemText(const zelmora::Error& error, const zelmora::web::ImportedRec
     return QStringLiteral("レシピが見つかりませんでした。");
 }
 
-// The lines that say which fields of recipe n lost lines, were cut or got "?".
-QStringList issueLines(int n, const zelmora::RecipeRecord& rec, const QList<zelmora::web::DroppedLines>& dropped)
+// The lines that say which fields of recipe n were converted, lost lines, were cut or got "?".
+QStringList issueLines(int n, const zelmora::RecipeRecord& rec, const QList<zelmora::web::DroppedLines>& dropped,
+                       const QList<zelmora::cp932::FieldConversion>& conversions)
 {
-    QStringList lost, cut, replaced;
+    QStringList converted, lost, cut, replaced;
+    for (const zelmora::cp932::FieldConversion& c : conversions)
+        if (!c.changes.isEmpty())
+            converted << c.field->captionText() + msg::conversionText(c.changes);
     for (const zelmora::web::FieldIssue& issue : zelmora::web::fieldIssues(rec, dropped)) {
         const QString caption = QString::fromUtf16(issue.field->caption);
         if (issue.lines > 0)
@@ -68,10 +73,13 @@ QStringList issueLines(int n, const zelmora::RecipeRecord& rec, const QList<zelm
         if (issue.cut)
             cut << caption;
         if (!issue.replaced.isEmpty())
-            replaced << QStringLiteral("%1「%2」").arg(caption, issue.replaced);
+            replaced << QStringLiteral("%1「%2」").arg(caption, zelmora::cp932::shownCharacter(issue.replaced));
     }
     QStringList lines;
     const QString who = QStringLiteral("%1 番（%2）").arg(n).arg(zelmora::shownText(rec.DishName));
+    if (!converted.isEmpty())
+        lines << QStringLiteral("%1: 保存できない文字を変えました（%2）。")
+                     .arg(who, converted.join(QStringLiteral("、")));
     for (const QString& line : std::as_const(lost))
         lines << QStringLiteral("%1: %2").arg(who, line);
     if (!cut.isEmpty())
@@ -130,10 +138,12 @@ void ImportCommand::importRecipes()
     QStringList issues;
     int added = 0;
     for (qsizetype i = 0; i < found.recipes.size(); ++i) {
-        if (!store_.AppendRecord(found.recipes[i]))
+        zelmora::RecipeRecord rec = found.recipes[i];
+        const QList<zelmora::cp932::FieldConversion> conversions = zelmora::cp932::makeStorable(rec);
+        if (!store_.AppendRecord(rec))
             break;
         ++added;
-        issues << issueLines(store_.RecordCount(), found.recipes[i], found.dropped.value(i));
+        issues << issueLines(store_.RecordCount(), rec, found.dropped.value(i), conversions);
     }
     if (added > 0)
         session_.GetRecord(first);

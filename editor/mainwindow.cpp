@@ -364,7 +364,10 @@ void MainWindow::focusDishName()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    session_.maybeSave();
+    if (!session_.maybeSave()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     // The editor ends with its main window: no list or Option window keeps running alone.
     endProgram();

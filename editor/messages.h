@@ -1,8 +1,10 @@
 #pragma once
 
 #include "store/source_file.h"
+#include "store/storable_text.h"
 
 #include <QString>
+#include <QStringList>
 
 // The editor's fixed message texts and title.
 namespace msg
@@ -28,7 +30,26 @@ inline const QString Foreign =
                    "レシピを守るため、%2。「%1」を移動するか削除してから、もう一度お試しください。");
 inline const QString PrintFailed = QStringLiteral("印刷できませんでした。");
 inline const QString PrintOverRecipes = QStringLiteral("開いているレシピファイルには印刷できません。");
-inline const QString Replaced = QStringLiteral("保存できない文字は「?」に置き換えました。");
+
+// Before storing a recipe with characters the file cannot hold; unkept: "caption: characters" lines.
+inline QString unkeptQuestion(const QStringList& unkept)
+{
+    return QStringLiteral("次の文字はレシピファイルに保存できません。\n\n%1\n\n"
+                          "「?」にして保存しますか？\n「いいえ」を選ぶと、保存せずに編集に戻ります。")
+        .arg(unkept.join(QLatin1Char('\n')));
+}
+
+// The changes made so a text fits the file, each in brackets: 「½ → 1/2」「♥ を削除」.
+inline QString conversionText(const QList<zelmora::cp932::Substitution>& changes)
+{
+    QString text;
+    for (const zelmora::cp932::Substitution& c : changes) {
+        const QString from = zelmora::cp932::shownCharacter(c.from);
+        text += c.dropped() ? QStringLiteral("「%1 を削除」").arg(from)
+                            : QStringLiteral("「%1 → %2」").arg(from, zelmora::cp932::shownCharacter(c.to));
+    }
+    return text;
+}
 
 // What a path names that is no regular file, for the messages that refuse it.
 inline QString kindName(zelmora::FileKind kind)

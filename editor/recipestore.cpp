@@ -64,14 +64,11 @@ void RecipeStore::reportWriteFailure(const Error& e)
 
 bool RecipeStore::WriteRecord(int n, const zelmora::RecipeRecord& rec)
 {
-    zelmora::EncodeReport report;
     Error error;
-    if (!file_.writeRecord(n, rec, &report, &error)) {
+    if (!file_.writeRecord(n, rec, nullptr, &error)) {
         reportWriteFailure(error);
         return false;
     }
-    if (report.replaced)
-        platform::messageBox(msg::Replaced, platform::Exclamation, msg::Title, window_);
     return true;
 }
 

@@ -29,8 +29,9 @@ public:
 
     // Reads recipe n (clamped). A failure is reported; rec is then left as it was.
     bool ReadRecord(int n, zelmora::RecipeRecord& rec);
-    // Writes or appends recipe n; failures and replaced characters are reported. A failure
-    // leaves the file as it was, or closes it (isOpen() then false) where that could not be done.
+    // Writes or appends recipe n; failures are reported (the session asks before characters
+    // are stored as "?"). A failure leaves the file as it was, or closes it (isOpen() then
+    // false) where that could not be done.
     bool WriteRecord(int n, const zelmora::RecipeRecord& rec);
     // Deletes recipe n under the wait cursor. A failure is reported; nothing was removed.
     bool DeleteRecord(int n);

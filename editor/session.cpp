@@ -3,6 +3,7 @@
 #include "editor/messages.h"
 #include "platform/messagebox.h"
 #include "store/oledate.h"
+#include "store/storable_text.h"
 
 #include <QByteArray>
 
@@ -56,9 +57,35 @@ void EditorSession::RefreshLabels()
     screen_.showLabels(currentRecord_, store_.RecordCount(), createdOn_, updatedOn_);
 }
 
+bool EditorSession::makeStorable(RecipeRecord& rec)
+{
+    declined_ = false;
+    QStringList unkept;
+    for (const zelmora::cp932::FieldConversion& c : zelmora::cp932::makeStorable(rec)) {
+        if (c.unkept.isEmpty())
+            continue;
+        // Each character with its code, which says which it is where no font draws it.
+        QStringList named;
+        for (const QString& ch : c.unkept) {
+            const QString shown = zelmora::cp932::shownCharacter(ch);
+            named << (shown == ch ? QStringLiteral("%1（%2）").arg(ch, zelmora::cp932::characterCode(ch)) : shown);
+        }
+        unkept << QStringLiteral("%1: %2").arg(c.field->captionText(), named.join(QStringLiteral("、")));
+    }
+    if (unkept.isEmpty())
+        return true;
+    if (platform::messageBox(msg::unkeptQuestion(unkept), platform::YesNo | platform::Question, msg::Title, window_) ==
+        platform::AnswerYes)
+        return true;
+    declined_ = true;
+    return false;
+}
+
 bool EditorSession::writeCurrent(RecipeRecord* written)
 {
     RecipeRecord rec = recordFromScreen();
+    if (!makeStorable(rec))
+        return false;
     rec.UpdatedOn = zelmora::oleNow();
     if (!store_.WriteRecord(currentRecord_, rec)) {
         // The edit and its dates stay on screen so it is not lost by the move that would
@@ -171,16 +198,18 @@ bool EditorSession::refuseWithoutFile()
     return true;
 }
 
-void EditorSession::maybeSave()
+bool EditorSession::maybeSave()
 {
     if (exitAsked_)
-        return;
+        return true;
     exitAsked_ = true;
     const int answer = platform::messageBox(QStringLiteral("データが更新されています。保存しますか？"), platform::YesNo,
                                             QStringLiteral("終了"), window_);
     if (answer == platform::AnswerYes) {
-        if (currentRecord_ != 0)
-            StoreCurrent();
+        if (currentRecord_ != 0 && !StoreCurrent() && declined_) {
+            exitAsked_ = false;
+            return false;
+        }
         // Also a file emptied by deletions, which has no current recipe: its count (0) is
         // written, or the old count would bring the deleted recipes back.
         if (store_.isOpen())
@@ -188,4 +217,5 @@ void EditorSession::maybeSave()
     } else if (store_.isOpen()) {
         store_.CloseWithoutHeader();
     }
+    return true;
 }

@@ -49,7 +49,8 @@ public:
     // Shows a blank recipe dated now, not edited.
     void ClearFields();
     void RefreshLabels();
-    // Writes the recipe on screen if it was edited. False when the write failed.
+    // Writes the recipe on screen if it was edited. False when the write failed or the user
+    // chose to go back and edit characters the file cannot hold.
     bool StoreCurrent();
     // Stores the recipe on screen, then shows the one delta places on, wrapping round.
     void MoveBy(int delta);
@@ -80,7 +81,8 @@ public:
 
     // The one guard for leaving, asked once per run: whether to save; then stores the
     // recipe and writes the count, or closes the file without it. Every way out passes here.
-    void maybeSave();
+    // False when the user chose to go back and edit the recipe instead: the program stays.
+    bool maybeSave();
 
     // The record number picked in the record list.
     std::optional<qint32> SelectedRecord;
@@ -91,6 +93,9 @@ private:
     int wrapped(int num) const;
     // Writes the edited recipe, dated now; on success gives it as the file now holds it.
     bool writeCurrent(zelmora::RecipeRecord* written);
+    // Converts rec's texts into the form the file holds; asks before characters that have
+    // none are stored as "?". False (declined_ set) when the user goes back to edit.
+    bool makeStorable(zelmora::RecipeRecord& rec);
 
     QWidget* window_;
     RecipeScreen& screen_;
@@ -98,6 +103,7 @@ private:
     int currentRecord_ = 0;
     bool modified_ = false;
     bool exitAsked_ = false;
+    bool declined_ = false;
     double createdOn_ = 0;
     double updatedOn_ = 0;
 };

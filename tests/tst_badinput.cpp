@@ -6,6 +6,7 @@
 #include "editor/messages.h"
 #include "platform/objectnames.h"
 #include "store/recipe_file.h"
+#include "store/text_fields.h"
 #include "tests/editorfixture.h"
 #include "tests/testsupport.h"
 
@@ -133,32 +134,33 @@ void TestBadInput::textBoxes_data()
 {
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown"); // after storing and reading back; "*" marks a cut text
-    QTest::addColumn<bool>("replaced"); // the "?" message
+    QTest::addColumn<QString>("shown");  // after storing and reading back; "*" marks a cut text
+    QTest::addColumn<QString>("unkept"); // the characters the question before storing names
     const QString a = QStringLiteral("あ");
     for (int i = 0; i < int(std::size(boxes)); ++i) {
         const char* n = boxes[i].name;
         // One single-byte character first, so a double-byte one straddles the field's end.
-        QTest::addRow("%s: 100000 characters", n) << i << QLatin1Char('a') + a.repeated(100000) << "*" << false;
-        QTest::addRow("%s: emoji", n) << i << QStringLiteral("ケーキ\U0001F382") << QStringLiteral("ケーキ?") << true;
-        QTest::addRow("%s: combining mark", n) << i << QStringLiteral("e\u0301") << QStringLiteral("e?") << true;
+        QTest::addRow("%s: 100000 characters", n) << i << QLatin1Char('a') + a.repeated(100000) << "*" << QString();
+        QTest::addRow("%s: emoji", n) << i << QStringLiteral("ケーキ\U0001F382") << QStringLiteral("ケーキ?")
+                                      << QStringLiteral("\U0001F382（U+1F382）");
+        QTest::addRow("%s: combining mark", n) << i << QStringLiteral("e\u0301") << QStringLiteral("e") << QString();
         QTest::addRow("%s: tab and ^A", n) << i
                                            << QStringLiteral("a\tb\x01"
                                                              "c")
                                            << QStringLiteral("a\tb\x01"
                                                              "c")
-                                           << false;
+                                           << QString();
         QTest::addRow("%s: NUL", n) << i << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
-                                    << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
+                                    << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << QString();
         // In the one-line name box a line break is a character like any other; in the
         // multi-line boxes CR and the line separator are line breaks, stored as CR LF.
         const bool multiLine = i > 0;
         QTest::addRow("%s: lone CR", n) << i << QStringLiteral("a\rb")
-                                        << (multiLine ? QStringLiteral("a\nb") : QStringLiteral("a\rb")) << false;
-        QTest::addRow("%s: lone LF", n) << i << QStringLiteral("a\nb") << QStringLiteral("a\nb") << false;
+                                        << (multiLine ? QStringLiteral("a\nb") : QStringLiteral("a\rb")) << QString();
+        QTest::addRow("%s: lone LF", n) << i << QStringLiteral("a\nb") << QStringLiteral("a\nb") << QString();
         QTest::addRow("%s: line separator", n)
             << i << QStringLiteral("a\u2028b") << (multiLine ? QStringLiteral("a\nb") : QStringLiteral("a?b"))
-            << !multiLine;
+            << (multiLine ? QString() : QStringLiteral("U+2028"));
     }
 }
 
@@ -167,15 +169,19 @@ void TestBadInput::textBoxes()
     QFETCH(int, which);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    QFETCH(bool, replaced);
+    QFETCH(QString, unkept);
     const Box& b = boxes[which];
     const QString file = writeRecipeFile(path("r.zlr"), 3);
     const QByteArray before = fileBytes(file);
     open(file);
     window_->session().GetRecord(2);
     setText(b.name, typed);
+    messages_->defaultAnswer = platform::AnswerYes;
     click(objname::editor::StoreButton);
-    QCOMPARE(messages_->texts(), replaced ? QStringList{msg::Replaced} : QStringList());
+    QCOMPARE(messages_->texts(),
+             unkept.isEmpty() ? QStringList()
+                              : QStringList{msg::unkeptQuestion(
+                                    {zelmora::TEXT_FIELDS[which].captionText() + QStringLiteral(": ") + unkept})});
     QCOMPARE(page(), QStringLiteral("2/3"));
 
     // Only this field of recipe 2 changed; no neighbour was touched.

@@ -4,6 +4,7 @@
 #include "store/json_string.h"
 #include "store/oledate.h"
 #include "store/recipe_record.h"
+#include "store/storable_text.h"
 #include "store/text_fields.h"
 
 #include <QJsonArray>
@@ -41,6 +42,9 @@ private Q_SLOTS:
     void textFieldTable();
     void jsonStrings_data();
     void jsonStrings();
+    void storableText_data();
+    void storableText();
+    void storableRecord();
 };
 
 void TestCodec::encodeCharacters_data()
@@ -297,6 +301,108 @@ void TestCodec::jsonStrings()
     // Both read back as the text.
     for (const QByteArray& json : {plain, inScript})
         QCOMPARE(QJsonDocument::fromJson("[" + json + "]").array().first().toString(), text);
+}
+
+void TestCodec::storableText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    // Each change as "from>to", joined by "|"; "from>" is a character dropped.
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<QString>("unkept"); // each character left, joined by "|"
+    const auto row = [](const char* name, const QString& text, const QString& stored, const QString& changes,
+                        const QString& unkept = {}) { QTest::newRow(name) << text << stored << changes << unkept; };
+    row("fractions", QStringLiteral("½ cup water, ¾ tsp, ⅛ tsp"), QStringLiteral("1/2 cup water, 3/4 tsp, 1/8 tsp"),
+        QStringLiteral("½>1/2|¾>3/4|⅛>1/8"));
+    row("digit before a fraction", QStringLiteral("1½ cups, 2⅔ cups, 1 ¼ cups"),
+        QStringLiteral("1 1/2 cups, 2 2/3 cups, 1 1/4 cups"), QStringLiteral("½>1/2|⅔>2/3|¼>1/4"));
+    row("fraction slash", QStringLiteral("3⁄4 cup"), QStringLiteral("3/4 cup"), QStringLiteral("⁄>/"));
+    row("en dash and figure dash", QStringLiteral("20–30 minutes, 1‒2"), QStringLiteral("20-30 minutes, 1-2"),
+        QStringLiteral("–>-|‒>-"));
+    // The set has these dashes and waves, in its own code points: they stay as typed.
+    row("dashes the set has", QStringLiteral("—―−－〜～‐"), QStringLiteral("—―−－〜～‐"), QString());
+    row("degree look-alikes", QStringLiteral("350º F, 180˚C, 200°C"), QStringLiteral("350° F, 180°C, 200°C"),
+        QStringLiteral("º>°|˚>°"));
+    row("accented letters", QStringLiteral("crème brûlée, jalapeño, Ångström"),
+        QStringLiteral("creme brulee, jalapeno, Angstrom"), QStringLiteral("è>e|û>u|é>e|ñ>n|Å>A|ö>o"));
+    row("decomposed accent", QStringLiteral("cafe\u0301"), QStringLiteral("cafe"), QStringLiteral("e\u0301>e"));
+    row("combining sound mark composed", QStringLiteral("か\u3099"), QStringLiteral("が"), QString());
+    row("letters without a decomposition", QStringLiteral("Smørrebrød, Straße"), QStringLiteral("Smorrebrod, Strasse"),
+        QStringLiteral("ø>o|ß>ss"));
+    row("compatibility forms the set lacks", QStringLiteral("ﬁlet, 10 cm², 350℉, ㋿"),
+        QStringLiteral("filet, 10 cm2, 350°F, 令和"), QStringLiteral("ﬁ>fi|²>2|℉>°F|㋿>令和"));
+    // Compatibility forms the set has are not folded.
+    row("forms the set has", QStringLiteral("ｶﾚｰ①㈱Ⅲ№℃ｱ＊～"), QStringLiteral("ｶﾚｰ①㈱Ⅲ№℃ｱ＊～"), QString());
+    row("quotes and ellipsis", QStringLiteral("«oui» „so“ ‘it’s’ “a”…"), QStringLiteral("“oui” “so“ ‘it’s’ “a”…"),
+        QStringLiteral("«>“|»>”|„>“"));
+    row("odd spaces", QStringLiteral("1\u00A0cup\u2009flour\u3000水"), QStringLiteral("1 cup flour\u3000水"),
+        QStringLiteral("\u00A0> |\u2009> "));
+    row("invisible formatting", QStringLiteral("\uFEFFsoft\u00ADware\u200B"), QStringLiteral("software"),
+        QStringLiteral("\uFEFF>|\u00AD>|\u200B>"));
+    row("hearts as bullets", QStringLiteral("♥鶏モモ肉 500g\n♥ 玉ねぎ 2個\n＊塩"),
+        QStringLiteral("鶏モモ肉 500g\n玉ねぎ 2個\n＊塩"), QStringLiteral("♥>"));
+    row("decoration between words", QStringLiteral("30分で簡単♡本格カレー♡ (なくても♡)"),
+        QStringLiteral("30分で簡単 本格カレー (なくても)"), QStringLiteral("♡>"));
+    row("decoration between spaces", QStringLiteral("I ♥ NY, a ♡♡  b"), QStringLiteral("I NY, a b"),
+        QStringLiteral("♥>|♡>"));
+    row("decoration with a variation selector", QStringLiteral("完成❤\uFE0F✿⭐"), QStringLiteral("完成"),
+        QStringLiteral("❤\uFE0F>|✿>|⭐>"));
+    row("multiplication cross", QStringLiteral("2✕3 cm"), QStringLiteral("2×3 cm"), QStringLiteral("✕>×"));
+    row("symbols the set has", QStringLiteral("☆★●○◎◆◇■□※♪"), QStringLiteral("☆★●○◎◆◇■□※♪"), QString());
+    row("emoji as a bullet", QStringLiteral("🍅 トマト\n  🧅玉ねぎ"), QStringLiteral("トマト\n  玉ねぎ"),
+        QStringLiteral("🍅>|🧅>"));
+    row("emoji in running text", QStringLiteral("ご飯🍚を炊く𠮷🍚"), QStringLiteral("ご飯🍚を炊く𠮷🍚"), QString(),
+        QStringLiteral("🍚|𠮷"));
+    row("joined emoji is one character", QStringLiteral("シェフ👨‍🍳です"), QStringLiteral("シェフ👨です"),
+        QString(), QStringLiteral("👨‍🍳"));
+    row("character outside the set", QStringLiteral("𠮷野家と𠮷"), QStringLiteral("𠮷野家と𠮷"), QString(),
+        QStringLiteral("𠮷"));
+    row("ideographic variation dropped", QStringLiteral("葛\U000E0100城"), QStringLiteral("葛城"),
+        QStringLiteral("葛\U000E0100>葛"));
+    row("stray bytes stay", QStringLiteral("a\u0080\uF8F0b"), QStringLiteral("a\u0080\uF8F0b"), QString());
+    row("mixed", QStringLiteral("1½ cups 𠮷 – ♥"), QStringLiteral("1 1/2 cups 𠮷 - "), QStringLiteral("½>1/2|–>-|♥>"),
+        QStringLiteral("𠮷"));
+}
+
+void TestCodec::storableText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QFETCH(QString, changes);
+    QFETCH(QString, unkept);
+    const cp932::StorableText s = cp932::storableText(text);
+    QCOMPARE(s.text, stored);
+    QStringList got;
+    for (const cp932::Substitution& c : s.changes)
+        got << c.from + QLatin1Char('>') + c.to;
+    QCOMPARE(got.join(QLatin1Char('|')), changes);
+    QCOMPARE(s.unkept.join(QLatin1Char('|')), unkept);
+    // Only the characters listed as unkept turn into "?", each into one.
+    bool replaced = false;
+    const QByteArray bytes = cp932::encode(s.text, &replaced);
+    QCOMPARE(replaced, !unkept.isEmpty());
+    if (unkept.isEmpty())
+        QCOMPARE(cp932::decode(bytes), cp932::decode(cp932::encode(stored)));
+}
+
+void TestCodec::storableRecord()
+{
+    RecipeRecord rec;
+    rec.DishName = QStringLiteral("𠮷野家の牛丼");
+    rec.Ingredients = QStringLiteral("♥ご飯 1½ cups");
+    rec.Method = QStringLiteral("煮る");
+    const QList<cp932::FieldConversion> found = cp932::makeStorable(rec);
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found[0].field, &TEXT_FIELDS[0]);
+    QCOMPARE(found[0].unkept, QStringList{QStringLiteral("𠮷")});
+    QVERIFY(found[0].changes.isEmpty());
+    QCOMPARE(found[1].field, &TEXT_FIELDS[2]);
+    QCOMPARE(found[1].changes.size(), 2);
+    QCOMPARE(rec.Ingredients, QStringLiteral("ご飯 1 1/2 cups"));
+    QCOMPARE(rec.Method, QStringLiteral("煮る"));
+    QCOMPARE(cp932::shownCharacter(QStringLiteral("\u00A0")), QStringLiteral("U+00A0"));
+    QCOMPARE(cp932::shownCharacter(QStringLiteral("½")), QStringLiteral("½"));
+    QCOMPARE(cp932::characterCode(QStringLiteral("👨‍🍳")), QStringLiteral("U+1F468 U+200D U+1F373"));
 }
 
 QTEST_APPLESS_MAIN(TestCodec)

@@ -57,7 +57,9 @@ private Q_SLOTS:
     void restoredClientAreaBelowMenuBar();
     void trailingSpacesAndLineBreaks();
     void longNameIsCut();
-    void unencodableCharacterReported();
+    void storeAsksBeforeUnkeptCharacters_data();
+    void storeAsksBeforeUnkeptCharacters();
+    void exitGoesBackToUnkeptCharacters();
     void writeFailureKeepsEdit();
     void cancelledOpenChangesNothing();
     void openSwitchDropsEditAndCountsHeader();
@@ -485,15 +487,83 @@ void TestMainWindow::longNameIsCut()
              MainWindow::displayLocale(QLocale::system()).toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
-void TestMainWindow::unencodableCharacterReported()
+void TestMainWindow::storeAsksBeforeUnkeptCharacters_data()
+{
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<QString>("typedIngredients");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("asked");  // the characters the question names
+    QTest::addColumn<QString>("storedName"); // empty: nothing was stored
+    QTest::addColumn<QString>("storedIngredients");
+    const QStringList both{QStringLiteral("料理名: 𠮷（U+20BB7）"), QStringLiteral("材料・分量: 🍚（U+1F35A）")};
+    QTest::newRow("converted without a question")
+        << QStringLiteral("牛丼♥") << QStringLiteral("♥ご飯 1½ 杯") << int(platform::AnswerYes) << QStringList()
+        << QStringLiteral("牛丼") << QStringLiteral("ご飯 1 1/2 杯");
+    QTest::newRow("stored as ?") << QStringLiteral("𠮷野家の牛丼♥") << QStringLiteral("ご飯🍚 1½ 杯")
+                                 << int(platform::AnswerYes) << both << QStringLiteral("?野家の牛丼")
+                                 << QStringLiteral("ご飯? 1 1/2 杯");
+    QTest::newRow("back to edit") << QStringLiteral("𠮷野家の牛丼♥") << QStringLiteral("ご飯🍚 1½ 杯")
+                                  << int(platform::AnswerNo) << both << QString() << QString();
+}
+
+void TestMainWindow::storeAsksBeforeUnkeptCharacters()
+{
+    QFETCH(QString, typedName);
+    QFETCH(QString, typedIngredients);
+    QFETCH(int, answer);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, storedName);
+    QFETCH(QString, storedIngredients);
+    const QString path = fixture(1);
+    open(path);
+    const QByteArray before = fileBytes(path);
+    auto* ingredients = child<QPlainTextEdit>(objname::editor::Ingredients);
+    child<QLineEdit>(objname::editor::DishName)->setText(typedName);
+    ingredients->setPlainText(typedIngredients);
+    messages_->defaultAnswer = answer;
+    click(objname::editor::StoreButton);
+    QCOMPARE(messages_->texts(), asked.isEmpty() ? QStringList() : QStringList{msg::unkeptQuestion(asked)});
+    if (!asked.isEmpty())
+        QCOMPARE(messages_->shown[0].style, platform::YesNo | platform::Question);
+    QCOMPARE(page(), QStringLiteral("1/1"));
+    if (storedName.isEmpty()) {
+        // Nothing written; the edit stays on screen as typed, still to be stored.
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(name(), typedName);
+        QCOMPARE(ingredients->toPlainText(), typedIngredients);
+        QVERIFY(window_->session().Modified());
+        return;
+    }
+    // The boxes show what the file now holds.
+    QCOMPARE(name(), storedName);
+    QCOMPARE(ingredients->toPlainText(), storedIngredients);
+    QVERIFY(!window_->session().Modified());
+    const QByteArray slot = slotBytes(path, 2);
+    QVERIFY(slot.startsWith(zelmora::cp932::encode(storedName)));
+    QVERIFY(slot.mid(zelmora::field::IngredientsOffset).startsWith(zelmora::cp932::encode(storedIngredients)));
+}
+
+void TestMainWindow::exitGoesBackToUnkeptCharacters()
 {
     const QString path = fixture(1);
     open(path);
-    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("ケーキ\U0001F382"));
-    click(objname::editor::StoreButton);
-    QCOMPARE(messages_->texts(), QStringList{msg::Replaced});
-    QCOMPARE(messages_->shown[0].style, 48);
-    QCOMPARE(name(), QStringLiteral("ケーキ?"));
+    const QByteArray before = fileBytes(path);
+    child<QLineEdit>(objname::editor::DishName)->setText(QStringLiteral("𠮷野家"));
+    // Save on leaving, then go back to edit: the editor stays, the file as it was.
+    messages_->answers = {platform::AnswerYes, platform::AnswerNo};
+    window_->close();
+    QCOMPARE(messages_->texts().size(), 2);
+    QCOMPARE(messages_->texts().at(1), msg::unkeptQuestion({QStringLiteral("料理名: 𠮷（U+20BB7）")}));
+    QVERIFY(window_->isVisible());
+    QVERIFY(window_->session().store().isOpen());
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(name(), QStringLiteral("𠮷野家"));
+    // Leaving again asks again; storing as "?" now ends the editor.
+    messages_->answers = {platform::AnswerYes, platform::AnswerYes};
+    window_->close();
+    QCOMPARE(messages_->texts().size(), 4);
+    QVERIFY(!window_->isVisible());
+    QVERIFY(slotBytes(path, 2).startsWith("?\x96\xEC\x89\xC6"));
 }
 
 void TestMainWindow::writeFailureKeepsEdit()

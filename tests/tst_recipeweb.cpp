@@ -120,6 +120,8 @@ private Q_SLOTS:
     void importWebLeavesFileAsItWas();
     void importWebReadsPagesAsSaved_data();
     void importWebReadsPagesAsSaved();
+    void importWebConvertsCharacters_data();
+    void importWebConvertsCharacters();
     void schemaExportImportsBackFieldByField();
     void schemaJsonSpellsStrings_data();
     void schemaJsonSpellsStrings();
@@ -130,6 +132,7 @@ private Q_SLOTS:
     void editorSaysWhyAnMhtmlFileGaveNothing_data();
     void editorSaysWhyAnMhtmlFileGaveNothing();
     void importDialogNamesItsTypesOnce();
+    void editorImportReportsConversions();
 };
 
 void TestRecipeWeb::findsAndMapsRecipes_data()
@@ -484,15 +487,84 @@ void TestRecipeWeb::importWebAppendsAndReports()
              qPrintable(r.out));
     QVERIFY2(r.out.contains("recipe 6 (\"あいうえおかきくけこさしすせそたちつてとな\") from " + page +
                             "\n"
+                            "  Note1: converted to characters code page 932 holds: é -> e\n"
                             "  DishName was cut to its 40 bytes\n"
-                            "  Note1: characters that code page 932 cannot hold were stored as \"?\": é🍰\n"),
+                            "  Note1: characters that code page 932 cannot hold were stored as \"?\": 🍰\n"),
              qPrintable(r.out));
     QCOMPARE(headerCount(target), 6);
     QCOMPARE(fileBytes(target).left(before.size()).mid(2), before.mid(2));
     const QList<RecipeRecord> recipes = readAll(target);
     QCOMPARE(shown(recipes[2].DishName), QStringLiteral("肉じゃが & ごはん"));
     QCOMPARE(shown(recipes[4].DishName), QStringLiteral("みそ汁"));
-    QCOMPARE(shown(recipes[5].Note1), QStringLiteral("caf? ? と caf?"));
+    QCOMPARE(shown(recipes[5].Note1), QStringLiteral("cafe ? と cafe"));
+}
+
+void TestRecipeWeb::importWebConvertsCharacters_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("stored"); // pieces of the field as export reads it back
+    QTest::addColumn<QString>("report");     // a line of import-web's report
+    QTest::addColumn<bool>("questionMarks"); // whether the field holds "?"
+    const QString converted = QStringLiteral("  %1: converted to characters code page 932 holds: %2\n");
+    const QString unkept = QStringLiteral("  %1: characters that code page 932 cannot hold were stored as \"?\": %2\n");
+    // A saved Cookpad page: hearts as bullets and between words.
+    QTest::newRow("hearts in a name") << "cookpad.html"
+                                      << "DishName" << QStringList{QStringLiteral("30分で簡単 本格バターチキンカレー")}
+                                      << converted.arg("DishName", "♡ dropped") << false;
+    QTest::newRow("hearts as bullets") << "cookpad.html"
+                                       << "Ingredients"
+                                       << QStringList{QStringLiteral("鶏モモ肉 500g前後\n玉ねぎ 2個\n"),
+                                                      QStringLiteral("生姜チューブ 5cm(なくても)\n"),
+                                                      QStringLiteral("\n生クリーム 100ml")}
+                                       << converted.arg("Ingredients", "♥ dropped, ♡ dropped") << false;
+    QTest::newRow("half ring in a face") << "cookpad.html"
+                                         << "Note1" << QStringList{QStringLiteral("とっても簡単 すぐ出来る")}
+                                         << unkept.arg("Note1", "ʾ") << true;
+    // A saved Portuguese page: accents, an ordinal sign for degrees, a half, an en dash.
+    QTest::newRow("accents, degrees, half, dash")
+        << "panelinha.html"
+        << "Method"
+        << QStringList{QStringLiteral("Preaqueca o forno a 220 °C"), QStringLiteral("Regue com 1/2 colher (sopa)"),
+                       QStringLiteral("antes de cortar e servir - nesse periodo")}
+        << converted.arg("Method", "ç -> c, º -> °, é -> e, á -> a, ó -> o, ½ -> 1/2, ã -> a, í -> i, – -> -") << false;
+    // Fractions after a whole number, and an emoji in running text.
+    QTest::newRow("fractions") << "fractions.json"
+                               << "Ingredients"
+                               << QStringList{QStringLiteral("1 1/2 cups frozen raspberries\n1/2 cup water\n"
+                                                             "2 2/3 cups flour\n1 1/4 tsp baking powder")}
+                               << converted.arg("Ingredients", "½ -> 1/2, ⅔ -> 2/3, ¼ -> 1/4") << false;
+    QTest::newRow("dash and accent in a name")
+        << "fractions.json"
+        << "DishName" << QStringList{QStringLiteral("Raspberry Crumble - Cafe Style")}
+        << converted.arg("DishName", "– -> -, é -> e") << false;
+    QTest::newRow("emoji in running text")
+        << "fractions.json"
+        << "Method"
+        << QStringList{QStringLiteral("Bake at 350° F for 20-30 minutes."), QStringLiteral("Serve with ? or ice cream")}
+        << unkept.arg("Method", "🍚") << true;
+}
+
+void TestRecipeWeb::importWebConvertsCharacters()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, key);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, report);
+    QFETCH(bool, questionMarks);
+    const QString target = dir_->filePath("r.zlr");
+    const QString tool = QStringLiteral(ZELMORA_ZLRTOOL);
+    const ProgramResult imported = runProgram(tool, {"import-web", fixturePath(page), target});
+    QCOMPARE(imported.status, 0);
+    QVERIFY2(imported.out.contains(report), qPrintable(imported.out));
+    const ProgramResult exported = runProgram(tool, {"export", target});
+    QCOMPARE(exported.status, 0);
+    const QJsonArray recipes = QJsonDocument::fromJson(exported.outBytes)["recipes"].toArray();
+    QCOMPARE(recipes.size(), 1);
+    const QString field = recipes[0][key].toString();
+    for (const QString& piece : stored)
+        QVERIFY2(field.contains(piece), qPrintable(field));
+    QCOMPARE(field.contains(QLatin1Char('?')), questionMarks);
 }
 
 void TestRecipeWeb::importWebLeavesFileAsItWas()
@@ -866,6 +938,24 @@ void TestRecipeWeb::importDialogNamesItsTypesOnce()
     QVERIFY2(listed.contains(QStringLiteral("page.mhtml")) && listed.contains(QStringLiteral("page.mht")) &&
                  listed.contains(QStringLiteral("page.html")) && !listed.contains(QStringLiteral("notes.txt")),
              qPrintable(listed.join(QLatin1Char(' '))));
+void TestRecipeWeb::editorImportReportsConversions()
+{
+    open(fixture(1));
+    dialogs_->replies << fixturePath("cookpad.html");
+    trigger(objname::editor::ImportWeb);
+    QCOMPARE(page(), QStringLiteral("2/2"));
+    QCOMPARE(name(), QStringLiteral("30分で簡単 本格バターチキンカレー"));
+    QVERIFY(child<QPlainTextEdit>(objname::editor::Ingredients)
+                ->toPlainText()
+                .startsWith(QStringLiteral("鶏モモ肉 500g前後\n玉ねぎ 2個\n")));
+    const QString who = QStringLiteral("2 番（30分で簡単 本格バターチキンカレー）: ");
+    QCOMPARE(messages_->texts().last(),
+             QStringLiteral("cookpad.html から 1 件のレシピを取り込みました（2 番）。\n\n") + who +
+                 QStringLiteral("保存できない文字を変えました（料理名「♡ を削除」、備考１「♡ を削除」「♬ "
+                                "を削除」、材料・分量「♥ を削除」「♡ を削除」、"
+                                "作り方「♡ を削除」「♥ を削除」）。\n") +
+                 who + QStringLiteral("備考１「ʾ」 の文字を「?」にしました。"));
+    QCOMPARE(messages_->shown.last().style, int(platform::Exclamation));
 }
 
 QTEST_MAIN(TestRecipeWeb)

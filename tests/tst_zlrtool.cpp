@@ -460,17 +460,20 @@ void TestZlrtool::importCutsReplacesAndReports()
     QJsonObject r;
     r.insert("DishName", QStringLiteral("あいうえおかきくけこさしすせそたちつてとな")); // 21 characters
     r.insert("Note1", QStringLiteral("絵文字😀と\u00E9"));
+    r.insert("Ingredients", QStringLiteral("♥卵 1½ 個\n水 200ml"));
     r.insert("Method", QStringLiteral("一\n二\r\n三   "));
     r.insert("DishKind", 3);
     writeFile(path("in.json"), QJsonDocument(QJsonObject{{"recipes", QJsonArray{r}}}).toJson());
 
-    const ProgramResult res = runZlrtool({"import", path("in.json"), path("new.zlr")});
+    const ProgramResult res = runProgram(QStringLiteral(ZELMORA_ZLRTOOL), {"import", path("in.json"), path("new.zlr")});
     QCOMPARE(res.status, 0);
-    QVERIFY2(
-        res.out.contains("recipe 1 (\"あいうえおかきくけこさしすせそたちつてとな\"): DishName was cut to its 40 bytes"),
-        qPrintable(res.out));
-    QVERIFY2(res.out.contains("recipe 1 (\"あいうえおかきくけこさしすせそたちつてとな\"): Note1 had characters"),
-             qPrintable(res.out));
+    const QString who = QStringLiteral("recipe 1 (\"あいうえおかきくけこさしすせそたちつてとな\"): ");
+    for (const QString& line :
+         {QStringLiteral("DishName was cut to its 40 bytes"),
+          QStringLiteral("Note1 was converted to characters code page 932 holds: é -> e"),
+          QStringLiteral("Ingredients was converted to characters code page 932 holds: ♥ dropped, ½ -> 1/2"),
+          QStringLiteral("Note1 had characters that code page 932 cannot hold; they were stored as \"?\": 😀")})
+        QVERIFY2(res.out.contains(who + line + QLatin1Char('\n')), qPrintable(res.out));
     QVERIFY(!res.out.contains("Method"));
 
     RecipeFile f;
@@ -479,7 +482,8 @@ void TestZlrtool::importCutsReplacesAndReports()
     RecipeRecord rec;
     QVERIFY(f.readRecord(1, rec));
     QCOMPARE(rec.DishName, QStringLiteral("あいうえおかきくけこさしすせそたちつてと"));
-    QCOMPARE(trimTrailingSpaces(rec.Note1), QStringLiteral("絵文字?と?"));
+    QCOMPARE(trimTrailingSpaces(rec.Note1), QStringLiteral("絵文字?とe"));
+    QCOMPARE(trimTrailingSpaces(rec.Ingredients), QStringLiteral("卵 1 1/2 個\r\n水 200ml"));
     QCOMPARE(trimTrailingSpaces(rec.Method), QStringLiteral("一\r\n二\r\n三"));
     QCOMPARE(rec.DishKind, qint16(3));
     // Missing stamps are the time of the import.

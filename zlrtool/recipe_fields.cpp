@@ -29,6 +29,22 @@ QString oneLine(QString text)
     return text;
 }
 
+QString conversionText(const QList<zelmora::cp932::Substitution>& changes)
+{
+    QStringList parts;
+    for (const zelmora::cp932::Substitution& c : changes) {
+        const QString from = zelmora::cp932::shownCharacter(c.from);
+        parts << (c.dropped() ? from + QStringLiteral(" dropped")
+                              : QStringLiteral("%1 -> %2").arg(from, zelmora::cp932::shownCharacter(c.to)));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString unkeptText(const QString& unkept)
+{
+    return zelmora::cp932::shownCharacter(unkept);
+}
+
 QString isoStamp(double oleDate)
 {
     QDate date;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/recipe_record.h"
+#include "store/storable_text.h"
 #include "store/text_fields.h"
 
 #include <QString>
@@ -20,6 +21,11 @@ QString exportText(const QString& stored);
 QString importText(QString text);
 // The text with every line break as a space, for one-line output.
 QString oneLine(QString text);
+
+// The changes made so a text fits code page 932, for a report: "½ -> 1/2, ♥ dropped".
+QString conversionText(const QList<zelmora::cp932::Substitution>& changes);
+// The characters stored as "?", for a report.
+QString unkeptText(const QString& unkept);
 
 // A stamp as an ISO 8601 local date-time, with milliseconds only when it has them.
 QString isoStamp(double oleDate);

@@ -2,6 +2,7 @@
 #include "store/dish_kinds.h"
 #include "store/recipe_file.h"
 #include "store/source_file.h"
+#include "store/storable_text.h"
 #include "zlrtool/command.h"
 #include "zlrtool/formats/json_reader.h"
 #include "zlrtool/output.h"
@@ -26,10 +27,16 @@ using zelmora::RecipeRecord;
 // more than that, and keeps a source that never ends (a pipe, a device) from filling memory.
 constexpr qint64 kMaxJsonBytes = qint64(1) << 30;
 
-// Says which fields of recipe n, just written with the report whole, were not stored as given.
-void reportFields(int n, const RecipeRecord& rec, const zelmora::EncodeReport& whole, Output& out)
+// Says which fields of recipe n, just written with the report whole, were not stored as given:
+// converted as conversions say, cut, or with characters stored as "?".
+void reportFields(int n, const RecipeRecord& rec, const QList<zelmora::cp932::FieldConversion>& conversions,
+                  const zelmora::EncodeReport& whole, Output& out)
 {
     const QString who = QStringLiteral("recipe %1 (\"%2\"): ").arg(n).arg(oneLine(rec.DishName));
+    for (const zelmora::cp932::FieldConversion& c : conversions)
+        if (!c.changes.isEmpty())
+            out << who << c.field->key
+                << " was converted to characters code page 932 holds: " << conversionText(c.changes) << '\n';
     // The record's report does not name the fields; encode them one by one only when it found something.
     QByteArray scratch(whole.cut || whole.replaced ? field::MethodWidth : 0, '\0');
     for (const TextField& f : kTextFields) {
@@ -39,8 +46,13 @@ void reportFields(int n, const RecipeRecord& rec, const zelmora::EncodeReport& w
         zelmora::cp932::encodeField(rec.*f.member, scratch.data(), f.width, &replaced, &cut);
         if (cut)
             out << who << f.key << " was cut to its " << f.width << " bytes\n";
-        if (replaced)
-            out << who << f.key << " had characters that code page 932 cannot hold; they were stored as \"?\"\n";
+        if (replaced) {
+            out << who << f.key << " had characters that code page 932 cannot hold; they were stored as \"?\"";
+            for (const zelmora::cp932::FieldConversion& c : conversions)
+                if (c.field->member == f.member && !c.unkept.isEmpty())
+                    out << ": " << unkeptText(c.unkept.join(QString()));
+            out << '\n';
+        }
     }
     if (!zelmora::isListedDishKind(rec.DishKind))
         out << who << "DishKind " << rec.DishKind << " is outside the list\n";
@@ -89,14 +101,26 @@ int import(const Invocation& call)
     qsizetype count = 0;
     if (!readRecipesJson(*json, nullptr, &count, &error))
         return failed(jsonPath, error.detail);
+    // Characters the file lacks are converted where they have a faithful form, each recipe as
+    // it is written; conversions holds what was done to the one being written.
+    QList<zelmora::cp932::FieldConversion> conversions;
 
     int before = 0, after = 0;
     zelmora::Error appendError;
     if (!appendRecipes(
             path, count,
-            [&](const std::function<void(const RecipeRecord&)>& put) { readRecipesJson(*json, put, nullptr); },
+            [&](const std::function<void(const RecipeRecord&)>& put) {
+                readRecipesJson(
+                    *json,
+                    [&](const RecipeRecord& read) {
+                        RecipeRecord rec = read;
+                        conversions = zelmora::cp932::makeStorable(rec);
+                        put(rec);
+                    },
+                    nullptr);
+            },
             [&](int n, const RecipeRecord& rec, const zelmora::EncodeReport& report) {
-                reportFields(n, rec, report, out);
+                reportFields(n, rec, conversions, report, out);
             },
             &before, &after, &appendError))
         return failed(path, appendFailure(appendError, before, count));
@@ -119,8 +143,11 @@ extern const Command importCommand = {
     .summary = "append the recipes of a JSON export to FILE",
     .details = QStringLiteral(R"(Appends the recipes of JSON (a "zlrtool export" file, or "-" for standard input) to the
 recipe file FILE, creating FILE if it is missing, and writes the new recipe count into
-its header. Texts are cut to their field widths as the editor cuts them; every field
-that was cut or had characters replaced by "?" is reported.
+its header. Characters code page 932 lacks are converted as the editor converts what is
+typed (½ to 1/2, – to -, é to e; decoration such as ♥ dropped), and those with no form
+in it (𠮷, an emoji in running text) are stored as "?". Texts are cut to their field
+widths as the editor cuts them; every conversion and every field that was cut or had
+characters replaced by "?" is reported.
 
 Each recipe is an object with the text fields DishName, Note1, Ingredients, Method,
 Nutrients and Note2, the dish kind DishKind (an index; or DishKindName, a name from the

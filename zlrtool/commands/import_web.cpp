@@ -26,13 +26,17 @@ network and no script in a page is run.
   tips → %5, nutrition → %6, recipeCategory, keywords, recipeCuisine → 料理の種類
   (the most specific kind they name), datePublished → 作成日.
 
-A text with more lines than its field holds keeps its first whole lines, and the lines left
-out are counted on standard error; a single line wider than its field is cut as the editor
-cuts it. Every field that was cut and every character stored as "?" is reported. A file
-without a recipe, with broken JSON, a broken MHTML file, one in another character set or one
-whose character set cannot be told, one larger than 32 MiB, and anything that is no regular
-file (a folder, a named pipe, a device), is reported and skipped (exit status 3); the recipes
-of the other files are still imported. FILE is written as import writes it: a failed or
+Characters code page 932 lacks are converted where they have a faithful form: ½ to 1/2
+(1½ to 1 1/2), – to -, º to °, é to e, ﬁ to fi, odd spaces to a space; hearts, flowers
+and other decoration (and an emoji that serves as a bullet) are dropped. Characters with
+no such form (𠮷, an emoji in running text) are stored as "?". A text with more lines than
+its field holds keeps its first whole lines, and the lines left out are counted on standard
+error; a single line wider than its field is cut as the editor cuts it. Every conversion,
+every field that was cut and every character stored as "?" is reported. A file without a
+recipe, with broken JSON, a broken MHTML file, one in another character set or one whose
+character set cannot be told, one larger than 32 MiB, and anything that is no regular file
+(a folder, a named pipe, a device), is reported and skipped (exit status 3); the recipes of
+the other files are still imported. FILE is written as import writes it: a failed or
 interrupted import leaves it as it was. FILE must not be open in the editor.
 )")
             .arg(textField(&RecipeRecord::DishName).captionText(), textField(&RecipeRecord::Ingredients).captionText(),

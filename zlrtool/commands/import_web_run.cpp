@@ -74,6 +74,11 @@ int importWebInProcess(const Invocation& call)
         return Failed;
     }
 
+    // Characters the file lacks are converted where they have a faithful form.
+    QList<QList<zelmora::cp932::FieldConversion>> conversions;
+    for (RecipeRecord& rec : recipes)
+        conversions << zelmora::cp932::makeStorable(rec);
+
     int before = 0, after = 0;
     zelmora::Error error;
     QString report;
@@ -86,6 +91,11 @@ int importWebInProcess(const Invocation& call)
             const QString who =
                 QStringLiteral("recipe %1 (\"%2\") from %3").arg(n).arg(oneLine(rec.DishName), sources[at]);
             report += who + QLatin1Char('\n');
+            for (const zelmora::cp932::FieldConversion& c : conversions[at])
+                if (!c.changes.isEmpty())
+                    report += QStringLiteral("  %1: converted to characters code page 932 holds: %2
+")
+                                  .arg(QLatin1String(c.field->key), conversionText(c.changes));
             if (!encoded.cut && !encoded.replaced && dropped[at].isEmpty())
                 return;
             for (const zelmora::web::FieldIssue& issue : zelmora::web::fieldIssues(rec, dropped[at])) {
@@ -104,7 +114,7 @@ int importWebInProcess(const Invocation& call)
                 if (!issue.replaced.isEmpty())
                     report +=
                         QStringLiteral("  %1: characters that code page 932 cannot hold were stored as \"?\": %2\n")
-                            .arg(QLatin1String(issue.field->key), issue.replaced);
+                            .arg(QLatin1String(issue.field->key), unkeptText(issue.replaced));
             }
         },
         &before, &after, &error);
