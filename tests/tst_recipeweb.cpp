@@ -938,6 +938,8 @@ void TestRecipeWeb::importDialogNamesItsTypesOnce()
     QVERIFY2(listed.contains(QStringLiteral("page.mhtml")) && listed.contains(QStringLiteral("page.mht")) &&
                  listed.contains(QStringLiteral("page.html")) && !listed.contains(QStringLiteral("notes.txt")),
              qPrintable(listed.join(QLatin1Char(' '))));
+}
+
 void TestRecipeWeb::editorImportReportsConversions()
 {
     open(fixture(1));

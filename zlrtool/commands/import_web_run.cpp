@@ -93,8 +93,7 @@ int importWebInProcess(const Invocation& call)
             report += who + QLatin1Char('\n');
             for (const zelmora::cp932::FieldConversion& c : conversions[at])
                 if (!c.changes.isEmpty())
-                    report += QStringLiteral("  %1: converted to characters code page 932 holds: %2
-")
+                    report += QStringLiteral("  %1: converted to characters code page 932 holds: %2\n")
                                   .arg(QLatin1String(c.field->key), conversionText(c.changes));
             if (!encoded.cut && !encoded.replaced && dropped[at].isEmpty())
                 return;
