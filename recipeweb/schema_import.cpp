@@ -5,6 +5,7 @@
 #include "recipeweb/plain_text.h"
 #include "store/cp932.h"
 #include "store/oledate.h"
+#include "store/storable_text.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -409,7 +410,8 @@ QString fitted(const QStringList& lines, const TextField& field, QList<DroppedLi
     qsizetype used = 0;
     qsizetype kept = 0;
     for (; kept < lines.size(); ++kept) {
-        used += (kept ? 2 : 0) + cp932::encode(lines[kept]).size();
+        // Measured as stored: after the conversion every import makes (½ to 1/2, ♥ dropped).
+        used += (kept ? 2 : 0) + cp932::encode(cp932::storableText(lines[kept]).text).size();
         if (used > field.width)
             break;
     }

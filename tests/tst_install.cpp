@@ -4,6 +4,7 @@
 #include "tests/storetestsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
@@ -241,6 +242,21 @@ void TestInstall::manualPages()
              0);
     QVERIFY2(text.contains(QLatin1Char('\n') + heading + QLatin1Char('\n')), qPrintable(text));
     QVERIFY2(text.contains(page.toUpper() + QStringLiteral("(1)")), qPrintable(text));
+    // Japanese is written without spaces: where a source line breaks between two Japanese
+    // characters, the page shows none; a space shown between two is one the source has.
+    if (language == QLatin1String("ja")) {
+        QFile source(found.trimmed());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(source.readAll());
+        static const QRegularExpression spaced(
+            QStringLiteral("([\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff01}-\\x{ff5e}]) +"
+                           "(?=([\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff01}-\\x{ff5e}]))"));
+        for (auto m = spaced.globalMatch(text); m.hasNext();) {
+            const QRegularExpressionMatch pair = m.next();
+            const QString asWritten = pair.captured(1) + QLatin1Char(' ') + pair.captured(2);
+            QVERIFY2(written.contains(asWritten), qPrintable(text.mid(pair.capturedStart() - 20, 50)));
+        }
+    }
     static const QRegularExpression groffMessage(QStringLiteral("^(troff|groff|man|mandoc|preconv)[:\\s].*$"),
                                                  QRegularExpression::MultilineOption);
     for (auto m = groffMessage.globalMatch(text); m.hasNext();) {

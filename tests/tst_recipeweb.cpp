@@ -385,6 +385,9 @@ void TestRecipeWeb::fullFieldsKeepWholeLines_data()
     // 15 bytes a line: 117 lines and their breaks take 1987 bytes.
     QTest::newRow("ingredients") << "Ingredients" << json(ingredients("材料%03d 大さじ1", 399)) << 399 << 117
                                  << "材料117 大さじ1";
+    // Measured as stored: ½ becomes 1/2, so each line takes 17 bytes and 105 lines fit.
+    QTest::newRow("ingredients, converted")
+        << "Ingredients" << json(ingredients("材料%03d ½カップ", 200)) << 200 << 105 << "材料105 1/2カップ";
     // 12 bytes a line: 143 lines take the 2000 bytes to the last.
     QTest::newRow("ingredients, filled exactly")
         << "Ingredients" << json(ingredients("材料%03d 少々", 200)) << 200 << 143 << "材料143 少々";
