@@ -19,7 +19,7 @@ int runWindowedProgram(int argc, char* argv[], const QString& applicationName, c
     QApplication::setApplicationName(applicationName);
     QApplication::setApplicationVersion(zelmora::programVersion());
     zelmora::loadToolkitTranslation();
-    installWindowRole();
+    installAccessibleInterfaces();
     QString file;
     zelmora::Error error;
     if (!zelmora::readCommandLine(app.arguments().mid(1), usage, &file, &error))

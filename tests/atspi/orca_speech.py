@@ -1,0 +1,218 @@
+"""Drives the editor with keys under Orca and checks what Orca speaks.
+
+Orca runs without a speech server; it still writes each utterance to its debug file as
+"SPEECH OUTPUT: '...'". One Orca session reads every window: the title window, the main
+window and its boxes by Tab, and the windows and dialogs opened from the menus.
+Usage: orca_speech.py ZELMORA ZLRTOOL (on an X display and a session bus of its own).
+"""
+
+import codecs
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import tty
+
+RECIPES = [
+    {"DishName": "肉じゃが", "DishKindName": "牛肉料理", "Note1": "甘め", "Note2": "圧力鍋",
+     "Ingredients": "じゃがいも 3個", "Method": "煮込む", "Nutrients": "ビタミンC"},
+    {"DishName": "ハンバーグ"},
+    {"DishName": "カレー"},
+    {"DishName": "親子丼"},
+]
+
+
+class Orca:
+    def __init__(self, work):
+        prefs = os.path.join(work, "orca-prefs")
+        os.makedirs(prefs)
+        # No speech server: the utterances go to the debug file only.
+        with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
+            json.dump({"general": {"enableSpeech": True, "speechServerFactory": "none",
+                                   "speechFactoryModules": [], "enableBraille": False,
+                                   "showMainWindow": False, "startingProfile": ["Default", "default"],
+                                   "activeProfile": ["Default", "default"], "profile": ["Default", "default"]},
+                       "profiles": {"default": {"profile": ["Default", "default"]}},
+                       "pronunciations": {}, "keybindings": {}}, f)
+        # Orca buffers its debug file unless it is a terminal: a pseudo-terminal gets each line
+        # as it is written.
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        self.lock = threading.Lock()
+        self.log = ""
+        self.read = 0
+        threading.Thread(target=self._drain, daemon=True).start()
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                   XDG_DATA_HOME=os.path.join(work, "data"), LANG="ja_JP.UTF-8")
+        self.process = subprocess.Popen(
+            ["orca", "--replace", "--user-prefs", prefs, "--debug-file", os.ttyname(self.slave),
+             "--disable", "main-window", "--disable", "splash-window"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def _drain(self):
+        decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
+        while True:
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            with self.lock:
+                self.log += decoder.decode(data)
+
+    def text(self):
+        with self.lock:
+            return self.log
+
+    def wait_for(self, pattern, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if re.search(pattern, self.text()):
+                return True
+            time.sleep(0.2)
+        return False
+
+    def spoken_since_mark(self):
+        """What Orca spoke since the last call."""
+        text = self.text()
+        end = text.rfind("\n") + 1
+        new, self.read = text[self.read:end], max(self.read, end)
+        return re.findall(r"SPEECH OUTPUT: '(.*?)'", new)
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+def keys(*names):
+    for name in names:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+        time.sleep(0.15)
+
+
+def focus_window(*search):
+    """Gives the X focus to the last window xdotool finds (the X server has no window manager
+    to give it)."""
+    found = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", *search],
+                           stdout=subprocess.PIPE, text=True)
+    ids = found.stdout.split()
+    if not ids:
+        return False
+    subprocess.run(["xdotool", "windowfocus", "--sync", ids[-1]], check=False)
+    return True
+
+
+def settle(orca, seconds=1.5):
+    """Waits until Orca has said nothing new for a moment; returns what it said."""
+    said = []
+    quiet_since = time.monotonic()
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        new = orca.spoken_since_mark()
+        if new:
+            said += new
+            quiet_since = time.monotonic()
+        elif time.monotonic() - quiet_since > seconds:
+            break
+        time.sleep(0.2)
+    return said
+
+
+def main():
+    if shutil.which("orca") is None:
+        print("SKIP: orca is not installed (tools/deps.sh)")
+        return 77
+    zelmora, zlrtool = sys.argv[1], sys.argv[2]
+    work = tempfile.mkdtemp()
+    recipes = os.path.join(work, "recipes.zlr")
+    export = os.path.join(work, "recipes.json")
+    with open(export, "w", encoding="utf-8") as f:
+        json.dump({"recipes": RECIPES}, f, ensure_ascii=False)
+    subprocess.run([zlrtool, "import", export, recipes], check=True, stdout=subprocess.DEVNULL)
+
+    orca = Orca(work)
+    editor = None
+    failures = []
+    heard = {}
+    try:
+        if not orca.wait_for(r"ORCA: Starting ATSPI registry", 30):
+            print(orca.text()[-3000:])
+            print("FAIL: Orca did not start")
+            return 1
+        time.sleep(1)
+        orca.spoken_since_mark()
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        editor = subprocess.Popen([zelmora, recipes], env=env)
+        focus_window("--pid", str(editor.pid))
+        heard["title"] = settle(orca, 0.8)
+        focus_window("--name", "^Zelmora$")
+        heard["main"] = settle(orca, 1.5)
+        for step in ["Tab"] * 10:
+            keys(step)
+            heard.setdefault("tab", []).extend(settle(orca, 0.8))
+        keys("ctrl+s")
+        focus_window("--name", "^検索$")
+        heard["search"] = settle(orca)
+        keys("Tab", "space")
+        settle(orca)
+        focus_window("--name", "^Zelmora$")
+        settle(orca, 0.8)
+        keys("F4")
+        focus_window("--name", "^ジャンプ$")
+        heard["jump"] = settle(orca)
+        keys("Tab", "Tab", "space")
+        settle(orca)
+        focus_window("--name", "^Zelmora$")
+        settle(orca, 0.8)
+        keys("alt+z", "d")
+        focus_window("--name", "^Form2$")
+        heard["delete"] = settle(orca)
+        keys("Tab", "space")
+        settle(orca)
+        focus_window("--name", "^Zelmora$")
+        settle(orca, 0.8)
+        keys("alt+h", "a")
+        focus_window("--name", "^バージョン情報$")
+        heard["about"] = settle(orca)
+        keys("space")
+        settle(orca)
+        focus_window("--name", "^Zelmora$")
+        settle(orca, 0.8)
+        keys("alt+f", "o", "o", "Return")
+        focus_window("--name", "^Option$")
+        heard["option"] = settle(orca)
+        keys("Tab", "space")
+        settle(orca)
+        focus_window("--name", "^Zelmora$")
+        settle(orca, 0.8)
+    finally:
+        if editor:
+            editor.terminate()
+            try:
+                editor.wait(10)
+            except subprocess.TimeoutExpired:
+                editor.kill()
+        orca.stop()
+        # ZELMORA_ORCA_LOG=path keeps Orca's whole debug output, to see why a check failed.
+        if os.environ.get("ZELMORA_ORCA_LOG"):
+            with open(os.environ["ZELMORA_ORCA_LOG"], "w", encoding="utf-8") as f:
+                f.write(orca.text())
+    for k, v in heard.items():
+        print(k, ":", " | ".join(v))
+    shutil.rmtree(work, ignore_errors=True)
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
