@@ -18,6 +18,7 @@ import threading
 import time
 import tty
 
+# The first recipe fills every box; the editor shows it when the file opens.
 RECIPES = [
     {"DishName": "肉じゃが", "DishKindName": "牛肉料理", "Note1": "甘め", "Note2": "圧力鍋",
      "Ingredients": "じゃがいも 3個", "Method": "煮込む", "Nutrients": "ビタミンC"},
@@ -93,22 +94,56 @@ class Orca:
             self.process.kill()
 
 
-def keys(*names):
+def keys(orca, *names):
+    """Presses each key in turn, letting Orca speak before the next (a menu opens on Alt);
+    returns what Orca said."""
+    said = []
     for name in names:
         subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
-        time.sleep(0.15)
+        said += settle(orca, 0.4)
+    return said
 
 
-def focus_window(*search):
+def focus_window(*search, wait=20):
     """Gives the X focus to the last window xdotool finds (the X server has no window manager
-    to give it)."""
-    found = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", *search],
+    to give it); False when none shows within wait seconds."""
+    found = subprocess.run(["timeout", str(wait), "xdotool", "search", "--sync", "--onlyvisible", *search],
                            stdout=subprocess.PIPE, text=True)
     ids = found.stdout.split()
     if not ids:
         return False
     subprocess.run(["xdotool", "windowfocus", "--sync", ids[-1]], check=False)
     return True
+
+
+# The windows opened from the main window: the keys that open it, its caption, the keys that close
+# it, and what Orca must say as it opens.
+WINDOWS = [
+    ("検索", ["ctrl+s"], "検索", ["Tab", "space"], ["検索", "1:肉じゃが"]),
+    ("ジャンプ", ["F4"], "ジャンプ", ["Tab", "Tab", "space"],
+     ["ジャンプ", "ジャンプしたいレコード番号を入力して下さい。"]),
+    ("削除", ["alt+z", "d"], "Form2", ["Tab", "space"],
+     ["レコードの削除", "このレコードを削除してもいいですか？ 肉じゃが"]),
+    ("バージョン情報", ["alt+h", "a"], "バージョン情報", ["space"], ["バージョン情報", "Zelmora ver1.26"]),
+    # ゼルモラを開く and オプション share the mnemonic O: the second O reaches オプション.
+    ("オプション", ["alt+f", "o", "o", "Return"], "Option", ["Tab", "space"],
+     ["オプション", "バックアップをとりますか？"]),
+]
+
+# What Tab reads in the main window from 料理名 on, round to 料理名 again: each box's whole text.
+TAB_STOPS = ["料理の種類", "牛肉料理", "備考１", "甘め", "備考２", "圧力鍋", "材料・分量", "じゃがいも 3個",
+             "作り方", "煮込む", "栄養素", "ビタミンC", "前のレシピ", "次のレシピ", "登録・変更", "料理名", "肉じゃが"]
+
+
+def in_order(said, expected):
+    """The expected texts, each in an utterance after the one before; the first one missing."""
+    at = 0
+    for text in expected:
+        while at < len(said) and text not in said[at]:
+            at += 1
+        if at == len(said):
+            return text
+    return None
 
 
 def settle(orca, seconds=1.5):
@@ -141,59 +176,34 @@ def main():
 
     orca = Orca(work)
     editor = None
-    failures = []
-    heard = {}
+    heard = []  # (what was done, what Orca said, what it must have said in that order)
     try:
         if not orca.wait_for(r"ORCA: Starting ATSPI registry", 30):
             print(orca.text()[-3000:])
             print("FAIL: Orca did not start")
             return 1
-        time.sleep(1)
-        orca.spoken_since_mark()
+        settle(orca, 1)
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         editor = subprocess.Popen([zelmora, recipes], env=env)
+        # The title window shows first, then gives way to the main window, focus in 料理名.
         focus_window("--pid", str(editor.pid))
-        heard["title"] = settle(orca, 0.8)
+        heard.append(("title window", settle(orca, 0.8), ["タイトル画面"]))
         focus_window("--name", "^Zelmora$")
-        heard["main"] = settle(orca, 1.5)
-        for step in ["Tab"] * 10:
-            keys(step)
-            heard.setdefault("tab", []).extend(settle(orca, 0.8))
-        keys("ctrl+s")
-        focus_window("--name", "^検索$")
-        heard["search"] = settle(orca)
-        keys("Tab", "space")
-        settle(orca)
-        focus_window("--name", "^Zelmora$")
-        settle(orca, 0.8)
-        keys("F4")
-        focus_window("--name", "^ジャンプ$")
-        heard["jump"] = settle(orca)
-        keys("Tab", "Tab", "space")
-        settle(orca)
-        focus_window("--name", "^Zelmora$")
-        settle(orca, 0.8)
-        keys("alt+z", "d")
-        focus_window("--name", "^Form2$")
-        heard["delete"] = settle(orca)
-        keys("Tab", "space")
-        settle(orca)
-        focus_window("--name", "^Zelmora$")
-        settle(orca, 0.8)
-        keys("alt+h", "a")
-        focus_window("--name", "^バージョン情報$")
-        heard["about"] = settle(orca)
-        keys("space")
-        settle(orca)
-        focus_window("--name", "^Zelmora$")
-        settle(orca, 0.8)
-        keys("alt+f", "o", "o", "Return")
-        focus_window("--name", "^Option$")
-        heard["option"] = settle(orca)
-        keys("Tab", "space")
-        settle(orca)
-        focus_window("--name", "^Zelmora$")
-        settle(orca, 0.8)
+        heard.append(("main window", settle(orca), ["Zelmora", "料理名", "肉じゃが"]))
+        said = []
+        for _ in range(10):
+            said += keys(orca, "Tab")
+        heard.append(("Tab through the main window", said, TAB_STOPS))
+        for name, opening, caption, closing, expected in WINDOWS:
+            said = keys(orca, *opening)
+            # A key Orca was too busy to take in time may come too late for its menu: once more.
+            if not focus_window("--name", "^%s$" % caption, wait=8):
+                said += keys(orca, "Escape", "Escape", *opening)
+                focus_window("--name", "^%s$" % caption)
+            heard.append((name, said + settle(orca), expected))
+            keys(orca, *closing)
+            focus_window("--name", "^Zelmora$")
+            settle(orca, 0.8)
     finally:
         if editor:
             editor.terminate()
@@ -206,11 +216,15 @@ def main():
         if os.environ.get("ZELMORA_ORCA_LOG"):
             with open(os.environ["ZELMORA_ORCA_LOG"], "w", encoding="utf-8") as f:
                 f.write(orca.text())
-    for k, v in heard.items():
-        print(k, ":", " | ".join(v))
-    shutil.rmtree(work, ignore_errors=True)
-    for f in failures:
-        print("FAIL:", f)
+        shutil.rmtree(work, ignore_errors=True)
+    failures = 0
+    for what, said, expected in heard:
+        said = [" ".join(u.split()) for u in said]  # the list pads its lines with blanks
+        print("%s: %s" % (what, " | ".join(said)))
+        missing = in_order(said, expected)
+        if missing:
+            print("FAIL: %s: Orca did not say %r (in order: %s)" % (what, missing, " / ".join(expected)))
+            failures += 1
     return 1 if failures else 0
 
 
