@@ -22,9 +22,9 @@
 namespace
 {
 
-// The list of lines. A window that becomes active gives its focus to the list after the list
-// has made a line current, so a reader hears of the list last and not of the line; the line is
-// announced again once the list has the focus.
+// The list of lines. As its window becomes active, Qt tells a reader of the list's focus after
+// that of its current line, so the reader speaks the bare list ("List with 4 items"); the current
+// line is told once more after the list, to be spoken last.
 class RecordLines : public QListView
 {
 public:

@@ -100,7 +100,8 @@ def keys(orca, *names):
     said = []
     for name in names:
         subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
-        said += settle(orca, 0.4)
+        # Alt opens a menu, and Orca reads its first item: the next key is for the menu.
+        said += listen(orca, ["(", ")"], 5) if name.startswith("alt+") else settle(orca, 0.4)
     return said
 
 
@@ -146,6 +147,17 @@ def in_order(said, expected):
     return None
 
 
+def listen(orca, expected, timeout=20, before=()):
+    """Collects what Orca says until it has said the expected texts in order (after what it
+    said before), or timeout seconds pass, and then falls quiet."""
+    said = []
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and in_order(list(before) + said, expected):
+        said += orca.spoken_since_mark()
+        time.sleep(0.2)
+    return said + settle(orca, 0.5)
+
+
 def settle(orca, seconds=1.5):
     """Waits until Orca has said nothing new for a moment; returns what it said."""
     said = []
@@ -187,20 +199,25 @@ def main():
         editor = subprocess.Popen([zelmora, recipes], env=env)
         # The title window shows first, then gives way to the main window, focus in 料理名.
         focus_window("--pid", str(editor.pid))
-        heard.append(("title window", settle(orca, 0.8), ["タイトル画面"]))
+        heard.append(("title window", listen(orca, ["タイトル画面"], 10), ["タイトル画面"]))
         focus_window("--name", "^Zelmora$")
-        heard.append(("main window", settle(orca), ["Zelmora", "料理名", "肉じゃが"]))
+        main_window = ["Zelmora", "料理名", "肉じゃが"]
+        heard.append(("main window", listen(orca, main_window), main_window))
         said = []
         for _ in range(10):
             said += keys(orca, "Tab")
+        said += listen(orca, TAB_STOPS, 10, said)
         heard.append(("Tab through the main window", said, TAB_STOPS))
+        # Back to 登録・変更, a button: a letter meant for a menu that did not open types nothing.
+        keys(orca, "shift+Tab")
         for name, opening, caption, closing, expected in WINDOWS:
             said = keys(orca, *opening)
             # A key Orca was too busy to take in time may come too late for its menu: once more.
             if not focus_window("--name", "^%s$" % caption, wait=8):
                 said += keys(orca, "Escape", "Escape", *opening)
                 focus_window("--name", "^%s$" % caption)
-            heard.append((name, said + settle(orca), expected))
+            said += listen(orca, expected, before=said)
+            heard.append((name, said, expected))
             keys(orca, *closing)
             focus_window("--name", "^Zelmora$")
             settle(orca, 0.8)
