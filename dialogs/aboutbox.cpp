@@ -1,5 +1,6 @@
 #include "dialogs/aboutbox.h"
 
+#include "platform/accessibility.h"
 #include "platform/formkit.h"
 #include "platform/objectnames.h"
 #include "platform/twips.h"
@@ -62,8 +63,11 @@ void AboutBox::createControls(const QIcon& icon)
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(image, objname::aboutBox::Icon, 120, 120, 384, 384);
     image->resize(image->pixmap().size()); // the picture at its own size, not clipped
-    place(label(QStringLiteral("Zelmora "), GothicFamily, 16.2), objname::aboutBox::ProgramName, 720, 120, 2772, 372);
-    place(label(QStringLiteral("ver1.26"), RoundFamily, 12), objname::aboutBox::Version, 3240, 360, 1692, 492);
+    const QString program = QStringLiteral("Zelmora ");
+    const QString version = QStringLiteral("ver1.26");
+    place(label(program, GothicFamily, 16.2), objname::aboutBox::ProgramName, 720, 120, 2772, 372);
+    place(label(version, RoundFamily, 12), objname::aboutBox::Version, 3240, 360, 1692, 492);
+    platform::setDialogBody(this, program + version);
 
     // The stepped rule: lines 3 pixels wide, each centred on the line between its two points.
     auto line = [this](const char* name, int x1, int y1, int x2, int y2) {

@@ -2,6 +2,7 @@
 
 #include "assets/icons.h"
 #include "dialogs/placeovermain.h"
+#include "platform/accessibility.h"
 #include "platform/formkit.h"
 #include "platform/objectnames.h"
 #include "platform/twips.h"
@@ -87,6 +88,8 @@ void DeleteDialog::DeleteOK(const QString& address, bool& confirmed, QWidget* ma
     PlaceOverMain(dialog, mainWindow);
     dialog->Answer = false;
     dialog->lblAddress_->setText(address);
+    // Read as the dialog opens: the question and the recipe it is about.
+    platform::setDialogBody(dialog, QStringLiteral("このレコードを削除してもいいですか？ ") + address);
     dialog->exec();
     // The close box only hides the dialog, with Answer still false.
     if (!dialog)

@@ -2,6 +2,7 @@
 
 #include "assets/icons.h"
 #include "dialogs/placeovermain.h"
+#include "platform/accessibility.h"
 #include "platform/formkit.h"
 #include "platform/objectnames.h"
 #include "platform/taborder.h"
@@ -26,9 +27,10 @@ GoToDialog::GoToDialog(QWidget* parent) : QDialog(parent, platform::kSizableNoMa
     setWindowIcon(zelmora::windowIcon(zelmora::IconId::Jump));
     resize(platform::twipsRect(0, 0, 3756, 2028, this).size());
 
-    auto* label1 = platform::label(this, objname::goToDialog::Prompt,
-                                   QStringLiteral("ジャンプしたいレコード番号を入力して下さい。"), 120, 240, 3492, 372,
+    const QString prompt = QStringLiteral("ジャンプしたいレコード番号を入力して下さい。");
+    auto* label1 = platform::label(this, objname::goToDialog::Prompt, prompt, 120, 240, 3492, 372,
                                    Qt::AlignLeft | Qt::AlignVCenter);
+    platform::setDialogBody(this, prompt);
     label1->setWordWrap(true);
     // With a wider font the question wraps; the box below starts lower, so let it take two lines.
     const int roomAboveBox = platform::twipsToPixelsY(840 - 240, this);

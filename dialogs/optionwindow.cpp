@@ -1,5 +1,6 @@
 #include "dialogs/optionwindow.h"
 
+#include "platform/accessibility.h"
 #include "platform/commondialog.h"
 #include "platform/formkit.h"
 #include "platform/objectnames.h"
@@ -28,8 +29,10 @@ OptionWindow::OptionWindow(platform::CommonDialog* dialog, const QIcon& icon)
 
 void OptionWindow::createControls()
 {
-    platform::label(this, objname::optionWindow::Question, QStringLiteral("バックアップをとりますか？"), 120, 120, 3132,
-                    372, Qt::AlignLeft | Qt::AlignVCenter);
+    const QString question = QStringLiteral("バックアップをとりますか？");
+    platform::label(this, objname::optionWindow::Question, question, 120, 120, 3132, 372,
+                    Qt::AlignLeft | Qt::AlignVCenter);
+    platform::setDialogBody(this, question);
     auto* yes = platform::button(this, objname::optionWindow::YesButton, QStringLiteral("はい"), 0, 600, 3252, 492);
     auto* no = platform::button(this, objname::optionWindow::NoButton, QStringLiteral("いいえ"), 0, 1560, 3252, 492);
     setTabOrder(yes, no);

@@ -8,6 +8,7 @@
 #include "platform/windowstyle.h"
 #include "store/text_fields.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -17,6 +18,39 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QStyle>
+
+namespace
+{
+
+// The list of lines. As its window becomes active, Qt tells a reader of the list's focus after
+// that of its current line, so the reader speaks the bare list ("List with 4 items"); the current
+// line is told once more after the list, to be spoken last.
+class RecordLines : public QListView
+{
+public:
+    using QListView::QListView;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QListView::focusInEvent(event);
+        QMetaObject::invokeMethod(
+            this, [this] { announceCurrent(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void announceCurrent()
+    {
+        const QModelIndex current = currentIndex();
+        if (!QAccessible::isActive() || !hasFocus() || !current.isValid())
+            return;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(current.row());
+        QAccessible::updateAccessibility(&focus);
+    }
+};
+
+} // namespace
 
 RecordListWindow::RecordListWindow(QWidget* parent, std::function<void(int)> pick, std::function<void()> jump)
     : QWidget(parent, platform::kSizableNoMaximize), pick_(std::move(pick)), jump_(std::move(jump))
@@ -41,7 +75,7 @@ void RecordListWindow::createControls()
     const QString name = zelmora::textField(&zelmora::RecipeRecord::DishName).captionText();
     platform::label(this, objname::recordList::NameHeading, name, 2160, 240, 2052, 252, plain);
     // A plain string model: 32766 lines cost little more than their text.
-    lines_ = new QListView(this);
+    lines_ = new RecordLines(this);
     lines_->setModel(new QStringListModel(lines_));
     lines_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lines_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -68,6 +102,9 @@ void RecordListWindow::addLines(const QStringList& lines)
     auto* model = static_cast<QStringListModel*>(lines_->model());
     const int rows = model->rowCount();
     model->setStringList(rows == 0 ? lines : model->stringList() + lines);
+    // The first line is current (not selected) from the start, as focus would make it.
+    if (!lines_->currentIndex().isValid() && model->rowCount() > 0)
+        lines_->selectionModel()->setCurrentIndex(model->index(0), QItemSelectionModel::NoUpdate);
 }
 
 bool RecordListWindow::eventFilter(QObject* watched, QEvent* event)

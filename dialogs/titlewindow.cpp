@@ -37,6 +37,8 @@ TitleWindow::TitleWindow(MainWindowFactory makeMainWindow, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), makeMainWindow_(std::move(makeMainWindow))
 {
     setObjectName(QString::fromLatin1(objname::TitleWindow));
+    // The window has no caption; a reader names it by this.
+    setAccessibleName(QStringLiteral("タイトル画面"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);

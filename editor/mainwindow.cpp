@@ -109,6 +109,8 @@ void MainWindow::createControls()
     // and would choose the entry it equals. Typed text never chooses: these two handlers, one
     // connected before the box connects its own and one after, bracket that matching.
     auto* kindText = new QLineEdit(dishKind_);
+    // Named like the box, so a reader names the text field inside it as well.
+    kindText->setAccessibleName(QStringLiteral("料理の種類"));
     for (auto signal : {&QLineEdit::editingFinished, &QLineEdit::returnPressed})
         connect(kindText, signal, this, [this] { typedKindEnding_ = true; });
     dishKind_->setLineEdit(kindText);

@@ -21,9 +21,17 @@ void setQuietName(QLabel* label, const QString& name);
 // Shows text in a label named with setQuietName.
 void setQuietText(QLabel* label, const QString& text);
 
-// Gives the windows built straight on QWidget (the record list, the full-text and Option windows,
-// the backup tool's windows) the role of a window, which a reader announces by its title when it
-// becomes active; Qt gives such a widget the role of a filler. Once, after QApplication is made.
-void installWindowRole();
+// Gives a window its body (the question or text it shows) as its description, which a reader
+// speaks with the window's name when it opens. A window built straight on QWidget is read as a
+// dialog as well: a reader speaks a dialog's description, not a plain window's.
+void setDialogBody(QWidget* window, const QString& body);
+
+// Installs the accessible interfaces Qt lacks or gets wrong, once, after QApplication is made:
+// the windows built straight on QWidget (the record list, the full-text and Option windows, the
+// backup tool's windows) get the role of a window, which a reader announces by its title when it
+// becomes active (Qt gives such a widget the role of a filler); the divider lines
+// (platform::rule) the role of a separator; the one-line boxes a text interface that reads their
+// whole text.
+void installAccessibleInterfaces();
 
 } // namespace platform

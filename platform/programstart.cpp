@@ -28,7 +28,7 @@ int runWindowedProgram(int argc, char* argv[], const QString& applicationName, c
     QApplication::setApplicationName(applicationName);
     QApplication::setApplicationVersion(zelmora::programVersion());
     zelmora::loadToolkitTranslation();
-    installWindowRole();
+    installAccessibleInterfaces();
     if (!zelmora::readCommandLine(app.arguments().mid(1), usage, &file, &error))
         return zelmora::reportUsageError(usage, error);
     zelmora::ignoreFileSizeSignal();

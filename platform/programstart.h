@@ -8,7 +8,7 @@ namespace platform
 
 // How a windowed program starts: --help and --version are answered before any window system is
 // reached; then the application object gets its name and version, Qt's Japanese texts are
-// loaded, windows built on a plain widget are made to read as windows (installWindowRole), the
+// loaded, the accessible interfaces Qt lacks are installed (installAccessibleInterfaces), the
 // command line is read (usage errors end the program with status 2) and writes past the
 // file-size limit are made to fail like any other write instead of ending the program.
 // Then run gets the file named on the command line (empty when none, or when the program takes

@@ -8,6 +8,7 @@
 #include "dialogs/gotodialog.h"
 #include "dialogs/optionwindow.h"
 #include "dialogs/recordlistwindow.h"
+#include "dialogs/titlewindow.h"
 #include "platform/accessibility.h"
 #include "platform/commondialog.h"
 #include "platform/objectnames.h"
@@ -194,7 +195,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(zelmora::loadToolkitTranslation());
-        platform::installWindowRole();
+        platform::installAccessibleInterfaces();
     }
     void init()
     {
@@ -217,6 +218,14 @@ private Q_SLOTS:
     void dialogsAreTransient_data();
     void dialogsAreTransient();
     void recordListPicksWithEnter();
+    void recordListStartsOnFirstLine();
+    void dialogBodyIsDescription_data();
+    void dialogBodyIsDescription();
+    void rulesAreSeparators_data();
+    void rulesAreSeparators();
+    void namesOfUncaptionedParts();
+    void lineEditReadWhole_data();
+    void lineEditReadWhole();
     void fullTextByKeyboard_data();
     void fullTextByKeyboard();
 };
@@ -486,6 +495,133 @@ void TestAccessibility::fullTextByKeyboard()
     QCOMPARE(this->page(), page);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!search);
+}
+
+// The record list opens on its first line, current (which a reader announces as the window
+// becomes active) but not selected, so Enter still picks no line until one is chosen.
+void TestAccessibility::recordListStartsOnFirstLine()
+{
+    QPointer<RecordListWindow> list = new RecordListWindow(
+        window_.get(), [](int) {}, [] {});
+    list->addLines({QStringLiteral("1:肉じゃが"), QStringLiteral("2:ハンバーグ")});
+    auto* view = list->findChild<QListView*>(objname::recordList::Lines);
+    QCOMPARE(view->currentIndex().row(), 0);
+    list->show();
+    list->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(list.data()));
+    QCOMPARE(QApplication::focusWidget(), view);
+    QCOMPARE(view->currentIndex().row(), 0);
+    QVERIFY(!view->selectionModel()->hasSelection());
+    delete list;
+}
+
+void TestAccessibility::dialogBodyIsDescription_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("delete") << QStringLiteral("delete")
+                            << QStringLiteral("このレコードを削除してもいいですか？ ハンバーグ");
+    QTest::newRow("jump") << QStringLiteral("jump") << QStringLiteral("ジャンプしたいレコード番号を入力して下さい。");
+    QTest::newRow("about") << QStringLiteral("about") << QStringLiteral("Zelmora ver1.26");
+    QTest::newRow("option") << QStringLiteral("option") << QStringLiteral("バックアップをとりますか？");
+}
+
+// A reader speaks a dialog's description as it opens: each question window carries its body
+// there, and is a dialog (a plain window's description is not spoken).
+void TestAccessibility::dialogBodyIsDescription()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, body);
+    withWindow(window, window_.get(), [&](QWidget* w) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        QCOMPARE(iface->role(), QAccessible::Dialog);
+        QCOMPARE(iface->text(QAccessible::Description), body);
+    });
+}
+
+void TestAccessibility::rulesAreSeparators_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("main") << QStringLiteral("main") << QString::fromLatin1(objname::editor::PanelRule);
+    QTest::newRow("delete upper") << QStringLiteral("delete") << QString::fromLatin1(objname::deleteDialog::UpperRule);
+    QTest::newRow("delete lower") << QStringLiteral("delete") << QString::fromLatin1(objname::deleteDialog::LowerRule);
+}
+
+// Divider lines are separators, not frames (which a reader takes for windows).
+void TestAccessibility::rulesAreSeparators()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, rule);
+    withWindow(window, window_.get(), [&](QWidget* w) {
+        QWidget* line = w->findChild<QWidget*>(rule);
+        QVERIFY(line);
+        QCOMPARE(QAccessible::queryAccessibleInterface(line)->role(), QAccessible::Separator);
+    });
+}
+
+// The kind box's text field and the title window have no label or caption to be named by.
+void TestAccessibility::namesOfUncaptionedParts()
+{
+    QLineEdit* kindText = child<QComboBox>(objname::editor::DishKind)->lineEdit();
+    QCOMPARE(QAccessible::queryAccessibleInterface(kindText)->text(QAccessible::Name), QStringLiteral("料理の種類"));
+    TitleWindow title([]() -> QWidget* { return nullptr; });
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&title);
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("タイトル画面"));
+}
+
+void TestAccessibility::lineEditReadWhole_data()
+{
+    QTest::addColumn<bool>("kindBox");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("name") << false << QStringLiteral("肉じゃが");
+    QTest::newRow("one character") << false << QStringLiteral("鍋");
+    QTest::newRow("mixed widths") << false << QStringLiteral("Beef じゃが 3個");
+    QTest::newRow("kind box") << true << QStringLiteral("牛肉料理");
+    QTest::newRow("empty") << false << QString();
+}
+
+// A reader takes a one-line box's text run by run of attributes and character by character of
+// extents: the runs cover the whole text and every character has its own place.
+void TestAccessibility::lineEditReadWhole()
+{
+    QFETCH(bool, kindBox);
+    QFETCH(QString, text);
+    QLineEdit* box =
+        kindBox ? child<QComboBox>(objname::editor::DishKind)->lineEdit() : child<QLineEdit>(objname::editor::DishName);
+    box->setText(text);
+    box->setCursorPosition(0);
+    QAccessibleTextInterface* iface = QAccessible::queryAccessibleInterface(box)->textInterface();
+    QVERIFY(iface);
+    const int count = int(text.size());
+    QCOMPARE(iface->characterCount(), count);
+    QCOMPARE(iface->text(0, count), text);
+    QRect before;
+    for (int offset = 0; offset < count; ++offset) {
+        int start = -1;
+        int end = -1;
+        iface->attributes(offset, &start, &end);
+        QVERIFY2(start <= offset && offset < end,
+                 qPrintable(QStringLiteral("%1: %2..%3").arg(offset).arg(start).arg(end)));
+        QCOMPARE(iface->text(start, end), text.mid(start, end - start));
+        const QRect r = iface->characterRect(offset);
+        QVERIFY2(r.width() > 0 && r.height() > 0, qPrintable(QString::number(offset)));
+        if (offset > 0)
+            QVERIFY2(r.left() > before.left(), qPrintable(QString::number(offset)));
+        before = r;
+    }
+    QVERIFY(iface->characterRect(count).isEmpty());
+    // The runs joined end to end give the whole text.
+    QString joined;
+    for (int offset = 0; offset < count;) {
+        int start = -1;
+        int end = -1;
+        iface->attributes(offset, &start, &end);
+        joined += iface->text(offset, end);
+        offset = end;
+    }
+    QCOMPARE(joined, text);
 }
 
 QTEST_MAIN(TestAccessibility)

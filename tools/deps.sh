@@ -29,6 +29,9 @@ packages=(
     weston
     # The screen-reader test reads the windows over AT-SPI on a private session bus.
     at-spi2-core python3-pyatspi dbus
+    # The speech test runs the Orca screen reader (without speech) and reads what it would say;
+    # a test tool only, the programs do not need it.
+    orca
     "$@"
 )
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Reads the editor's accessibility tree the way a screen reader does: over AT-SPI, on a
-# private X server and a private session bus. Usage: run.sh ZELMORA_PROGRAM
+# private X server and a private session bus. Usage: run.sh SCRIPT ARGUMENT... runs the Python
+# SCRIPT of this folder with the arguments there (read_names.py ZELMORA_PROGRAM reads the main
+# window's names; orca_speech.py ZELMORA_PROGRAM ZLRTOOL_PROGRAM checks what Orca speaks).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # Debian's own Python, which python3-pyatspi installs into.
@@ -28,4 +30,6 @@ display=""
 read -r -t 30 display <"$work/display" || true
 [ -n "$display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$display"
-dbus-run-session -- "$python" "$here/read_names.py" "$1"
+script="$1"
+shift
+dbus-run-session -- "$python" "$here/$script" "$@"
