@@ -15,7 +15,6 @@
 #include <libxml/HTMLparser.h>
 #include <memory>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,7 +217,11 @@ void jsonImportMemorySection(bench::Table& table, const QString& dir, const QStr
     const QString target = dir + QStringLiteral("/imported-json.zlr");
     QFile::remove(target);
 
-    // The real program in a process of its own: its peak resident memory, as the kernel counts it.
+    // The real program in a process of its own. Its peak resident memory is read from
+    // /proc (VmHWM, the high-water mark of its own address space) while it runs: the
+    // rusage of a spawned child would count this process's memory too, which the child
+    // shares until it runs the program. The JSON is held to the end, so the last reading
+    // before it exits holds the peak.
     const QByteArray program = QFile::encodeName(zlrtoolPath);
     const QByteArray in = QFile::encodeName(json), out = QFile::encodeName(target);
     char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("import"),
@@ -230,11 +233,30 @@ void jsonImportMemorySection(bench::Table& table, const QString& dir, const QStr
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0)
         qFatal("cannot start %s", program.constData());
     posix_spawn_file_actions_destroy(&actions);
+    const QString statusPath = QStringLiteral("/proc/%1/status").arg(pid);
+    double peakMiB = 0;
     int status = 0;
-    struct rusage usage = {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    for (;;) {
+        QFile proc(statusPath);
+        if (proc.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = proc.readAll().split('\n');
+            bool isProgram = false;
+            for (const QByteArray& line : lines)
+                if (line.startsWith("Name:"))
+                    isProgram = line.mid(5).trimmed() == "zlrtool";
+            for (const QByteArray& line : lines)
+                if (isProgram && line.startsWith("VmHWM:"))
+                    peakMiB = qMax(peakMiB, line.mid(6).trimmed().split(' ').first().toDouble() / 1024);
+        }
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0)
+            qFatal("cannot wait for zlrtool import");
+        usleep(2000);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         qFatal("zlrtool import failed");
-    const double peakMiB = double(usage.ru_maxrss) / 1024;
     table.add({QStringLiteral("zlrtool import of a %1 MiB JSON: peak memory (MiB)").arg(qRound(jsonMiB)), peakMiB,
                jsonMiB, QStringLiteral("<= 2x the JSON's size"), peakMiB <= 2 * jsonMiB});
     QFile::remove(target);

@@ -101,6 +101,8 @@ private Q_SLOTS:
     void sourceIsBasedOn();
     void importCutsReplacesAndReports();
     void importTakesEditedDateTimesAndKindNames();
+    void importFindsTheListAndItsFields_data();
+    void importFindsTheListAndItsFields();
     void checkFindsDamage_data();
     void checkFindsDamage();
     void errors_data();
@@ -512,6 +514,42 @@ void TestZlrtool::importTakesEditedDateTimesAndKindNames()
     QCOMPARE(fromOleDate(rec.CreatedOn), QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9)));
     QCOMPARE(rec.DishKind, qint16(14));
     QCOMPARE(rec.UpdatedOn, fixtureRecipes()[0].UpdatedOn);
+}
+
+void TestZlrtool::importFindsTheListAndItsFields_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("the list alone") << QByteArray(R"([{"DishName": "a"}, {"DishName": "b"}])") << QStringList{"a", "b"};
+    QTest::newRow("lists and keys elsewhere passed over")
+        << QByteArray(R"({"old": [{"DishName": "x"}], "meta": {"recipes": [{"DishName": "y"}], "DishName": "z"},
+                          "recipes": [{"DishName": "a"}], "after": [[{"DishName": "w"}]]})")
+        << QStringList{"a"};
+    QTest::newRow("an entry's unknown keys, nested fields among them")
+        << QByteArray(R"({"recipes": [{"extra": {"DishName": "x", "Method": 5}, "DishName": "a",
+                                       "more": [{"DishName": "y"}, ["z"]], "Note1": "b"}, {}]})")
+        << QStringList{"a", ""};
+}
+
+// The recipes list is found at the top or under "recipes", and each entry's fields are taken
+// from the entry itself, never from an object or a list nested in it or beside the list.
+void TestZlrtool::importFindsTheListAndItsFields()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, names);
+    writeFile(path("in.json"), json);
+    const ProgramResult r = runProgram(QStringLiteral(ZELMORA_ZLRTOOL), {"import", path("in.json"), path("b.zlr")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    RecipeFile f;
+    QVERIFY(f.openForReading(path("b.zlr")));
+    QCOMPARE(f.recordCount(), names.size());
+    for (int n = 1; n <= names.size(); ++n) {
+        RecipeRecord rec;
+        QVERIFY(f.readRecord(n, rec));
+        QCOMPARE(trimTrailingSpaces(rec.DishName), names[n - 1]);
+        QCOMPARE(trimTrailingSpaces(rec.Method), QString());
+    }
 }
 
 void TestZlrtool::checkFindsDamage_data()

@@ -88,7 +88,8 @@ output, in UTF-8:
   json   (default) lossless; "zlrtool import" reads it back
   csv    one row per recipe for a spreadsheet (with a byte order mark, CR LF rows)
   text   readable and printable
-  schema a JSON-LD array of schema.org Recipes, for other recipe programs
+  schema a JSON-LD array of schema.org Recipes, for other recipe programs (Note2's source
+         line as isBasedOn)
   html   with --output DIR: one web page per recipe (with the same JSON-LD) and index.html,
          written into DIR (made when missing); a browser, a phone or another recipe program
          opens them

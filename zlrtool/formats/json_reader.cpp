@@ -194,7 +194,7 @@ public:
 
     bool start_array(std::size_t)
     {
-        if (listDepth_ < 0 && (depth_ == 0 || (depth_ == 1 && rootIsObject_ && recipesKey_))) {
+        if (listDepth_ == kNotFound && (depth_ == 0 || (depth_ == 1 && rootIsObject_ && recipesKey_))) {
             listDepth_ = depth_ + 1;
         } else if (depth_ == entryDepth() && keep_) {
             entry_.insert(key_, QJsonArray());
@@ -208,6 +208,8 @@ public:
     bool end_array()
     {
         --depth_;
+        if (listDepth_ > 0 && depth_ == listDepth_ - 1)
+            listDepth_ = kClosed; // the list ended: what follows it is passed over
         return true;
     }
 
@@ -244,7 +246,7 @@ public:
             zelmora::fail(error_, {Error::Code::BadContent, 0, {}, syntaxError_});
             return false;
         }
-        if (listDepth_ < 0) {
+        if (listDepth_ == kNotFound) {
             wrong(error_, QStringLiteral("not a recipe export: no \"recipes\" list"));
             return false;
         }
@@ -256,7 +258,9 @@ public:
     }
 
 private:
-    int entryDepth() const { return listDepth_ < 0 ? -1 : listDepth_ + 1; }
+    // listDepth_ before the list is found and once it has ended: no event is at such a depth.
+    static constexpr int kNotFound = -10, kClosed = -20;
+    int entryDepth() const { return listDepth_ + 1; }
 
     // A value that is not an entry's field: an item of the list that is not an object ends
     // the recipes read.
@@ -269,7 +273,7 @@ private:
             ++count_;
         } else if (depth_ == entryDepth() && keep_ && !v.isUndefined()) {
             entry_.insert(key_, v);
-        } else if (depth_ == 1 && rootIsObject_ && recipesKey_ && listDepth_ < 0) {
+        } else if (depth_ == 1 && rootIsObject_ && recipesKey_ && listDepth_ == kNotFound) {
             recipesKey_ = false; // "recipes" that is not a list
         }
         return true;
@@ -278,8 +282,8 @@ private:
     const std::function<void(const RecipeRecord&)>& visit_;
     Error* error_;
     const double now_;
-    int depth_ = 0;      // of the containers open around the next event
-    int listDepth_ = -1; // the depth of the entries, once the recipes list is open
+    int depth_ = 0;             // of the containers open around the next event
+    int listDepth_ = kNotFound; // the depth of the entries while the recipes list is open
     bool rootIsObject_ = false;
     bool recipesKey_ = false; // the last key of the top object was "recipes"
     bool keep_ = false;       // the last key of the entry is one it is read from
