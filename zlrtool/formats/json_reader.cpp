@@ -300,7 +300,10 @@ bool readRecipesJson(const QByteArray& json, const std::function<void(const Reci
                      Error* error)
 {
     RecipesHandler handler(visit, error);
-    const bool parsed = nlohmann::json::sax_parse(json.constData(), json.constData() + json.size(), &handler);
+    // The JSON parser alone: nlohmann::json::sax_parse would bring in its binary formats' reader too.
+    auto input = nlohmann::detail::input_adapter(json.constData(), json.constData() + json.size());
+    nlohmann::detail::parser<nlohmann::json, decltype(input)> parser(std::move(input), nullptr, true, false);
+    const bool parsed = parser.sax_parse(&handler, true);
     return handler.finish(parsed, count);
 }
 
