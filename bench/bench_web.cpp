@@ -1,4 +1,5 @@
 #include "bench/bench_web.h"
+#include "recipeweb/mhtml.h"
 
 #include "store/recipe_record.h"
 #include "zlrtool/pages.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <iconv.h>
 #include <libxml/HTMLparser.h>
 #include <memory>
@@ -175,7 +177,63 @@ void exportSection(bench::Table& table, const QString& path, const QString& dir,
             [&] { sink += bareDecodeAll(path); }, QStringLiteral("<= 2x read + decode all"),
             [](double o, double b) { return o <= 2.0 * b; }, [&] { QDir(folder).removeRecursively(); });
     }
+    // A page per recipe is a file per recipe: the html export is also held against reading and
+    // decoding every field plus making as many files of the pages' mean size, written whole and
+    // flushed once, as the export does.
+    qint64 bytes = 0;
+    int files = 0;
+    {
+        QFile out(devNull());
+        QBuffer err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        const QStringList args{QStringLiteral("export"),   path,  QStringLiteral("--format"), QStringLiteral("html"),
+                               QStringLiteral("--output"), folder};
+        if (zlrtool::run(args, out, err, nullptr, zlrtool::kPagesInProcess) != 0)
+            qFatal("export failed: %s", err.data().constData());
+        for (const QFileInfo& page : QDir(folder).entryInfoList(QDir::Files)) {
+            bytes += page.size();
+            ++files;
+        }
+    }
+    const QByteArray meanPage(files ? int(bytes / files) : 0, 'x');
+    const QString plain = dir + QStringLiteral("/plain");
+    table.compare(
+        QStringLiteral("zlrtool export --format html [32766], per file"), rounds,
+        [&] {
+            QFile out(devNull());
+            QBuffer err;
+            out.open(QIODevice::WriteOnly);
+            err.open(QIODevice::WriteOnly);
+            const QStringList args{QStringLiteral("export"),   path,
+                                   QStringLiteral("--format"), QStringLiteral("html"),
+                                   QStringLiteral("--output"), folder};
+            if (zlrtool::run(args, out, err, nullptr, zlrtool::kPagesInProcess) != 0)
+                qFatal("export failed: %s", err.data().constData());
+        },
+        [&] {
+            sink += bareDecodeAll(path);
+            QDir().mkpath(plain);
+            const QByteArray base = QFile::encodeName(plain) + "/page-";
+            for (int i = 0; i < files; ++i) {
+                const QByteArray name = base + QByteArray::number(i) + ".html";
+                const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                if (fd < 0 || ::write(fd, meanPage.constData(), size_t(meanPage.size())) != meanPage.size())
+                    qFatal("cannot write the plain pages");
+                ::close(fd);
+            }
+            const int dirFd = ::open(QFile::encodeName(plain).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dirFd < 0 || ::syncfs(dirFd) != 0)
+                qFatal("cannot flush the plain pages");
+            ::close(dirFd);
+        },
+        QStringLiteral("<= 2x decode + as many files"), [](double o, double b) { return o <= 2.0 * b; },
+        [&] {
+            QDir(folder).removeRecursively();
+            QDir(plain).removeRecursively();
+        });
     QDir(folder).removeRecursively();
+    QDir(plain).removeRecursively();
     (void)sink;
 }
 
@@ -294,11 +352,31 @@ void importSection(bench::Table& table, const QString& dir, int rounds)
             xmlFreeDoc(doc);
         }
     };
+    // An MHTML file is a MIME message to take apart first: its row's baseline is GMime's reading
+    // of each file's page (through the import's own call of it) and libxml2's parse of the page.
+    const auto mhtmlAlone = [&] {
+        for (const QString& name : std::as_const(mhtmlFiles)) {
+            QFile f(name);
+            f.open(QIODevice::ReadOnly);
+            zelmora::web::MhtmlPage page;
+            if (!zelmora::web::readMhtml(f.readAll(), &page, nullptr))
+                qFatal("cannot read the bench MHTML");
+            xmlDoc* doc = htmlReadMemory(page.html.constData(), int(page.html.size()), nullptr, "UTF-8",
+                                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                             HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT);
+            sink += doc ? 1 : 0;
+            xmlFreeDoc(doc);
+        }
+    };
     const struct {
         QString title;
         const QStringList& files;
-    } rows[] = {{QStringLiteral("zlrtool import-web of 1000 pages of 200 KB"), htmlFiles},
-                {QStringLiteral("zlrtool import-web of the same 1000 as MHTML (QP)"), mhtmlFiles}};
+        std::function<void()> baseline;
+        QString target;
+    } rows[] = {{QStringLiteral("zlrtool import-web of 1000 pages of 200 KB"), htmlFiles, parseAlone,
+                 QStringLiteral("<= 1.5x libxml2 parse alone")},
+                {QStringLiteral("zlrtool import-web of the same 1000 as MHTML (QP)"), mhtmlFiles, mhtmlAlone,
+                 QStringLiteral("<= 1.5x GMime + libxml2 alone")}};
     for (const auto& row : rows) {
         const QStringList args = QStringList{QStringLiteral("import-web")} + row.files + QStringList{target};
         table.compare(
@@ -311,8 +389,7 @@ void importSection(bench::Table& table, const QString& dir, int rounds)
                 if (zlrtool::run(args, out, err, nullptr, zlrtool::kPagesInProcess) != 0)
                     qFatal("import-web failed: %s", err.data().constData());
             },
-            parseAlone, QStringLiteral("<= 1.5x libxml2 parse alone"), [](double o, double b) { return o <= 1.5 * b; },
-            [&] { QFile::remove(target); });
+            row.baseline, row.target, [](double o, double b) { return o <= 1.5 * b; }, [&] { QFile::remove(target); });
         QFile::remove(target);
     }
     QDir(pages).removeRecursively();

@@ -970,9 +970,9 @@ void TestZlrtool::help()
         web.out.contains(QStringLiteral(
             "\n\n  name → 料理名, recipeIngredient → 材料・分量 (one per line, the group names of the page's list\n"
             "  as 【headings】), recipeInstructions → 作り方 (numbered lines, section names as\n"
-            "  【headings】), description → 備考１, url, author, recipeYield, prep/cook/total time and\n"
-            "  tips → 備考２, nutrition → 栄養素, recipeCategory, keywords, recipeCuisine → 料理の種類\n"
-            "  (the most specific kind they name), datePublished → 作成日.\n\n")),
+            "  【headings】), description → 備考１, isBasedOn (else url), author, recipeYield,\n"
+            "  prep/cook/total time and tips → 備考２, nutrition → 栄養素, recipeCategory, keywords,\n"
+            "  recipeCuisine → 料理の種類 (the most specific kind they name), datePublished → 作成日.\n\n")),
         qPrintable(web.out));
 }
 

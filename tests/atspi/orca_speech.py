@@ -211,12 +211,19 @@ def main():
         # Back to 登録・変更, a button: a letter meant for a menu that did not open types nothing.
         keys(orca, "shift+Tab")
         for name, opening, caption, closing, expected in WINDOWS:
-            said = keys(orca, *opening)
-            # A key Orca was too busy to take in time may come too late for its menu: once more.
-            if not focus_window("--name", "^%s$" % caption, wait=8):
-                said += keys(orca, "Escape", "Escape", *opening)
-                focus_window("--name", "^%s$" % caption)
-            said += listen(orca, expected, before=said)
+            # On a busy machine a key may come too late for its menu, or the window open before
+            # Orca follows it: the window is opened again from the main window, up to three times.
+            for attempt in range(3):
+                said = keys(orca, *opening)
+                if not focus_window("--name", "^%s$" % caption, wait=8):
+                    said += keys(orca, "Escape", "Escape", *opening)
+                    focus_window("--name", "^%s$" % caption)
+                said += listen(orca, expected, before=said)
+                if not in_order([" ".join(u.split()) for u in said], expected) or attempt == 2:
+                    break
+                keys(orca, "Escape", "Escape", "Escape")
+                focus_window("--name", "^Zelmora$")
+                settle(orca, 1)
             heard.append((name, said, expected))
             keys(orca, *closing)
             focus_window("--name", "^Zelmora$")

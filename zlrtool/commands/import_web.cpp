@@ -22,9 +22,9 @@ network and no script in a page is run.
 
   name → %1, recipeIngredient → %2 (one per line, the group names of the page's list
   as 【headings】), recipeInstructions → %3 (numbered lines, section names as
-  【headings】), description → %4, url, author, recipeYield, prep/cook/total time and
-  tips → %5, nutrition → %6, recipeCategory, keywords, recipeCuisine → 料理の種類
-  (the most specific kind they name), datePublished → 作成日.
+  【headings】), description → %4, isBasedOn (else url), author, recipeYield,
+  prep/cook/total time and tips → %5, nutrition → %6, recipeCategory, keywords,
+  recipeCuisine → 料理の種類 (the most specific kind they name), datePublished → 作成日.
 
 Characters code page 932 lacks are converted where they have a faithful form: ½ to 1/2
 (1½ to 1 1/2), – to -, º to °, é to e, ﬁ to fi, odd spaces to a space; hearts, flowers
