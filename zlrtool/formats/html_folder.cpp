@@ -29,10 +29,25 @@ int writeHtmlFolder(zelmora::RecipeFile& file, const QList<int>& numbers, const 
     if (!QDir().mkpath(folder))
         return failed(QStringLiteral("cannot make the folder"));
     const QDir dir(folder);
-    // Each page is written whole to a temporary file and renamed into place, so a page of an
-    // earlier export is either kept or replaced, never left half-written. The file system is
-    // flushed once at the end instead of once per page.
+    // A page of an earlier export is replaced whole: written to a temporary file and renamed
+    // into place, so it is either kept or replaced, never left half-written. A page the folder
+    // does not have yet is made where it goes, in three calls instead of six: there is nothing
+    // to keep. The file system is flushed once at the end instead of once per page.
     auto writePage = [&](const QString& name, const QByteArray& html, zelmora::Error* error) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            const bool written = zelmora::writeFully(fd, html.constData(), html.size(), 0);
+            const int writeErrno = errno;
+            if (::close(fd) != 0 || !written) {
+                const int errnum = written ? errno : writeErrno;
+                ::unlink(path.constData());
+                return zelmora::fail(error, {zelmora::Error::Code::WriteFailed, errnum, dir.filePath(name)});
+            }
+            return true;
+        }
+        if (errno != EEXIST)
+            return zelmora::fail(error, {zelmora::Error::Code::WriteFailed, errno, dir.filePath(name)});
         zelmora::SafeReplace page(dir.filePath(name));
         page.setFlushedByCaller();
         if (!page.begin(error))
