@@ -202,7 +202,19 @@ def main():
         heard.append(("title window", listen(orca, ["タイトル画面"], 10), ["タイトル画面"]))
         focus_window("--name", "^Zelmora$")
         main_window = ["Zelmora", "料理名", "肉じゃが"]
-        heard.append(("main window", listen(orca, main_window), main_window))
+        said = listen(orca, main_window)
+        # Orca may take up the editor only after its main window was activated: the window is
+        # then activated again, by opening and closing the about box, up to twice.
+        for _ in range(2):
+            if not in_order([" ".join(u.split()) for u in said], main_window):
+                break
+            keys(orca, "alt+h", "a")
+            focus_window("--name", "^バージョン情報$", wait=8)
+            settle(orca, 1)
+            keys(orca, "Escape")
+            focus_window("--name", "^Zelmora$")
+            said = listen(orca, main_window)
+        heard.append(("main window", said, main_window))
         said = []
         for _ in range(10):
             said += keys(orca, "Tab")
