@@ -1,0 +1,52 @@
+#pragma once
+
+#include "store/error.h"
+
+#include <QString>
+#include <memory>
+#include <shared_mutex>
+
+namespace phoneview
+{
+
+// Where and how a recipe file is served to phones and tablets.
+struct ServeOptions {
+    QString address = QStringLiteral("127.0.0.1"); // the address to listen on
+    quint16 port = 0;                              // 0: a free port the system picks
+    // Held shared while a page reads the file; a program that writes the same file in process
+    // (the editor) holds it exclusively while it writes, so a page never sees half a change.
+    std::shared_mutex* writeLock = nullptr;
+};
+
+// Serves one recipe file read-only over HTTP on threads of its own: the list of recipes, the
+// search, each recipe's page and the cooking mode. Every address carries a random secret; a
+// request without it is refused before anything is read.
+class RecipeServer
+{
+public:
+    RecipeServer();
+    ~RecipeServer(); // stops
+    RecipeServer(const RecipeServer&) = delete;
+    RecipeServer& operator=(const RecipeServer&) = delete;
+
+    // Starts listening; false with error filled when the file cannot be read or the address
+    // not bound. A server already running is stopped first.
+    bool start(const QString& recipePath, const ServeOptions& options, zelmora::Error* error = nullptr);
+    // Returns once nothing listens and no request runs any more.
+    void stop();
+    bool isRunning() const;
+    // The address to open on the phone, secret included: "http://192.168.1.20:50123/<secret>/".
+    QString pageAddress() const;
+    // Where it listens: "192.168.1.20:50123".
+    QString listenAddress() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The computer's address on the local network (the first IPv4 address of an interface that
+// is up and not loopback), empty when there is none.
+QString localNetworkAddress();
+
+} // namespace phoneview
