@@ -32,6 +32,8 @@ packages=(
     # The speech test runs the Orca screen reader (without speech) and reads what it would say;
     # a test tool only, the programs do not need it.
     orca
+    # The phone view: its HTTP server, the QR code of its address.
+    libcpp-httplib-dev libqrencode-dev
     "$@"
 )
 

@@ -1,0 +1,1 @@
+#include "phoneview/pages.h"

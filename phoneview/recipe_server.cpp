@@ -1,0 +1,1 @@
+#include "phoneview/recipe_server.h"
