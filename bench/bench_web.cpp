@@ -160,57 +160,41 @@ void exportSection(bench::Table& table, const QString& path, const QString& dir,
     size_t sink = 0;
     // The html format writes a page per recipe into a folder, made anew before each run.
     const QString folder = dir + QStringLiteral("/html");
-    for (const char* format : {"json", "csv", "text", "schema", "html"}) {
-        QStringList args{QStringLiteral("export"), path, QStringLiteral("--format"), QLatin1String(format)};
-        if (qstrcmp(format, "html") == 0)
-            args << QStringLiteral("--output") << folder;
+    const auto runExport = [](const QStringList& args) {
+        QFile out(devNull());
+        QBuffer err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        if (zlrtool::run(args, out, err, nullptr, zlrtool::kPagesInProcess) != 0)
+            qFatal("export failed: %s", err.data().constData());
+    };
+    const QStringList htmlArgs{QStringLiteral("export"),   path,  QStringLiteral("--format"), QStringLiteral("html"),
+                               QStringLiteral("--output"), folder};
+    for (const char* format : {"json", "csv", "text", "schema"}) {
+        const QStringList args{QStringLiteral("export"), path, QStringLiteral("--format"), QLatin1String(format)};
         table.compare(
             QStringLiteral("zlrtool export --format %1 [32766]").arg(QLatin1String(format)), rounds,
-            [&] {
-                QFile out(devNull());
-                QBuffer err;
-                out.open(QIODevice::WriteOnly);
-                err.open(QIODevice::WriteOnly);
-                if (zlrtool::run(args, out, err, nullptr, zlrtool::kPagesInProcess) != 0)
-                    qFatal("export failed: %s", err.data().constData());
-            },
-            [&] { sink += bareDecodeAll(path); }, QStringLiteral("<= 2x read + decode all"),
-            [](double o, double b) { return o <= 2.0 * b; }, [&] { QDir(folder).removeRecursively(); });
+            [&] { runExport(args); }, [&] { sink += bareDecodeAll(path); }, QStringLiteral("<= 2x read + decode all"),
+            [](double o, double b) { return o <= 2.0 * b; });
     }
+    table.compare(
+        QStringLiteral("zlrtool export --format html [32766]"), rounds, [&] { runExport(htmlArgs); },
+        [&] { sink += bareDecodeAll(path); }, QStringLiteral("<= 2x read + decode all"),
+        [](double o, double b) { return o <= 2.0 * b; }, [&] { QDir(folder).removeRecursively(); });
     // A page per recipe is a file per recipe: the html export is also held against reading and
     // decoding every field plus making as many files of the pages' mean size, written whole and
     // flushed once, as the export does.
     qint64 bytes = 0;
     int files = 0;
-    {
-        QFile out(devNull());
-        QBuffer err;
-        out.open(QIODevice::WriteOnly);
-        err.open(QIODevice::WriteOnly);
-        const QStringList args{QStringLiteral("export"),   path,  QStringLiteral("--format"), QStringLiteral("html"),
-                               QStringLiteral("--output"), folder};
-        if (zlrtool::run(args, out, err, nullptr, zlrtool::kPagesInProcess) != 0)
-            qFatal("export failed: %s", err.data().constData());
-        for (const QFileInfo& page : QDir(folder).entryInfoList(QDir::Files)) {
-            bytes += page.size();
-            ++files;
-        }
+    runExport(htmlArgs);
+    for (const QFileInfo& page : QDir(folder).entryInfoList(QDir::Files)) {
+        bytes += page.size();
+        ++files;
     }
     const QByteArray meanPage(files ? int(bytes / files) : 0, 'x');
     const QString plain = dir + QStringLiteral("/plain");
     table.compare(
-        QStringLiteral("zlrtool export --format html [32766], per file"), rounds,
-        [&] {
-            QFile out(devNull());
-            QBuffer err;
-            out.open(QIODevice::WriteOnly);
-            err.open(QIODevice::WriteOnly);
-            const QStringList args{QStringLiteral("export"),   path,
-                                   QStringLiteral("--format"), QStringLiteral("html"),
-                                   QStringLiteral("--output"), folder};
-            if (zlrtool::run(args, out, err, nullptr, zlrtool::kPagesInProcess) != 0)
-                qFatal("export failed: %s", err.data().constData());
-        },
+        QStringLiteral("zlrtool export --format html [32766], per file"), rounds, [&] { runExport(htmlArgs); },
         [&] {
             sink += bareDecodeAll(path);
             QDir().mkpath(plain);
