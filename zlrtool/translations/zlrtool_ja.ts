@@ -2,6 +2,85 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>recipeweb</name>
+    <message>
+        <source>at byte %1: %2</source>
+        <translation>%1 バイト目: %2</translation>
+    </message>
+    <message>
+        <source>the page is in UTF-16, which is not supported</source>
+        <translation>ページが UTF-16 で、対応していません</translation>
+    </message>
+    <message>
+        <source>not an HTML page</source>
+        <translation>HTML のページではありません</translation>
+    </message>
+    <message>
+        <source>the page&apos;s character set &quot;%1&quot; is not supported</source>
+        <translation>ページの文字コード「%1」には対応していません</translation>
+    </message>
+    <message>
+        <source>the page names no character set and none can be told from its text</source>
+        <translation>ページに文字コードの宣言がなく、文字からも判別できません</translation>
+    </message>
+    <message>
+        <source>the page names no character set and its text reads as &quot;%1&quot;, which is not supported</source>
+        <translation>ページに文字コードの宣言がなく、文字からは「%1」と判別しましたが、対応していません</translation>
+    </message>
+    <message>
+        <source>the page&apos;s character set &quot;%1&quot; cannot be read on this system</source>
+        <translation>ページの文字コード「%1」をこのシステムでは読めません</translation>
+    </message>
+    <message>
+        <source>the JSON-LD block at line %1 is not valid JSON (%2)</source>
+        <translation>%1 行目の JSON-LD が正しい JSON ではありません（%2）</translation>
+    </message>
+    <message>
+        <source>no schema.org Recipe found (neither JSON-LD nor microdata)</source>
+        <translation>schema.org Recipe が見つかりません（JSON-LD にもマイクロデータにもありません）</translation>
+    </message>
+    <message>
+        <source>not valid JSON (%1)</source>
+        <translation>正しい JSON ではありません（%1）</translation>
+    </message>
+    <message>
+        <source>no schema.org Recipe found in the JSON</source>
+        <translation>JSON に schema.org Recipe が見つかりません</translation>
+    </message>
+    <message>
+        <source>; the browser leaves a page&apos;s scripts, JSON-LD among them, out of the MHTML files it saves</source>
+        <translation>。ブラウザーは MHTML ファイルに保存するとき、ページのスクリプト（JSON-LD を含む）を省きます</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>ファイルが空です</translation>
+    </message>
+    <message>
+        <source>the MHTML file is broken: </source>
+        <translation>MHTML ファイルが壊れています: </translation>
+    </message>
+    <message>
+        <source>it is no MIME message</source>
+        <translation>MIME のメッセージではありません</translation>
+    </message>
+    <message>
+        <source>it is cut off before its end</source>
+        <translation>途中で切れています</translation>
+    </message>
+    <message>
+        <source>its parts cannot be told apart</source>
+        <translation>パートの区切りがわかりません</translation>
+    </message>
+    <message>
+        <source>it holds no HTML page</source>
+        <translation>HTML のページがありません</translation>
+    </message>
+    <message>
+        <source>its HTML page cannot be decoded</source>
+        <translation>HTML のページを復号できません</translation>
+    </message>
+</context>
+<context>
     <name>zlrtool</name>
     <message>
         <source>report damage in FILE without changing it</source>
