@@ -11,8 +11,9 @@ namespace zelmora
 {
 
 // Loads Qt's own Japanese translation (file dialogs, text-box menus, message-box buttons)
-// from the system's Qt translations, whatever the user's locale: every other text of the
-// programs is Japanese. Needs the application object. False when it is not installed;
+// from the system's Qt translations: the windowed programs load it whatever the user's
+// locale, as every other text of their windows is Japanese; zlrtool only when its own
+// messages are Japanese. Needs the application object. False when it is not installed;
 // the toolkit's texts then stay English.
 bool loadToolkitTranslation();
 

@@ -5,6 +5,7 @@
 #include "store/oledate.h"
 #include "store/recipe_file.h"
 #include "tests/testsupport.h"
+#include "zlrtool/command.h"
 
 #include <QDir>
 #include <QFile>
@@ -987,6 +988,12 @@ void TestZlrtool::messagesFollowTheLocale_data()
                                       << "使い方: zlrtool print FILE [--recipes LIST] [--layout page|card] --pdf "
                                          "OUT.pdf\n\nFILE のレシピを"
                                       << "" << true;
+    // Every command's help, a summary and details added later among them, is wholly Japanese.
+    for (const zlrtool::Command* cmd : zlrtool::commands()) {
+        const QString name = QLatin1String(cmd->name);
+        QTest::newRow(qPrintable(name + QStringLiteral(" --help, ja")))
+            << QStringList{name, "--help"} << ja << 0 << "使い方: zlrtool " + name << "" << true;
+    }
     QTest::newRow("command help, C") << QStringList{"print", "--help"} << c << 0
                                      << "Usage: zlrtool print FILE [--recipes LIST] [--layout page|card] --pdf "
                                         "OUT.pdf\n\nWrites the printed pages"
