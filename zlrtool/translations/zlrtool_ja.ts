@@ -148,7 +148,7 @@
     </message>
     <message>
         <source>(%1 to %2)</source>
-        <translation>（%1 ～ %2）</translation>
+        <translation>(%1 ～ %2)</translation>
     </message>
     <message>
         <source>header: %1</source>
