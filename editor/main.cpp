@@ -3,6 +3,7 @@
 #include "editor/mainwindow.h"
 #include "editor/startuptrace.h"
 #include "platform/programstart.h"
+#include "startup/startup.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -11,23 +12,24 @@
 
 namespace
 {
-const char kHelp[] = R"(使い方: %1 [ファイル]
+// English; the Japanese is in startup/translations/zelmora_ja.ts.
+const char kHelp[] = QT_TRANSLATE_NOOP("zelmora", R"(Usage: %1 [FILE]
 
-ゼルモラ（レシピ帳）のエディターを起動します。
-ファイル（レシピファイル .zlr、バックアップファイル .zlb）を指定すると、
-タイトル画面のあと、「ファイル」→「ゼルモラを開く」で選んだときと同じように開きます。
+Starts the editor of Zelmora, the recipe keeper.
+A FILE (a recipe file .zlr or a backup file .zlb) is opened after the title screen,
+as when it is chosen with 「ファイル」→「ゼルモラを開く」.
 
-オプション:
-  -h, --help     この説明を表示して終了します
-  --version      バージョンを表示して終了します
-  --             これより後ろをファイル名として扱います（- で始まる名前のとき）
-)";
+Options:
+  -h, --help     show this help and exit
+  --version      show the version and exit
+  --             take what follows as a file name (for a name that starts with -)
+)");
 } // namespace
 
 int main(int argc, char* argv[])
 {
     return platform::runWindowedProgram(
-        argc, argv, QStringLiteral("Zelmora"), QString::fromUtf8(kHelp), true, [](const QString& file) {
+        argc, argv, QStringLiteral("Zelmora"), zelmora::commandLineText(kHelp), true, [](const QString& file) {
             StartupTrace::installIfRequested();
             // The title window plays first and asks for the main window when it is done; a file
             // named on the command line is opened once the main window is up.

@@ -4,6 +4,7 @@
 #include "recipeweb/mhtml.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <memory>
 
 namespace zelmora::web
@@ -134,22 +135,25 @@ bool readMhtml(const QByteArray& bytes, MhtmlPage* page, Error* error)
     }
     g_mime_parser_options_free(options);
     const auto broken = [error](const QString& why) {
-        return fail(error, {Error::Code::BadContent, 0, {}, QStringLiteral("the MHTML file is broken: ") + why});
+        return fail(error, {Error::Code::BadContent,
+                            0,
+                            {},
+                            QCoreApplication::translate("recipeweb", "the MHTML file is broken: ") + why});
     };
     if (!message)
-        return broken(QStringLiteral("it is no MIME message"));
+        return broken(QCoreApplication::translate("recipeweb", "it is no MIME message"));
     if (damage.truncated)
-        return broken(QStringLiteral("it is cut off before its end"));
+        return broken(QCoreApplication::translate("recipeweb", "it is cut off before its end"));
     if (damage.malformed)
-        return broken(QStringLiteral("its parts cannot be told apart"));
+        return broken(QCoreApplication::translate("recipeweb", "its parts cannot be told apart"));
     GMimeObject* root = rootPage(g_mime_message_get_mime_part(message.get()));
     GMimeDataWrapper* content = root ? g_mime_part_get_content(GMIME_PART(root)) : nullptr;
     if (!content)
-        return broken(QStringLiteral("it holds no HTML page"));
+        return broken(QCoreApplication::translate("recipeweb", "it holds no HTML page"));
 
     Owned<GMimeStream> out(g_mime_stream_mem_new());
     if (g_mime_data_wrapper_write_to_stream(content, out.get()) < 0)
-        return broken(QStringLiteral("its HTML page cannot be decoded"));
+        return broken(QCoreApplication::translate("recipeweb", "its HTML page cannot be decoded"));
     const GByteArray* decoded = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
     page->html = QByteArray(reinterpret_cast<const char*>(decoded->data), qsizetype(decoded->len));
     if (const char* charset = g_mime_object_get_content_type_parameter(root, "charset"))

@@ -4,6 +4,7 @@
 #include "recipeweb/mhtml.h"
 #include "recipeweb/schema_import.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -228,7 +229,7 @@ QList<QJsonObject> recipesFromDocuments(const QList<QJsonDocument>& docs)
 
 QString jsonError(const QJsonParseError& e)
 {
-    return QStringLiteral("at byte %1: %2").arg(e.offset).arg(e.errorString());
+    return QCoreApplication::translate("recipeweb", "at byte %1: %2").arg(e.offset).arg(e.errorString());
 }
 
 // ---- Microdata ----
@@ -365,11 +366,13 @@ bool fromHtml(const QByteArray& page, const QString& givenCharset, FoundRecipes*
         bytes.remove(0, 3);
     else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         found->charset = QStringLiteral("UTF-16");
-        return fail(error, unsupported(QStringLiteral("the page is in UTF-16, which is not supported")));
+        return fail(error, unsupported(QCoreApplication::translate("recipeweb",
+                                                                   "the page is in UTF-16, which is not supported")));
     }
     html::Document doc = html::parse(bytes.constData(), bytes.size());
     if (!doc) {
-        return fail(error, {Error::Code::NotFound, 0, {}, QStringLiteral("not an HTML page")});
+        return fail(error,
+                    {Error::Code::NotFound, 0, {}, QCoreApplication::translate("recipeweb", "not an HTML page")});
     }
     PageScan s = scan(doc);
     QString charset = marked ? QString() : givenCharset.trimmed();
@@ -380,19 +383,22 @@ bool fromHtml(const QByteArray& page, const QString& givenCharset, FoundRecipes*
         converter = converterFor(charset);
         if (converter.isEmpty()) {
             found->charset = charset;
-            return fail(error,
-                        unsupported(QStringLiteral("the page's character set \"%1\" is not supported").arg(charset)));
+            return fail(error, unsupported(QCoreApplication::translate(
+                                               "recipeweb", "the page's character set \"%1\" is not supported")
+                                               .arg(charset)));
         }
     } else if (!marked) {
         charset = detectedCharset(bytes);
         if (charset.isEmpty())
-            return fail(error, unsupported(QStringLiteral("the page names no character set and none can be told "
-                                                          "from its text")));
+            return fail(error, unsupported(QCoreApplication::translate(
+                                   "recipeweb", "the page names no character set and none can be told "
+                                                "from its text")));
         converter = converterFor(charset);
         if (converter.isEmpty()) {
             found->charset = charset;
-            return fail(error, unsupported(QStringLiteral("the page names no character set and its text reads as "
-                                                          "\"%1\", which is not supported")
+            return fail(error, unsupported(QCoreApplication::translate(
+                                               "recipeweb", "the page names no character set and its text reads as "
+                                                            "\"%1\", which is not supported")
                                                .arg(charset)));
         }
     }
@@ -400,15 +406,17 @@ bool fromHtml(const QByteArray& page, const QString& givenCharset, FoundRecipes*
         QByteArray utf8;
         if (!convertToUtf8(bytes, converter.constData(), &utf8)) {
             found->charset = charset;
-            return fail(error,
-                        {Error::Code::Unsupported,
-                         0,
-                         {},
-                         QStringLiteral("the page's character set \"%1\" cannot be read on this system").arg(charset)});
+            return fail(error, {Error::Code::Unsupported,
+                                0,
+                                {},
+                                QCoreApplication::translate(
+                                    "recipeweb", "the page's character set \"%1\" cannot be read on this system")
+                                    .arg(charset)});
         }
         doc = html::parse(utf8.constData(), utf8.size());
         if (!doc) {
-            return fail(error, {Error::Code::NotFound, 0, {}, QStringLiteral("not an HTML page")});
+            return fail(error,
+                        {Error::Code::NotFound, 0, {}, QCoreApplication::translate("recipeweb", "not an HTML page")});
         }
         s = scan(doc);
     }
@@ -420,7 +428,7 @@ bool fromHtml(const QByteArray& page, const QString& givenCharset, FoundRecipes*
         QJsonParseError e;
         const QJsonDocument d = QJsonDocument::fromJson(block.text.toUtf8(), &e);
         if (e.error != QJsonParseError::NoError)
-            broken << QStringLiteral("the JSON-LD block at line %1 is not valid JSON (%2)")
+            broken << QCoreApplication::translate("recipeweb", "the JSON-LD block at line %1 is not valid JSON (%2)")
                           .arg(block.line)
                           .arg(jsonError(e));
         else
@@ -437,7 +445,8 @@ bool fromHtml(const QByteArray& page, const QString& givenCharset, FoundRecipes*
         return fail(error, {Error::Code::NotFound,
                             0,
                             {},
-                            QStringLiteral("no schema.org Recipe found (neither JSON-LD nor microdata)")});
+                            QCoreApplication::translate("recipeweb",
+                                                        "no schema.org Recipe found (neither JSON-LD nor microdata)")});
     }
     found->notes = broken;
     const xmlNode* root = reinterpret_cast<const xmlNode*>(doc.get());
@@ -451,10 +460,16 @@ bool fromJson(const QByteArray& bytes, FoundRecipes* found, Error* error)
     QJsonParseError e;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &e);
     if (e.error != QJsonParseError::NoError)
-        return fail(error, {Error::Code::BadContent, 0, {}, QStringLiteral("not valid JSON (%1)").arg(jsonError(e))});
+        return fail(error, {Error::Code::BadContent,
+                            0,
+                            {},
+                            QCoreApplication::translate("recipeweb", "not valid JSON (%1)").arg(jsonError(e))});
     found->recipes = recipesFromDocuments({doc});
     if (found->recipes.isEmpty())
-        return fail(error, {Error::Code::NotFound, 0, {}, QStringLiteral("no schema.org Recipe found in the JSON")});
+        return fail(error, {Error::Code::NotFound,
+                            0,
+                            {},
+                            QCoreApplication::translate("recipeweb", "no schema.org Recipe found in the JSON")});
     found->headings.resize(found->recipes.size());
     return true;
 }
@@ -488,8 +503,9 @@ bool findRecipes(const QByteArray& bytes, FoundRecipes* found, Error* error)
             return false;
         if (!fromHtml(page.html, page.charset, found, error)) {
             if (error && error->code == Error::Code::NotFound)
-                error->detail += QStringLiteral("; the browser leaves a page's scripts, JSON-LD among them, out of "
-                                                "the MHTML files it saves");
+                error->detail += QCoreApplication::translate(
+                    "recipeweb", "; the browser leaves a page's scripts, JSON-LD among them, out of "
+                                 "the MHTML files it saves");
             return false;
         }
         if (found->pageUrl.isEmpty())
@@ -507,7 +523,8 @@ bool readRecipeFile(const QString& path, FoundRecipes* found, Error* error)
     if (!bytes)
         return fail(error, e);
     if (bytes->trimmed().isEmpty())
-        return fail(error, {Error::Code::NotFound, 0, path, QStringLiteral("the file is empty")});
+        return fail(error,
+                    {Error::Code::NotFound, 0, path, QCoreApplication::translate("recipeweb", "the file is empty")});
     if (findRecipes(*bytes, found, &e))
         return true;
     e.path = path;

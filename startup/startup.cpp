@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace zelmora
 {
@@ -44,7 +46,47 @@ public:
     }
 };
 
+QString qmPath(const QString& name)
+{
+    return QStringLiteral(":/i18n/%1_ja.qm").arg(name);
+}
+
 } // namespace
+
+bool japaneseMessages()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            return QLocale(name).language() == QLocale::Japanese;
+    }
+    return false;
+}
+
+bool loadProgramTranslation(const QString& name)
+{
+    if (!japaneseMessages())
+        return false;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(qmPath(name))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+QString commandLineText(const char* source)
+{
+    // Loaded on the first text, before the application object may exist.
+    static const std::unique_ptr<QTranslator> japanese = [] {
+        auto translator = std::make_unique<QTranslator>();
+        if (!japaneseMessages() || !translator->load(qmPath(QStringLiteral("zelmora"))))
+            translator.reset();
+        return translator;
+    }();
+    const QString text = japanese ? japanese->translate("zelmora", source) : QString();
+    return text.isEmpty() ? QString::fromUtf8(source) : text;
+}
 
 bool loadToolkitTranslation()
 {
@@ -96,13 +138,13 @@ bool readCommandLine(const QStringList& args, const ProgramUsage& usage, QString
             continue;
         }
         if (options && arg.startsWith(QLatin1Char('-')))
-            return refuse(QStringLiteral("不明なオプションです: %1").arg(arg));
+            return refuse(commandLineText(QT_TRANSLATE_NOOP("zelmora", "unknown option: %1")).arg(arg));
         if (!usage.takesFile)
-            return refuse(QStringLiteral("ファイルは指定できません: %1").arg(arg));
+            return refuse(commandLineText(QT_TRANSLATE_NOOP("zelmora", "takes no file: %1")).arg(arg));
         if (!file->isEmpty())
-            return refuse(QStringLiteral("開けるファイルは 1 つだけです: %1").arg(arg));
+            return refuse(commandLineText(QT_TRANSLATE_NOOP("zelmora", "only one file can be opened: %1")).arg(arg));
         if (arg.isEmpty())
-            return refuse(QStringLiteral("ファイル名が空です"));
+            return refuse(commandLineText(QT_TRANSLATE_NOOP("zelmora", "the file name is empty")));
         *file = QFileInfo(arg).absoluteFilePath();
     }
     return true;
@@ -169,7 +211,8 @@ QStringList withoutToolkitOptions(const QStringList& args)
 
 int reportUsageError(const ProgramUsage& usage, const Error& error)
 {
-    print(stderr, QStringLiteral("%1: %2\n「%1 --help」で使い方を表示します。\n").arg(usage.name, error.detail));
+    print(stderr, commandLineText(QT_TRANSLATE_NOOP("zelmora", "%1: %2\nRun \"%1 --help\" for the usage.\n"))
+                      .arg(usage.name, error.detail));
     return 2;
 }
 

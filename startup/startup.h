@@ -11,16 +11,33 @@ namespace zelmora
 {
 
 // Loads Qt's own Japanese translation (file dialogs, text-box menus, message-box buttons)
-// from the system's Qt translations, whatever the user's locale: every other text of the
-// programs is Japanese. Needs the application object. False when it is not installed;
+// from the system's Qt translations: the windowed programs load it whatever the user's
+// locale, as every other text of their windows is Japanese; zlrtool only when its own
+// messages are Japanese. Needs the application object. False when it is not installed;
 // the toolkit's texts then stay English.
 bool loadToolkitTranslation();
+
+// True when the user's language for messages is Japanese: the first of LC_ALL, LC_MESSAGES and
+// LANG that is set, as QLocale::system() takes them, names Japanese ("ja", "ja_JP.UTF-8").
+// The programs' command-line texts (help, usage, errors and notices on standard error) are
+// Japanese then, and English otherwise.
+bool japaneseMessages();
+
+// Installs the Japanese texts of a program's command line, built into it as the Qt resource
+// ":/i18n/NAME_ja.qm", when japaneseMessages(); QCoreApplication::translate() then gives them.
+// Needs the application object. False when the locale is not Japanese.
+bool loadProgramTranslation(const QString& name);
+
+// A text of the windowed programs' command line (context "zelmora", their sources marked
+// with QT_TRANSLATE_NOOP("zelmora", ...)): in Japanese under a Japanese locale, else the
+// English source. Needs no application object, so --help is answered before there is one.
+QString commandLineText(const char* source);
 
 // The version the programs report.
 QString programVersion();
 
-// How a windowed program is called: its name as typed, its usage text and whether it
-// takes a file to open.
+// How a windowed program is called: its name as typed, its usage text (already in the
+// user's language: commandLineText) and whether it takes a file to open.
 struct ProgramUsage {
     QString name;
     QString help;

@@ -214,9 +214,18 @@ ProgramResult runProgram(const QString& program, const QStringList& args, const 
     return {ended ? p.exitCode() : -1, QString::fromUtf8(out), QString::fromUtf8(p.readAllStandardError()), out};
 }
 
-QProcessEnvironment environmentWithoutDisplay()
+QProcessEnvironment environmentWithLocale(const QString& lang)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        env.remove(QString::fromLatin1(var));
+    env.insert(QStringLiteral("LANG"), lang);
+    return env;
+}
+
+QProcessEnvironment environmentWithoutDisplay()
+{
+    QProcessEnvironment env = environmentWithLocale();
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(var));
     return env;

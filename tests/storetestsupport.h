@@ -110,14 +110,20 @@ struct ProgramResult {
     QByteArray outBytes;
 };
 
-// Runs program as a process of its own in env and folder (the test's own when empty) and
-// waits up to ms for its end. With merged channels, out holds standard error too.
-ProgramResult runProgram(const QString& program, const QStringList& args,
-                         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-                         const QString& folder = {}, int ms = 120000,
-                         QProcess::ProcessChannelMode channels = QProcess::SeparateChannels);
+// This process's environment with the given locale for everything, messages included
+// (LANG; LC_ALL, LC_MESSAGES and LANGUAGE removed): the programs' command-line texts are
+// Japanese under ja_JP.UTF-8, English under C.UTF-8, whatever the machine's own locale.
+QProcessEnvironment environmentWithLocale(const QString& lang = QStringLiteral("C.UTF-8"));
 
-// This process's environment without a window system to reach.
+// Runs program as a process of its own in env and folder (the test's own when empty) and
+// waits up to ms for its end. With merged channels, out holds standard error too. The
+// environment is by default this process's under the C.UTF-8 locale, so what the program says
+// is English.
+ProgramResult runProgram(const QString& program, const QStringList& args,
+                         const QProcessEnvironment& env = environmentWithLocale(), const QString& folder = {},
+                         int ms = 120000, QProcess::ProcessChannelMode channels = QProcess::SeparateChannels);
+
+// This process's environment under the C.UTF-8 locale, without a window system to reach.
 QProcessEnvironment environmentWithoutDisplay();
 
 } // namespace testsupport

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 using namespace testsupport;
@@ -25,6 +26,8 @@ private Q_SLOTS:
 
     void programAnswers_data();
     void programAnswers();
+    void messagesFollowTheLocale_data();
+    void messagesFollowTheLocale();
     void namedFileOpensAsOpenDoes_data();
     void namedFileOpensAsOpenDoes();
     void editorOpensNamedFile();
@@ -121,7 +124,9 @@ void TestCommandLine::programAnswers()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
+    // The rows' texts are the Japanese ones; messagesFollowTheLocale has the English.
     QProcessEnvironment env = environmentWithoutDisplay();
+    env.insert(QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8"));
     if (display) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_->path()); // else Qt warns on standard error
@@ -135,6 +140,82 @@ void TestCommandLine::programAnswers()
         QVERIFY2(r.out.startsWith(out) && r.out.endsWith(QLatin1Char('\n')), qPrintable(r.out));
     // No file named on a rejected command line is created.
     QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("a.zlr"))));
+}
+
+void TestCommandLine::messagesFollowTheLocale_data()
+{
+    // What the windowed programs say on the command line (help, usage errors) is wholly
+    // Japanese under a Japanese locale (LC_ALL, else LC_MESSAGES, else LANG) and wholly English
+    // under any other; their windows stay Japanese. said is the start of what they write.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("locale"); // variables set over LANG=C.UTF-8
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("japanese");
+    const QStringList ja{"LANG=ja_JP.UTF-8"}, c{"LANG=C.UTF-8"}, en{"LANG=en_US.UTF-8"};
+    const QStringList help{"--help"};
+    const QString editorJa =
+        QStringLiteral("使い方: zelmora [ファイル]\n\nゼルモラ（レシピ帳）のエディターを起動します。");
+    const QString editorEn =
+        QStringLiteral("Usage: zelmora [FILE]\n\nStarts the editor of Zelmora, the recipe keeper.");
+    const QString backupJa = QStringLiteral("使い方: backup\n\nゼルモラのバックアップツールを起動します。");
+    const QString backupEn = QStringLiteral("Usage: backup\n\nStarts Zelmora's backup tool.");
+    QTest::newRow("editor --help, ja") << "zelmora" << help << ja << 0 << editorJa << true;
+    QTest::newRow("editor --help, C") << "zelmora" << help << c << 0 << editorEn << false;
+    QTest::newRow("editor --help, en_US") << "zelmora" << help << en << 0 << editorEn << false;
+    QTest::newRow("editor --help, LC_ALL=C over LANG=ja")
+        << "zelmora" << help << QStringList{"LANG=ja_JP.UTF-8", "LC_ALL=C.UTF-8"} << 0 << editorEn << false;
+    QTest::newRow("backup --help, ja") << "backup" << help << ja << 0 << backupJa << true;
+    QTest::newRow("backup --help, C") << "backup" << help << c << 0 << backupEn << false;
+    QTest::newRow("backup --help, LC_MESSAGES=ja over LANG=en")
+        << "backup" << help << QStringList{"LANG=en_US.UTF-8", "LC_MESSAGES=ja_JP.UTF-8"} << 0 << backupJa << true;
+    QTest::newRow("backup --help, LC_ALL=ja over LANG=C")
+        << "backup" << help << QStringList{"LANG=C.UTF-8", "LC_ALL=ja_JP.UTF-8"} << 0 << backupJa << true;
+    QTest::newRow("editor unknown option, C")
+        << "zelmora" << QStringList{"--bogus"} << c << 2
+        << "zelmora: unknown option: --bogus\nRun \"zelmora --help\" for the usage.\n"
+        << false;
+    QTest::newRow("editor two files, C") << "zelmora" << QStringList{"a.zlr", "b.zlr"} << c << 2
+                                         << "zelmora: only one file can be opened: b.zlr\nRun \"zelmora --help\" "
+                                            "for the usage.\n"
+                                         << false;
+    QTest::newRow("backup takes no file, C") << "backup" << QStringList{"a.zlr"} << en << 2
+                                             << "backup: takes no file: a.zlr\nRun \"backup --help\" for the usage.\n"
+                                             << false;
+    QTest::newRow("backup takes no file, ja")
+        << "backup" << QStringList{"a.zlr"} << ja << 2
+        << "backup: ファイルは指定できません: a.zlr\n「backup --help」で使い方を表示します。\n"
+        << true;
+}
+
+void TestCommandLine::messagesFollowTheLocale()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, locale);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QFETCH(bool, japanese);
+    QProcessEnvironment env = environmentWithoutDisplay();
+    for (const QString& setting : locale)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    const ProgramResult r = runProgram(program(name), args, env, dir_->path(), 20000);
+    QCOMPARE(r.status, status);
+    const QString text = status == 0 ? r.out : r.err;
+    QVERIFY2((status == 0 ? r.err : r.out).isEmpty(), qPrintable(r.out + r.err));
+    QVERIFY2(text.startsWith(said), qPrintable(text));
+    if (japanese) {
+        // No English sentence left: three lower-case Latin words in a row.
+        static const QRegularExpression english(QStringLiteral("\\b[a-z]{2,} [a-z]{2,} [a-z]{2,}\\b"));
+        QVERIFY2(!text.contains(english), qPrintable(english.match(text).captured()));
+    } else {
+        // No Japanese but the window's own names, quoted in 「」.
+        QString outside = text;
+        outside.remove(QRegularExpression(QStringLiteral("「[^」]*」")));
+        QVERIFY2(!outside.contains(QRegularExpression(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"))),
+                 qPrintable(text));
+    }
 }
 
 void TestCommandLine::namedFileOpensAsOpenDoes_data()

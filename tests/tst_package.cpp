@@ -164,33 +164,56 @@ void TestPackage::zlrtoolCommandsRunUnpacked_data()
 {
     // Steps run in order in a folder holding recipes.zlr (料理1 to 料理3), recipe.json (an
     // export of 茶碗蒸し) and page.html (a saved page with a schema.org Recipe); "zlrtool" is the
-    // unpacked program. Each ends with 0, and the last one's output holds the text.
+    // unpacked program. Each ends with 0, and the last one's output holds the text. They run
+    // under the locale named (LANG): English for C.UTF-8, Japanese for ja_JP.UTF-8, the
+    // program's Japanese built into it.
     QTest::addColumn<Steps>("steps");
     QTest::addColumn<QString>("text");
-    QTest::newRow("list") << Steps{{"zlrtool", "list", "recipes.zlr"}} << "\n2:料理2\n";
-    QTest::newRow("export json") << Steps{{"zlrtool", "export", "recipes.zlr"}} << "\"DishName\": \"料理2\"";
-    QTest::newRow("export csv") << Steps{{"zlrtool", "export", "recipes.zlr", "--format", "csv"}} << "\n2,料理2,";
+    QTest::addColumn<QString>("lang");
+    QTest::newRow("list") << Steps{{"zlrtool", "list", "recipes.zlr"}} << "\n2:料理2\n"
+                          << "C.UTF-8";
+    QTest::newRow("export json") << Steps{{"zlrtool", "export", "recipes.zlr"}} << "\"DishName\": \"料理2\""
+                                 << "C.UTF-8";
+    QTest::newRow("export csv") << Steps{{"zlrtool", "export", "recipes.zlr", "--format", "csv"}} << "\n2,料理2,"
+                                << "C.UTF-8";
     QTest::newRow("import") << Steps{{"zlrtool", "import", "recipe.json", "new.zlr"}, {"zlrtool", "list", "new.zlr"}}
-                            << "1:茶碗蒸し\n";
-    QTest::newRow("check") << Steps{{"zlrtool", "check", "recipes.zlr"}} << "3 recipes, no problems found";
-    QTest::newRow("find") << Steps{{"zlrtool", "find", "備考2", "recipes.zlr"}} << "2:料理2\n";
+                            << "1:茶碗蒸し\n"
+                            << "C.UTF-8";
+    QTest::newRow("check") << Steps{{"zlrtool", "check", "recipes.zlr"}} << "3 recipes, no problems found"
+                           << "C.UTF-8";
+    QTest::newRow("find") << Steps{{"zlrtool", "find", "備考2", "recipes.zlr"}} << "2:料理2\n"
+                          << "C.UTF-8";
     // The recipes hold 卵: found by its reading, through the installed table of spellings.
-    QTest::newRow("find by reading") << Steps{{"zlrtool", "find", "たまご", "2個", "recipes.zlr"}} << "2:料理2\n";
+    QTest::newRow("find by reading") << Steps{{"zlrtool", "find", "たまご", "2個", "recipes.zlr"}} << "2:料理2\n"
+                                     << "C.UTF-8";
     QTest::newRow("print") << Steps{{"zlrtool", "print", "recipes.zlr", "--recipes", "2", "--pdf", "out.pdf"},
                                     {"pdftotext", "out.pdf", "-"}}
-                           << "料理2";
+                           << "料理2"
+                           << "C.UTF-8";
     QTest::newRow("print cards") << Steps{{"zlrtool", "print", "recipes.zlr", "--layout", "card", "--pdf", "out.pdf"},
                                           {"pdfinfo", "out.pdf"}}
-                                 << "Pages:           2";
+                                 << "Pages:           2"
+                                 << "C.UTF-8";
     QTest::newRow("import-web") << Steps{{"zlrtool", "import-web", "page.html", "new.zlr"},
                                          {"zlrtool", "list", "new.zlr"}}
-                                << "1:肉じゃが & ごはん\n";
+                                << "1:肉じゃが & ごはん\n"
+                                << "C.UTF-8";
+    QTest::newRow("check under ja") << Steps{{"zlrtool", "check", "recipes.zlr"}}
+                                    << "recipes.zlr: レシピ 3 件、問題は見つかりませんでした\n"
+                                    << "ja_JP.UTF-8";
+    QTest::newRow("help under ja") << Steps{{"zlrtool", "--help"}} << "使い方: zlrtool コマンド [引数]\n"
+                                   << "ja_JP.UTF-8";
+    QTest::newRow("import-web under ja")
+        << Steps{{"zlrtool", "import-web", "page.html", "new.zlr"}}
+        << "レシピ 1 件を new.zlr にレシピ 1 として取り込みました。レシピは 1 件になりました\n"
+        << "ja_JP.UTF-8";
 }
 
 void TestPackage::zlrtoolCommandsRunUnpacked()
 {
     QFETCH(Steps, steps);
     QFETCH(QString, text);
+    QFETCH(QString, lang);
     QTemporaryDir work(path(QStringLiteral("work-XXXXXX")));
     QVERIFY(work.isValid());
     QVERIFY(!writeRecipeFile(work.filePath(QStringLiteral("recipes.zlr")), 3).isEmpty());
@@ -206,7 +229,7 @@ void TestPackage::zlrtoolCommandsRunUnpacked()
         QString program = step.takeFirst();
         if (program == QLatin1String("zlrtool"))
             program = QDir(root_).filePath(QStringLiteral("usr/bin/zlrtool"));
-        r = runProgram(program, step, QProcessEnvironment::systemEnvironment(), work.path());
+        r = runProgram(program, step, environmentWithLocale(lang), work.path());
         QVERIFY2(r.status == 0,
                  qPrintable(QStringLiteral("%1 %2: %3 %4")
                                 .arg(program, step.join(QLatin1Char(' ')), QString::number(r.status), r.out + r.err)));

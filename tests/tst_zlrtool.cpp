@@ -5,6 +5,7 @@
 #include "store/oledate.h"
 #include "store/recipe_file.h"
 #include "tests/testsupport.h"
+#include "zlrtool/command.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,8 @@ private Q_SLOTS:
     void failedImportLeavesTargetAsItWas();
     void importKeepsTheSameFile();
     void help();
+    void messagesFollowTheLocale_data();
+    void messagesFollowTheLocale();
     void find_data();
     void find();
 };
@@ -762,8 +765,7 @@ void TestZlrtool::refusesWhatIsNoRecipeFile()
     writeFile(path("page.json"), R"({"@type": "Recipe", "name": "b"})");
     const QByteArray before = fileBytes(path(file));
 
-    const ProgramResult res =
-        runProgram(QStringLiteral(ZELMORA_ZLRTOOL), args, QProcessEnvironment::systemEnvironment(), dir_->path());
+    const ProgramResult res = runProgram(QStringLiteral(ZELMORA_ZLRTOOL), args, environmentWithLocale(), dir_->path());
     QCOMPARE(res.status, status);
     QVERIFY2(res.err.contains(message), qPrintable(res.err));
     QCOMPARE(res.out, QString());
@@ -950,6 +952,114 @@ void TestZlrtool::importKeepsTheSameFile()
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0640));
     QCOMPARE(st.st_nlink, nlink_t(2));
+}
+
+// Three lower-case Latin words in a row: an English sentence left in a Japanese text.
+const QRegularExpression kEnglishWords(QStringLiteral("\\b[a-z]{2,} [a-z]{2,} [a-z]{2,}\\b"));
+// Kana: Japanese in an English text.
+const QRegularExpression kKana(QStringLiteral("[\\x{3040}-\\x{30ff}]"));
+
+void TestZlrtool::messagesFollowTheLocale_data()
+{
+    // The real programs (import-web runs in zlrtool-pages), in a folder holding a.zlr, page.json
+    // (one recipe) and none.html (none): what each writes starts with out and err, in Japanese
+    // under a Japanese locale (LC_ALL, else LC_MESSAGES, else LANG) and in English under any other.
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("locale"); // variables set over LANG=C.UTF-8
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<bool>("japanese");
+    const QStringList ja{"LANG=ja_JP.UTF-8"}, c{"LANG=C.UTF-8"};
+    const QStringList help{"--help"};
+    const QString jaHelp = QStringLiteral("使い方: zlrtool コマンド [引数]\n\nゼルモラのレシピファイル");
+    const QString enHelp = QStringLiteral("Usage: zlrtool COMMAND [ARGUMENTS]\n\nReads and writes");
+    QTest::newRow("--help, ja") << help << ja << 0 << jaHelp << "" << true;
+    QTest::newRow("--help, C") << help << c << 0 << enHelp << "" << false;
+    QTest::newRow("--help, en_US") << help << QStringList{"LANG=en_US.UTF-8"} << 0 << enHelp << "" << false;
+    QTest::newRow("--help, plain ja") << help << QStringList{"LANG=ja"} << 0 << jaHelp << "" << true;
+    QTest::newRow("--help, LC_ALL=C over LANG=ja")
+        << help << QStringList{"LANG=ja_JP.UTF-8", "LC_ALL=C.UTF-8"} << 0 << enHelp << "" << false;
+    QTest::newRow("--help, LC_ALL=ja over LANG=C")
+        << help << QStringList{"LANG=C.UTF-8", "LC_ALL=ja_JP.UTF-8"} << 0 << jaHelp << "" << true;
+    QTest::newRow("--help, LC_MESSAGES=ja over LANG=en")
+        << help << QStringList{"LANG=en_US.UTF-8", "LC_MESSAGES=ja_JP.UTF-8"} << 0 << jaHelp << "" << true;
+    QTest::newRow("command help, ja") << QStringList{"print", "--help"} << ja << 0
+                                      << "使い方: zlrtool print FILE [--recipes LIST] [--layout page|card] --pdf "
+                                         "OUT.pdf\n\nFILE のレシピを"
+                                      << "" << true;
+    // Every command's help, a summary and details added later among them, is wholly Japanese.
+    for (const zlrtool::Command* cmd : zlrtool::commands()) {
+        const QString name = QLatin1String(cmd->name);
+        QTest::newRow(qPrintable(name + QStringLiteral(" --help, ja")))
+            << QStringList{name, "--help"} << ja << 0 << "使い方: zlrtool " + name << "" << true;
+    }
+    QTest::newRow("command help, C") << QStringList{"print", "--help"} << c << 0
+                                     << "Usage: zlrtool print FILE [--recipes LIST] [--layout page|card] --pdf "
+                                        "OUT.pdf\n\nWrites the printed pages"
+                                     << "" << false;
+    const QStringList badFormat{"export", "a.zlr", "--format", "x"};
+    QTest::newRow("usage error, ja")
+        << badFormat << ja << 2 << ""
+        << "zlrtool: 不明な format です: x（json, csv, text, schema または html を指定してください）\n\n"
+           "使い方: zlrtool export FILE"
+        << true;
+    QTest::newRow("usage error, C") << badFormat << c << 2 << ""
+                                    << "zlrtool: unknown format \"x\": use json, csv, text, schema or html\n\n"
+                                       "Usage: zlrtool export FILE"
+                                    << false;
+    QTest::newRow("unknown command, ja") << QStringList{"bogus"} << ja << 2 << ""
+                                         << "zlrtool: 不明なコマンドです: bogus\n\n" + jaHelp << true;
+    QTest::newRow("unknown command, C") << QStringList{"bogus"} << c << 2 << ""
+                                        << "zlrtool: unknown command \"bogus\"\n\n" + enHelp << false;
+    QTest::newRow("file that cannot be read, ja")
+        << QStringList{"list", "."} << ja << 3 << ""
+        << "zlrtool: .: 読み込めません: フォルダーです。レシピファイルではありません\n"
+        << true;
+    QTest::newRow("file that cannot be read, C") << QStringList{"list", "."} << c << 3 << ""
+                                                 << "zlrtool: .: cannot read: it is a folder, not a recipe file\n"
+                                                 << false;
+    const QStringList web{"import-web", "page.json", "none.html", "b.zlr"};
+    QTest::newRow("import-web notices, ja")
+        << web << ja << 3
+        << "レシピ 1（「肉じゃが」）: page.json から\nレシピ 1 件を b.zlr にレシピ 1 として取り込みました。"
+           "レシピは 1 件になりました\n"
+        << "zlrtool: none.html: schema.org Recipe が見つかりません（JSON-LD にもマイクロデータにもありません）。"
+           "このファイルからは何も取り込みませんでした\n"
+        << true;
+    QTest::newRow("import-web notices, C")
+        << web << c << 3
+        << "recipe 1 (\"肉じゃが\") from page.json\nimported 1 recipe into b.zlr as recipe 1; it now holds 1\n"
+        << "zlrtool: none.html: no schema.org Recipe found (neither JSON-LD nor microdata); nothing imported from it\n"
+        << false;
+    // Machine-read output stays as it is under every locale.
+    QTest::newRow("list, ja") << QStringList{"list", "a.zlr"} << ja << 0 << "1:肉じゃが\n"
+                              << "" << true;
+}
+
+void TestZlrtool::messagesFollowTheLocale()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, locale);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(bool, japanese);
+    writeFixture(path("a.zlr"));
+    writeFile(path("page.json"), R"({"@type": "Recipe", "name": "肉じゃが"})");
+    writeFile(path("none.html"), "<!DOCTYPE html><html><head><title>x</title></head><body><p>x</p></body></html>\n");
+    QProcessEnvironment env = environmentWithLocale();
+    for (const QString& setting : locale)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    const ProgramResult r = runProgram(QStringLiteral(ZELMORA_ZLRTOOL), args, env, dir_->path());
+    QCOMPARE(r.status, status);
+    QVERIFY2(out.isEmpty() ? r.out.isEmpty() : r.out.startsWith(out), qPrintable(r.out));
+    QVERIFY2(err.isEmpty() ? r.err.isEmpty() : r.err.startsWith(err), qPrintable(r.err));
+    const QString said = r.out + r.err;
+    if (japanese)
+        QVERIFY2(!said.contains(kEnglishWords), qPrintable(kEnglishWords.match(said).captured()));
+    else if (!args.contains(QLatin1String("list")) && !args.contains(QLatin1String("import-web")))
+        QVERIFY2(!said.contains(kKana), qPrintable(said));
 }
 
 void TestZlrtool::help()

@@ -7,6 +7,8 @@ packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     qt6-translations-l10n
+    # lupdate and lrelease: the command-line texts' Japanese, built into the programs.
+    qt6-l10n-tools
     libxml2-dev pkg-config python3-recipe-scrapers
     # zlrtool import reads JSON as a stream (header only: nothing needed at run time).
     nlohmann-json3-dev

@@ -1,6 +1,7 @@
 #include "zlrtool/arguments.h"
 
 #include "zlrtool/command.h"
+#include "zlrtool/text.h"
 
 namespace zlrtool
 {
@@ -13,7 +14,7 @@ QString listed(const QStringList& choices)
 {
     if (choices.size() < 2)
         return choices.join(QString());
-    return choices.mid(0, choices.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + choices.last();
+    return Text::tr("%1 or %2").arg(choices.mid(0, choices.size() - 1).join(QStringLiteral(", ")), choices.last());
 }
 
 ParsedArguments wrong(const QString& problem)
@@ -58,12 +59,12 @@ ParsedArguments parseArguments(const Command& cmd, const QStringList& words)
             if (a == QLatin1String(o.name) || a.startsWith(QLatin1String(o.name) + QLatin1Char('=')))
                 option = &o;
         if (!option)
-            return wrong(QStringLiteral("unknown option \"%1\"").arg(a));
+            return wrong(Text::tr("unknown option \"%1\"").arg(a));
 
         const QString name = QLatin1String(option->name);
         if (option->isSwitch) {
             if (a != name)
-                return wrong(QStringLiteral("%1 takes no value").arg(name));
+                return wrong(Text::tr("%1 takes no value").arg(name));
             parsed.args.values.insert(name, QStringLiteral("yes"));
             given << name;
             continue;
@@ -75,21 +76,21 @@ ParsedArguments parseArguments(const Command& cmd, const QStringList& words)
         else if (++i < words.size())
             value = words[i];
         else
-            return wrong(QStringLiteral("%1 needs a value: %2")
+            return wrong(Text::tr("%1 needs a value: %2")
                              .arg(name, option->choices ? listed(choices) : QLatin1String(option->valueName)));
         if (option->choices && !choices.contains(value))
-            return wrong(QStringLiteral("unknown %1 \"%2\": use %3").arg(name.mid(2), value, listed(choices)));
+            return wrong(Text::tr("unknown %1 \"%2\": use %3").arg(name.mid(2), value, listed(choices)));
         parsed.args.values.insert(name, value);
         given << name;
     }
     for (const Option& o : cmd.options)
         if (o.required && !given.contains(QLatin1String(o.name)))
-            return wrong(QStringLiteral("%1 %2 is needed").arg(QLatin1String(o.name), QLatin1String(o.valueName)));
+            return wrong(Text::tr("%1 %2 is needed").arg(QLatin1String(o.name), QLatin1String(o.valueName)));
     const qsizetype count = parsed.args.positionals.size();
     if (count < cmd.positionals)
-        return wrong(QStringLiteral("missing file name"));
+        return wrong(Text::tr("missing file name"));
     if (count > cmd.positionals && !cmd.orMore)
-        return wrong(QStringLiteral("too many arguments"));
+        return wrong(Text::tr("too many arguments"));
     return parsed;
 }
 

@@ -33,12 +33,16 @@ struct PageRuns {
 };
 
 // One command of zlrtool. Adding a command is a file in commands/ that defines its
-// Command, and a row in the table of command_table.cpp.
+// Command, and a row in the table of command_table.cpp. Its words to the user are English,
+// written Text::tr("...") (text.h), with their Japanese in translations/zlrtool_ja.ts: run
+// the build's zlrtool_lupdate target and translate what it adds (the test zlrtool_translated
+// fails while a text has no Japanese).
 struct Command {
     const char* name;
     const char* arguments; // its arguments in the usage line, options aside: "FILE"
-    const char* summary;   // one line for the list of commands in the general help
-    QString details;       // the rest of "zlrtool NAME --help", after the usage line
+    const char* summary;   // one line for the list of commands in the general help, marked
+                           // QT_TRANSLATE_NOOP("zlrtool", ...): shown through Text::tr()
+    QString (*details)();  // the rest of "zlrtool NAME --help", after the usage line, translated
     int positionals;       // how many arguments it takes, options aside
     bool orMore = false;   // positionals is the least it takes
     std::span<const Option> options;

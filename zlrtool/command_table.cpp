@@ -1,5 +1,7 @@
 #include "zlrtool/command.h"
 
+#include "zlrtool/text.h"
+
 namespace zlrtool
 {
 
@@ -50,7 +52,7 @@ QString usageLine(const Command& cmd)
 
 QString commandHelp(const Command& cmd)
 {
-    return QStringLiteral("Usage: zlrtool ") + usageLine(cmd) + QStringLiteral("\n\n") + cmd.details;
+    return Text::tr("Usage: zlrtool %1").arg(usageLine(cmd)) + QStringLiteral("\n\n") + cmd.details();
 }
 
 } // namespace zlrtool

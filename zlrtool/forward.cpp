@@ -4,6 +4,7 @@
 #include "zlrtool/forward.h"
 
 #include "zlrtool/output.h"
+#include "zlrtool/text.h"
 #include "zlrtool/zlrtool.h"
 
 #include <QCoreApplication>
@@ -39,8 +40,10 @@ int handOver(const Invocation& call)
         ::execv(program.constData(), arguments);
         err = errno;
     }
-    call.err << "zlrtool: cannot run " << QFile::decodeName(program) << ": "
-             << QString::fromLocal8Bit(std::strerror(err)) << '\n';
+    call.err
+        << "zlrtool: "
+        << Text::tr("cannot run %1: %2").arg(QFile::decodeName(program), QString::fromLocal8Bit(std::strerror(err)))
+        << '\n';
     return Failed;
 }
 

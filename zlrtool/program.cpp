@@ -14,7 +14,9 @@ int runCommandLine(const PageRuns& pages)
 {
     QCoreApplication::setApplicationName(QStringLiteral("zlrtool"));
     QCoreApplication::setApplicationVersion(zelmora::programVersion());
-    zelmora::loadToolkitTranslation();
+    // Japanese under a Japanese locale, Qt's own words among them; English otherwise.
+    if (zelmora::loadProgramTranslation(QStringLiteral("zlrtool")))
+        zelmora::loadToolkitTranslation();
     zelmora::ignoreFileSizeSignal();
     QFile in, out, err;
     (void)in.open(stdin, QIODevice::ReadOnly);

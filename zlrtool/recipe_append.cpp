@@ -2,6 +2,7 @@
 
 #include "store/recipe_file.h"
 #include "zlrtool/recipe_reading.h"
+#include "zlrtool/text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,26 +80,26 @@ QString appendFailure(const Error& error, int before, qsizetype adding)
 {
     switch (error.code) {
     case Error::Code::NotAFile:
-        return QStringLiteral("not a recipe file (not a regular file)");
+        return Text::tr("not a recipe file (not a regular file)");
     case Error::Code::BadContent:
-        return QStringLiteral("cannot write: ") + error.detail;
+        return Text::tr("cannot write: %1").arg(error.detail);
     case Error::Code::Locked:
-        return QStringLiteral("is open in the editor; close it there first");
+        return Text::tr("is open in the editor; close it there first");
     case Error::Code::Foreign:
-        return QStringLiteral("%1 beside it was not made by Zelmora (another user's file or a link); "
-                              "nothing was changed: remove it or move it away first")
+        return Text::tr("%1 beside it was not made by Zelmora (another user's file or a link); "
+                        "nothing was changed: remove it or move it away first")
             .arg(error.path);
     case Error::Code::OpenFailed:
-        return QStringLiteral("cannot open: ") + error.systemText();
+        return Text::tr("cannot open: %1").arg(error.systemText());
     case Error::Code::ReadOnly:
-        return QStringLiteral("cannot write: permission denied");
+        return Text::tr("cannot write: permission denied");
     case Error::Code::Full:
-        return QStringLiteral("holds %1 recipes; %2 more would pass the limit of %3")
+        return Text::tr("holds %1 recipes; %2 more would pass the limit of %3")
             .arg(before)
             .arg(adding)
             .arg(zelmora::MAX_RECORDS);
     default:
-        return QStringLiteral("cannot write: ") + error.systemText();
+        return Text::tr("cannot write: %1").arg(error.systemText());
     }
 }
 

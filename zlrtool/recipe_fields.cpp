@@ -1,6 +1,7 @@
 #include "zlrtool/recipe_fields.h"
 
 #include "store/oledate.h"
+#include "zlrtool/text.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -34,7 +35,7 @@ QString conversionText(const QList<zelmora::cp932::Substitution>& changes)
     QStringList parts;
     for (const zelmora::cp932::Substitution& c : changes) {
         const QString from = zelmora::cp932::shownCharacter(c.from);
-        parts << (c.dropped() ? from + QStringLiteral(" dropped")
+        parts << (c.dropped() ? Text::tr("%1 dropped").arg(from)
                               : QStringLiteral("%1 -> %2").arg(from, zelmora::cp932::shownCharacter(c.to)));
     }
     return parts.join(QStringLiteral(", "));

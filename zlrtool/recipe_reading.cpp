@@ -2,6 +2,7 @@
 
 #include "store/source_file.h"
 #include "zlrtool/output.h"
+#include "zlrtool/text.h"
 #include "zlrtool/zlrtool.h"
 
 #include <QtEndian>
@@ -14,7 +15,43 @@ QString notARecipeFile(const QString& path)
     const zelmora::FileKind kind = zelmora::fileKindAt(path);
     if (kind == zelmora::FileKind::Regular || kind == zelmora::FileKind::Missing)
         return {};
-    return QStringLiteral("it is %1, not a recipe file").arg(zelmora::fileKindText(kind));
+    return Text::tr("it is %1, not a recipe file").arg(fileKindWords(kind));
+}
+
+QString fileKindWords(zelmora::FileKind kind)
+{
+    using Kind = zelmora::FileKind;
+    switch (kind) {
+    case Kind::Missing:
+        return Text::tr("missing");
+    case Kind::Regular:
+        return Text::tr("a regular file");
+    case Kind::Folder:
+        return Text::tr("a folder");
+    case Kind::Fifo:
+        return Text::tr("a named pipe (FIFO)");
+    case Kind::Device:
+        return Text::tr("a device");
+    case Kind::Socket:
+        return Text::tr("a socket");
+    case Kind::Other:
+        break;
+    }
+    return Text::tr("a file of another kind");
+}
+
+QString readFailureText(const zelmora::Error& error)
+{
+    if (error.code != zelmora::Error::Code::NotAFile)
+        return zelmora::readFailure(error);
+    // The store names the kind in detail, in its own words.
+    QString kind = error.detail;
+    for (zelmora::FileKind k :
+         {zelmora::FileKind::Missing, zelmora::FileKind::Regular, zelmora::FileKind::Folder, zelmora::FileKind::Fifo,
+          zelmora::FileKind::Device, zelmora::FileKind::Socket, zelmora::FileKind::Other})
+        if (error.detail == zelmora::fileKindText(k))
+            kind = fileKindWords(k);
+    return Text::tr("it is %1, not a regular file").arg(kind);
 }
 
 qint64 wholeRecipes(qint64 size)
@@ -29,15 +66,14 @@ QStringList headerProblems(zelmora::RecipeFile& file)
     const int count = file.recordCount();
     QStringList problems;
     if (size == 1)
-        problems << QStringLiteral("the file is 1 byte long; the count needs 2 bytes");
+        problems << Text::tr("the file is 1 byte long; the count needs 2 bytes");
     if (header < 0)
-        problems << QStringLiteral("the recipe count %1 is negative").arg(header);
+        problems << Text::tr("the recipe count %1 is negative").arg(header);
     if (header > zelmora::MAX_RECORDS)
-        problems
-            << QStringLiteral("the recipe count %1 is above the limit of %2").arg(header).arg(zelmora::MAX_RECORDS);
+        problems << Text::tr("the recipe count %1 is above the limit of %2").arg(header).arg(zelmora::MAX_RECORDS);
     const qint64 whole = wholeRecipes(size);
     if (count > whole)
-        problems << QStringLiteral("the count says %1 recipes, but the file's %2 bytes hold only %3")
+        problems << Text::tr("the count says %1 recipes, but the file's %2 bytes hold only %3")
                         .arg(count)
                         .arg(size)
                         .arg(whole);
@@ -58,7 +94,7 @@ QString notRecipeContent(zelmora::RecipeFile& file)
     });
     if (stamped)
         return {};
-    return QStringLiteral("it is not a recipe file (%1)").arg(problems.join(QStringLiteral("; ")));
+    return Text::tr("it is not a recipe file (%1)").arg(problems.join(Text::tr("; ")));
 }
 
 bool openForReading(zelmora::RecipeFile& file, const QString& path, Output& err)
@@ -69,7 +105,7 @@ bool openForReading(zelmora::RecipeFile& file, const QString& path, Output& err)
         if (notRecipe.isEmpty())
             return true;
         file.close();
-        err << "zlrtool: " << path << ": cannot read: " << notRecipe << '\n';
+        err << "zlrtool: " << Text::tr("%1: cannot read: %2").arg(path, notRecipe) << '\n';
         return false;
     }
     using Code = zelmora::Error::Code;
@@ -79,10 +115,10 @@ bool openForReading(zelmora::RecipeFile& file, const QString& path, Output& err)
     if (!notAFile.isEmpty())
         reason = notAFile;
     else if (error.code == Code::Unfinished)
-        reason = QStringLiteral("it holds changes an interrupted editor did not finish; open it in the editor first");
+        reason = Text::tr("it holds changes an interrupted editor did not finish; open it in the editor first");
     else if (error.code == Code::NoConverter)
-        reason = QStringLiteral("this system cannot convert code page 932 (its gconv modules are missing)");
-    err << "zlrtool: " << path << ": cannot read: " << reason << '\n';
+        reason = Text::tr("this system cannot convert code page 932 (its gconv modules are missing)");
+    err << "zlrtool: " << Text::tr("%1: cannot read: %2").arg(path, reason) << '\n';
     return false;
 }
 
@@ -132,7 +168,7 @@ bool forEachRecipe(zelmora::RecipeFile& file, const QList<int>& numbers,
 
 int readFailed(const zelmora::RecipeFile& file, const zelmora::Error& error, Output& err)
 {
-    err << "zlrtool: " << file.path() << ": read failed: " << error.systemText() << '\n';
+    err << "zlrtool: " << Text::tr("%1: read failed: %2").arg(file.path(), error.systemText()) << '\n';
     return Failed;
 }
 

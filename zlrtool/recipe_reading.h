@@ -2,6 +2,7 @@
 
 #include "store/recipe_file.h"
 #include "store/recipe_record.h"
+#include "store/source_file.h"
 
 #include <functional>
 
@@ -13,6 +14,14 @@ class Output;
 // What path is when it names something other than a regular file, for the commands' messages:
 // "it is a folder, not a recipe file". Empty for a regular file and for a path that names nothing.
 QString notARecipeFile(const QString& path);
+
+// What a path names ("a folder", "a named pipe (FIFO)"), as zelmora::fileKindText says it, in the
+// user's language.
+QString fileKindWords(zelmora::FileKind kind);
+
+// Why reading an import's source failed (zelmora::readFailure), in the user's language but for
+// the system's own words: "it is a folder, not a regular file".
+QString readFailureText(const zelmora::Error& error);
 
 // How many recipes a file of size bytes holds whole: recipe n is whole when the file reaches
 // the end of its used bytes.

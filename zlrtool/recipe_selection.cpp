@@ -1,5 +1,6 @@
 #include "zlrtool/recipe_selection.h"
 
+#include "zlrtool/text.h"
 #include <algorithm>
 
 namespace zlrtool
@@ -19,7 +20,7 @@ std::optional<QList<int>> chosenRecipes(const QString& list, int count, zelmora:
         return numbers;
     }
     if (list.trimmed().isEmpty())
-        return refuse(QStringLiteral("--recipes names no recipes (give numbers like 3,5-9, or all)"));
+        return refuse(Text::tr("--recipes names no recipes (give numbers like 3,5-9, or all)"));
     for (const QString& rawItem : list.split(QLatin1Char(','))) {
         const QString item = rawItem.trimmed();
         const qsizetype dash = item.indexOf(QLatin1Char('-'), 1);
@@ -27,11 +28,12 @@ std::optional<QList<int>> chosenRecipes(const QString& list, int count, zelmora:
         const int first = (dash < 0 ? item : item.left(dash)).trimmed().toInt(&okFirst);
         const int last = dash < 0 ? first : item.mid(dash + 1).trimmed().toInt(&okLast);
         if (!okFirst || (dash >= 0 && !okLast) || first > last)
-            return refuse(QStringLiteral("\"%1\" in --recipes is not a recipe number or a range like 5-9").arg(item));
+            return refuse(Text::tr("\"%1\" in --recipes is not a recipe number or a range like 5-9").arg(item));
         if (first < 1 || last > count)
-            return refuse(count == 0
-                              ? QStringLiteral("--recipes %1: the file holds no recipes").arg(item)
-                              : QStringLiteral("--recipes %1: the file holds recipes 1 to %2").arg(item).arg(count));
+            return refuse(
+                count == 0
+                    ? Text::tr("--recipes %1: the file holds no recipes").arg(item)
+                    : Text::tr("--recipes %1: the file holds recipes 1 to %2").arg(item, QString::number(count)));
         for (int n = first; n <= last; ++n)
             numbers << n;
     }

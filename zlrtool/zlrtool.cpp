@@ -3,6 +3,7 @@
 #include "zlrtool/arguments.h"
 #include "zlrtool/command.h"
 #include "zlrtool/output.h"
+#include "zlrtool/text.h"
 
 namespace zlrtool
 {
@@ -13,7 +14,7 @@ namespace
 // The text of "zlrtool --help": the list of commands comes from the command table.
 QString generalHelp()
 {
-    QString help = QStringLiteral(R"(Usage: zlrtool COMMAND [ARGUMENTS]
+    QString help = Text::tr(R"(Usage: zlrtool COMMAND [ARGUMENTS]
 
 Reads and writes Zelmora recipe files (.zlr, and backup files .zlb).
 
@@ -23,9 +24,9 @@ Commands:
     for (const Command* c : commands())
         width = qMax(width, usageLine(*c).size());
     for (const Command* c : commands())
-        help += QStringLiteral("  ") + usageLine(*c).leftJustified(width + 3) + QLatin1String(c->summary) +
-                QLatin1Char('\n');
-    help += QStringLiteral(R"(
+        help +=
+            QStringLiteral("  ") + usageLine(*c).leftJustified(width + 3) + Text::tr(c->summary) + QLatin1Char('\n');
+    help += Text::tr(R"(
 Output is UTF-8. Run "zlrtool COMMAND --help" for the details of one command,
 "zlrtool --version" for the version.
 Exit status: 0 done, 1 check found problems (find: no recipe matched), 2 bad arguments
@@ -46,7 +47,7 @@ int run(const QStringList& args, QIODevice& outDevice, QIODevice& errDevice, QIO
     };
 
     if (args.isEmpty())
-        return usage(QStringLiteral("no command given"), generalHelp());
+        return usage(Text::tr("no command given"), generalHelp());
     if (isHelp(args[0]) || args[0] == QLatin1String("help")) {
         const Command* cmd = args.size() > 1 ? findCommand(args[1]) : nullptr;
         out << (cmd ? commandHelp(*cmd) : generalHelp());
@@ -54,7 +55,7 @@ int run(const QStringList& args, QIODevice& outDevice, QIODevice& errDevice, QIO
     }
     const Command* cmd = findCommand(args[0]);
     if (!cmd)
-        return usage(QStringLiteral("unknown command \"%1\"").arg(args[0]), generalHelp());
+        return usage(Text::tr("unknown command \"%1\"").arg(args[0]), generalHelp());
 
     const ParsedArguments parsed = parseArguments(*cmd, args.mid(1));
     switch (parsed.outcome) {

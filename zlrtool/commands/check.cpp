@@ -3,6 +3,7 @@
 #include "zlrtool/output.h"
 #include "zlrtool/recipe_fields.h"
 #include "zlrtool/recipe_reading.h"
+#include "zlrtool/text.h"
 #include "zlrtool/zlrtool.h"
 
 #include <QtEndian>
@@ -21,7 +22,7 @@ using zelmora::RecipeRecord;
 // "(-1 to 25)": the dish kinds isListedDishKind() accepts.
 QString dishKindRange()
 {
-    return QStringLiteral("(%1 to %2)").arg(-1).arg(int(zelmora::DISH_KINDS.size()) - 1);
+    return Text::tr("(%1 to %2)").arg(-1).arg(int(zelmora::DISH_KINDS.size()) - 1);
 }
 
 bool holdsData(const char* data, qsizetype len)
@@ -48,7 +49,7 @@ int check(const Invocation& call)
         ++problems;
     };
     for (const QString& header : headerProblems(file))
-        problem(QStringLiteral("header: ") + header);
+        problem(Text::tr("header: %1").arg(header));
     const qint64 whole = wholeRecipes(file.size());
 
     zelmora::Error error;
@@ -58,40 +59,40 @@ int check(const Invocation& call)
             const int n = slot - 1;
             if (n > count) {
                 if (holdsData(data, len))
-                    problem(QStringLiteral("slot of recipe %1, past the count of %2, holds recipe data (\"%3\")")
-                                .arg(n)
-                                .arg(count)
-                                .arg(oneLine(zelmora::trimTrailingSpaces(zelmora::decodeDishName(data, len)))));
+                    problem(Text::tr("slot of recipe %1, past the count of %2, holds recipe data (\"%3\")")
+                                .arg(QString::number(n), QString::number(count),
+                                     oneLine(zelmora::trimTrailingSpaces(zelmora::decodeDishName(data, len)))));
                 return;
             }
             if (n > whole)
                 return; // cut off: told above
-            const QString who = QStringLiteral("recipe %1: ").arg(n);
+            const QString who = Text::tr("recipe %1: ").arg(n);
             const RecipeRecord rec = zelmora::decodeRecordTrimmed(data, len);
             if (!zelmora::isListedDishKind(rec.DishKind))
-                problem(who +
-                        QStringLiteral("DishKind %1 is outside the list %2").arg(rec.DishKind).arg(dishKindRange()));
+                problem(who + Text::tr("DishKind %1 is outside the list %2").arg(rec.DishKind).arg(dishKindRange()));
             for (const auto& [key, offset] :
                  {std::pair{"CreatedOn", field::CreatedOnOffset}, std::pair{"UpdatedOn", field::UpdatedOnOffset}}) {
                 const quint16 tag = qFromLittleEndian<quint16>(data + offset);
                 if (tag != zelmora::DATE_TAG)
-                    problem(who + QStringLiteral("%1 stamp has type tag %2, not 7").arg(QLatin1String(key)).arg(tag));
+                    problem(who + Text::tr("%1 stamp has type tag %2, not 7").arg(QLatin1String(key)).arg(tag));
             }
             // Decoding marks a byte pair that is no CP932 character with U+FFFD.
             for (const TextField& f : kTextFields)
                 if ((rec.*f.member).contains(QChar::ReplacementCharacter))
-                    problem(who + QLatin1String(f.key) +
-                            QStringLiteral(" holds bytes that do not decode as code page 932"));
+                    problem(who +
+                            Text::tr("%1 holds bytes that do not decode as code page 932").arg(QLatin1String(f.key)));
         },
         &error);
     if (!ok)
         return readFailed(file, error, err);
 
-    out << path << ": " << count << (count == 1 ? " recipe, " : " recipes, ");
+    const QString recipes = count == 1 ? Text::tr("%1 recipe").arg(count) : Text::tr("%1 recipes").arg(count);
     if (problems == 0)
-        out << "no problems found\n";
+        out << Text::tr("%1: %2, no problems found").arg(path, recipes) << '\n';
     else
-        out << problems << (problems == 1 ? " problem" : " problems") << " found\n";
+        out << (problems == 1 ? Text::tr("%1: %2, %3 problem found") : Text::tr("%1: %2, %3 problems found"))
+                   .arg(path, recipes, QString::number(problems))
+            << '\n';
     return problems == 0 ? Ok : Problems;
 }
 
@@ -100,8 +101,10 @@ int check(const Invocation& call)
 extern const Command checkCommand = {
     .name = "check",
     .arguments = "FILE",
-    .summary = "report damage in FILE without changing it",
-    .details = QStringLiteral(R"(Reports, without changing FILE:
+    .summary = QT_TRANSLATE_NOOP("zlrtool", "report damage in FILE without changing it"),
+    .details =
+        [] {
+            return Text::tr(R"(Reports, without changing FILE:
   - a header count that is negative, above 32766, or beyond the length of the file
   - slots past the count that hold recipe data (recipes appended before a crash, or the
     slot a deletion leaves behind)
@@ -110,7 +113,8 @@ extern const Command checkCommand = {
   - texts that do not decode as code page 932
 Exit status 0 only for a clean file, 1 when something was found.
 )")
-                   .arg(dishKindRange()),
+                .arg(dishKindRange());
+        },
     .positionals = 1,
     .options = {},
     .run = &check,

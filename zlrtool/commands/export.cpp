@@ -4,6 +4,7 @@
 #include "zlrtool/output.h"
 #include "zlrtool/recipe_reading.h"
 #include "zlrtool/recipe_selection.h"
+#include "zlrtool/text.h"
 #include "zlrtool/zlrtool.h"
 
 namespace zlrtool
@@ -18,8 +19,11 @@ namespace
 void sayBlanksLeftOut(int blanks, Output& err)
 {
     if (blanks > 0)
-        err << "zlrtool: left out " << blanks << (blanks == 1 ? " blank recipe" : " blank recipes")
-            << " (no name and no text)\n";
+        err << "zlrtool: "
+            << (blanks == 1 ? Text::tr("left out %1 blank recipe (no name and no text)")
+                            : Text::tr("left out %1 blank recipes (no name and no text)"))
+                   .arg(blanks)
+            << '\n';
 }
 
 int exportRecipes(const Invocation& call)
@@ -28,7 +32,9 @@ int exportRecipes(const Invocation& call)
     const QString folder = call.args.value("--output");
     if (!format->make != !folder.isEmpty()) {
         call.err << "zlrtool: "
-                 << (format->make ? "--output goes with --format html" : "--format html needs --output DIR") << "\n\n"
+                 << (format->make ? Text::tr("--output goes with --format html")
+                                  : Text::tr("--format html needs --output DIR"))
+                 << "\n\n"
                  << commandHelp(exportCommand);
         return Usage;
     }
@@ -64,7 +70,7 @@ int exportRecipes(const Invocation& call)
     if (!ok)
         return readFailed(file, error, call.err);
     if (!call.out.flush()) {
-        call.err << "zlrtool: cannot write to standard output\n";
+        call.err << "zlrtool: " << Text::tr("cannot write to standard output") << '\n';
         return Failed;
     }
     sayBlanksLeftOut(blanks, call.err);
@@ -82,8 +88,10 @@ const Option kOptions[] = {
 extern const Command exportCommand = {
     .name = "export",
     .arguments = "FILE",
-    .summary = "every recipe to standard output (default json)",
-    .details = QStringLiteral(R"(Writes every recipe of FILE (or those --recipes names) with every field to standard
+    .summary = QT_TRANSLATE_NOOP("zlrtool", "every recipe to standard output (default json)"),
+    .details =
+        [] {
+            return Text::tr(R"(Writes every recipe of FILE (or those --recipes names) with every field to standard
 output, in UTF-8:
   json   (default) lossless; "zlrtool import" reads it back
   csv    one row per recipe for a spreadsheet (with a byte order mark, CR LF rows)
@@ -100,7 +108,8 @@ left out, and standard error says how many were. Each recipe keeps its number in
 Dish kinds are given as their index and their name; stamps as ISO 8601 local date-times
 (JSON also keeps the exact stored value in CreatedOnDays and UpdatedOnDays);
 line breaks as "\n". FILE is only read: it is never created, changed or locked.
-)"),
+)");
+        },
     .positionals = 1,
     .options = kOptions,
     .run = &exportRecipes,

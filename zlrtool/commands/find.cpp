@@ -3,6 +3,7 @@
 #include "zlrtool/command.h"
 #include "zlrtool/output.h"
 #include "zlrtool/recipe_reading.h"
+#include "zlrtool/text.h"
 #include "zlrtool/zlrtool.h"
 
 namespace zlrtool
@@ -20,7 +21,7 @@ int find(const Invocation& call)
     const zelmora::TextQuery query(words.join(QLatin1Char(' ')),
                                    asWritten ? zelmora::WordSpellings() : zelmora::reading::spellingsOf);
     if (query.isEmpty()) {
-        call.err << "zlrtool: no word to find (the words are all spaces)\n";
+        call.err << "zlrtool: " << Text::tr("no word to find (the words are all spaces)") << '\n';
         return Usage;
     }
     zelmora::RecipeFile file;
@@ -45,11 +46,11 @@ int find(const Invocation& call)
         },
         {}, &error, fields ? zelmora::HitDetail::Snippet : zelmora::HitDetail::NameOnly);
     if (!searched) {
-        call.err << "zlrtool: " << path << ": read failed: " << error.systemText() << '\n';
+        call.err << "zlrtool: " << Text::tr("%1: read failed: %2").arg(path, error.systemText()) << '\n';
         return FindFailed;
     }
     if (!call.out.flush()) {
-        call.err << "zlrtool: cannot write the output\n";
+        call.err << "zlrtool: " << Text::tr("cannot write the output") << '\n';
         return FindFailed;
     }
     return hits > 0 ? Ok : NoMatch;
@@ -65,8 +66,10 @@ const Option kFindOptions[] = {
 extern const Command findWordsCommand = {
     .name = "find",
     .arguments = "WORD... FILE",
-    .summary = "the recipes that hold every word (kana, width and case folded)",
-    .details = QStringLiteral(R"(Prints "number:name" for each recipe of FILE that holds every WORD, in recipe order.
+    .summary = QT_TRANSLATE_NOOP("zlrtool", "the recipes that hold every word (kana, width and case folded)"),
+    .details =
+        [] {
+            return Text::tr(R"(Prints "number:name" for each recipe of FILE that holds every WORD, in recipe order.
 A word may be found in any text field or in the name of the dish kind. Hiragana and
 katakana, full-width and half-width forms (ｶﾞ and ガ too) and upper and lower case Latin
 letters count as the same; the long vowel mark and small kana count as themselves, but
@@ -85,7 +88,8 @@ FILE is only read: it is never created, changed or locked; a file that is plainl
 recipe file (its header and its first recipe wrong, as check finds them) is refused.
 Exit status, as grep's: 0 a recipe matched, 1 none did, 2 an error: bad arguments, or FILE
 could not be read or is not a recipe file.
-)"),
+)");
+        },
     .positionals = 2,
     .orMore = true,
     .options = kFindOptions,

@@ -9,6 +9,7 @@
 #include "zlrtool/recipe_append.h"
 #include "zlrtool/recipe_fields.h"
 #include "zlrtool/recipe_reading.h"
+#include "zlrtool/text.h"
 #include "zlrtool/zlrtool.h"
 
 #include <QIODevice>
@@ -32,11 +33,13 @@ constexpr qint64 kMaxJsonBytes = qint64(1) << 30;
 void reportFields(int n, const RecipeRecord& rec, const QList<zelmora::cp932::FieldConversion>& conversions,
                   const zelmora::EncodeReport& whole, Output& out)
 {
-    const QString who = QStringLiteral("recipe %1 (\"%2\"): ").arg(n).arg(oneLine(rec.DishName));
+    const QString who = Text::tr("recipe %1 (\"%2\"): ").arg(QString::number(n), oneLine(rec.DishName));
     for (const zelmora::cp932::FieldConversion& c : conversions)
         if (!c.changes.isEmpty())
-            out << who << c.field->key
-                << " was converted to characters code page 932 holds: " << conversionText(c.changes) << '\n';
+            out << who
+                << Text::tr("%1 was converted to characters code page 932 holds: %2")
+                       .arg(QLatin1String(c.field->key), conversionText(c.changes))
+                << '\n';
     // The record's report does not name the fields; encode them one by one only when it found something.
     QByteArray scratch(whole.cut || whole.replaced ? field::MethodWidth : 0, '\0');
     for (const TextField& f : kTextFields) {
@@ -45,9 +48,11 @@ void reportFields(int n, const RecipeRecord& rec, const QList<zelmora::cp932::Fi
         bool replaced = false, cut = false;
         zelmora::cp932::encodeField(rec.*f.member, scratch.data(), f.width, &replaced, &cut);
         if (cut)
-            out << who << f.key << " was cut to its " << f.width << " bytes\n";
+            out << who << Text::tr("%1 was cut to its %2 bytes").arg(QLatin1String(f.key)).arg(f.width) << '\n';
         if (replaced) {
-            out << who << f.key << " had characters that code page 932 cannot hold; they were stored as \"?\"";
+            out << who
+                << Text::tr("%1 had characters that code page 932 cannot hold; they were stored as \"?\"")
+                       .arg(QLatin1String(f.key));
             for (const zelmora::cp932::FieldConversion& c : conversions)
                 if (c.field->member == f.member && !c.unkept.isEmpty())
                     out << ": " << unkeptText(c.unkept.join(QString()));
@@ -55,7 +60,7 @@ void reportFields(int n, const RecipeRecord& rec, const QList<zelmora::cp932::Fi
         }
     }
     if (!zelmora::isListedDishKind(rec.DishKind))
-        out << who << "DishKind " << rec.DishKind << " is outside the list\n";
+        out << who << Text::tr("DishKind %1 is outside the list").arg(rec.DishKind) << '\n';
 }
 
 int import(const Invocation& call)
@@ -72,29 +77,30 @@ int import(const Invocation& call)
 
     // The target first: a folder or a FIFO there would only be refused after the whole JSON was read.
     if (const QString what = notARecipeFile(path); !what.isEmpty())
-        return failed(path, QStringLiteral("cannot write: ") + what);
+        return failed(path, Text::tr("cannot write: %1").arg(what));
 
     std::optional<QByteArray> json;
     zelmora::Error error;
     if (jsonPath == QLatin1String("-")) {
         if (!in)
-            return failed(QStringLiteral("-"), QStringLiteral("no standard input"));
+            return failed(QStringLiteral("-"), Text::tr("no standard input"));
         json = zelmora::readSourceStream(*in, kMaxJsonBytes, &error);
     } else {
         json = zelmora::readSourceFile(jsonPath, kMaxJsonBytes, &error);
     }
     if (!json) {
         if (error.code == zelmora::Error::Code::TooLarge)
-            return failed(jsonPath, (error.detail.isEmpty()
-                                         ? QStringLiteral("too large")
-                                         : QStringLiteral("too large (%1 MiB)").arg(error.detail.toLongLong() >> 20)) +
-                                        QStringLiteral("; a JSON import may be up to %1 MiB").arg(kMaxJsonBytes >> 20));
+            return failed(jsonPath,
+                          error.detail.isEmpty()
+                              ? Text::tr("too large; a JSON import may be up to %1 MiB").arg(kMaxJsonBytes >> 20)
+                              : Text::tr("too large (%1 MiB); a JSON import may be up to %2 MiB")
+                                    .arg(error.detail.toLongLong() >> 20)
+                                    .arg(kMaxJsonBytes >> 20));
         if (error.code == zelmora::Error::Code::NotAFile &&
             error.detail == zelmora::fileKindText(zelmora::FileKind::Fifo))
-            return failed(
-                jsonPath,
-                QStringLiteral("cannot read: %1; give \"-\" to read standard input").arg(zelmora::readFailure(error)));
-        return failed(jsonPath, QStringLiteral("cannot read: ") + zelmora::readFailure(error));
+            return failed(jsonPath,
+                          Text::tr("cannot read: %1; give \"-\" to read standard input").arg(readFailureText(error)));
+        return failed(jsonPath, Text::tr("cannot read: %1").arg(readFailureText(error)));
     }
     // The export is checked whole first, so a wrong one leaves FILE untouched; then read
     // again, one recipe at a time, as they are written: only the JSON itself is held.
@@ -126,12 +132,15 @@ int import(const Invocation& call)
         return failed(path, appendFailure(appendError, before, count));
 
     const int added = after - before;
-    out << "imported " << added << (added == 1 ? " recipe" : " recipes") << " into " << path;
+    const QString number = QString::number(added), holds = QString::number(after);
     if (added == 1)
-        out << " as recipe " << after;
+        out << Text::tr("imported %1 recipe into %2 as recipe %3; it now holds %4").arg(number, path, holds, holds);
     else if (added > 1)
-        out << " as recipes " << before + 1 << " to " << after;
-    out << "; it now holds " << after << '\n';
+        out << Text::tr("imported %1 recipes into %2 as recipes %3 to %4; it now holds %5")
+                   .arg(number, path, QString::number(before + 1), holds, holds);
+    else
+        out << Text::tr("imported %1 recipes into %2; it now holds %3").arg(number, path, holds);
+    out << '\n';
     return Ok;
 }
 
@@ -140,8 +149,10 @@ int import(const Invocation& call)
 extern const Command importCommand = {
     .name = "import",
     .arguments = "JSON FILE",
-    .summary = "append the recipes of a JSON export to FILE",
-    .details = QStringLiteral(R"(Appends the recipes of JSON (a "zlrtool export" file, or "-" for standard input) to the
+    .summary = QT_TRANSLATE_NOOP("zlrtool", "append the recipes of a JSON export to FILE"),
+    .details =
+        [] {
+            return Text::tr(R"(Appends the recipes of JSON (a "zlrtool export" file, or "-" for standard input) to the
 recipe file FILE, creating FILE if it is missing, and writes the new recipe count into
 its header. Characters code page 932 lacks are converted as the editor converts what is
 typed (½ to 1/2, – to -, é to e; decoration such as ♥ dropped), and those with no form
@@ -163,7 +174,8 @@ The recipes are written into FILE after its last one and flushed before the coun
 failed or interrupted import leaves FILE as it was, and FILE keeps its other names, owner
 and mode. FILE must not be open in the editor.
 )")
-                   .arg(kMaxJsonBytes >> 20),
+                .arg(kMaxJsonBytes >> 20);
+        },
     .positionals = 2,
     .options = {},
     .run = &import,

@@ -1,5 +1,6 @@
 #include "store/text_fields.h"
 #include "zlrtool/command.h"
+#include "zlrtool/text.h"
 
 namespace zlrtool
 {
@@ -10,10 +11,11 @@ using zelmora::textField;
 extern const Command importWebCommand = {
     .name = "import-web",
     .arguments = "PAGE_OR_JSON... FILE",
-    .summary = "append the recipes of saved web pages to FILE",
+    .summary = QT_TRANSLATE_NOOP("zlrtool", "append the recipes of saved web pages to FILE"),
     // The fields are named by their captions (%1 to %6).
     .details =
-        QStringLiteral(R"(Appends the recipes of saved web pages (.html in UTF-8, Shift_JIS or EUC-JP as the page
+        [] {
+            return Text::tr(R"(Appends the recipes of saved web pages (.html in UTF-8, Shift_JIS or EUC-JP as the page
 declares, or as its text shows when it declares none; .mhtml/.mht saved as one file) and
 JSON / JSON-LD files to the recipe file FILE, creating FILE if it is missing.
 Recipes are schema.org Recipes in JSON-LD (also in an @graph, a list or nested in other
@@ -39,9 +41,11 @@ character set cannot be told, one larger than 32 MiB, and anything that is no re
 the other files are still imported. FILE is written as import writes it: a failed or
 interrupted import leaves it as it was. FILE must not be open in the editor.
 )")
-            .arg(textField(&RecipeRecord::DishName).captionText(), textField(&RecipeRecord::Ingredients).captionText(),
-                 textField(&RecipeRecord::Method).captionText(), textField(&RecipeRecord::Note1).captionText(),
-                 textField(&RecipeRecord::Note2).captionText(), textField(&RecipeRecord::Nutrients).captionText()),
+                .arg(textField(&RecipeRecord::DishName).captionText(),
+                     textField(&RecipeRecord::Ingredients).captionText(),
+                     textField(&RecipeRecord::Method).captionText(), textField(&RecipeRecord::Note1).captionText(),
+                     textField(&RecipeRecord::Note2).captionText(), textField(&RecipeRecord::Nutrients).captionText());
+        },
     .positionals = 2,
     .orMore = true,
     .options = {},

@@ -7,6 +7,7 @@
 #include "zlrtool/recipe_append.h"
 #include "zlrtool/recipe_fields.h"
 #include "zlrtool/recipe_reading.h"
+#include "zlrtool/text.h"
 #include "zlrtool/zlrtool.h"
 
 namespace zlrtool
@@ -25,11 +26,11 @@ QString pageFailure(const zelmora::Error& error)
     case Code::OpenFailed:
     case Code::ReadFailed:
     case Code::NotAFile:
-        return QStringLiteral("cannot read: ") + zelmora::readFailure(error);
+        return Text::tr("cannot read: %1").arg(readFailureText(error));
     case Code::TooLarge:
         return error.detail.isEmpty()
-                   ? QStringLiteral("too large; pages of up to %1 MiB are read").arg(zelmora::web::MAX_PAGE_BYTES >> 20)
-                   : QStringLiteral("too large (%1 MiB); pages of up to %2 MiB are read")
+                   ? Text::tr("too large; pages of up to %1 MiB are read").arg(zelmora::web::MAX_PAGE_BYTES >> 20)
+                   : Text::tr("too large (%1 MiB); pages of up to %2 MiB are read")
                          .arg(error.detail.toLongLong() >> 20)
                          .arg(zelmora::web::MAX_PAGE_BYTES >> 20);
     default:
@@ -46,7 +47,7 @@ int importWebInProcess(const Invocation& call)
     Output& out = call.out;
     Output& err = call.err;
     if (const QString what = notARecipeFile(path); !what.isEmpty()) {
-        err << "zlrtool: " << path << ": cannot write: " << what << "; nothing was imported\n";
+        err << "zlrtool: " << Text::tr("%1: cannot write: %2; nothing was imported").arg(path, what) << '\n';
         return Failed;
     }
     const double now = zelmora::oleNow();
@@ -58,19 +59,19 @@ int importWebInProcess(const Invocation& call)
         zelmora::web::ImportedRecipes found;
         zelmora::Error error;
         if (!zelmora::web::recipesFromFile(page, now, &found, &error)) {
-            err << "zlrtool: " << page << ": " << pageFailure(error) << "; nothing imported from it\n";
+            err << "zlrtool: " << Text::tr("%1: %2; nothing imported from it").arg(page, pageFailure(error)) << '\n';
             status = Failed;
             continue;
         }
         for (const QString& note : found.notes)
-            err << "zlrtool: " << page << ": skipped: " << note << '\n';
+            err << "zlrtool: " << Text::tr("%1: skipped: %2").arg(page, note) << '\n';
         recipes << found.recipes;
         dropped << found.dropped;
         for (qsizetype i = 0; i < found.recipes.size(); ++i)
             sources << page;
     }
     if (recipes.isEmpty()) {
-        err << "zlrtool: " << path << ": no recipe to import; the file was not changed\n";
+        err << "zlrtool: " << Text::tr("%1: no recipe to import; the file was not changed").arg(path) << '\n';
         return Failed;
     }
 
@@ -89,47 +90,53 @@ int importWebInProcess(const Invocation& call)
         [&](int n, const RecipeRecord& rec, const zelmora::EncodeReport& encoded) {
             const qsizetype at = n - before - 1;
             const QString who =
-                QStringLiteral("recipe %1 (\"%2\") from %3").arg(n).arg(oneLine(rec.DishName), sources[at]);
+                Text::tr("recipe %1 (\"%2\") from %3").arg(QString::number(n), oneLine(rec.DishName), sources[at]);
             report += who + QLatin1Char('\n');
             for (const zelmora::cp932::FieldConversion& c : conversions[at])
                 if (!c.changes.isEmpty())
-                    report += QStringLiteral("  %1: converted to characters code page 932 holds: %2\n")
-                                  .arg(QLatin1String(c.field->key), conversionText(c.changes));
+                    report += QStringLiteral("  ") +
+                              Text::tr("%1: converted to characters code page 932 holds: %2")
+                                  .arg(QLatin1String(c.field->key), conversionText(c.changes)) +
+                              QLatin1Char('\n');
             if (!encoded.cut && !encoded.replaced && dropped[at].isEmpty())
                 return;
             for (const zelmora::web::FieldIssue& issue : zelmora::web::fieldIssues(rec, dropped[at])) {
                 if (issue.lines > 0)
-                    leftOut += QStringLiteral("zlrtool: %1: recipe %2: ").arg(sources[at]).arg(n) +
-                               QStringLiteral("%1: %2 of %3 lines imported, %4 left out (the field holds %5 bytes)\n")
-                                   .arg(QLatin1String(issue.field->key))
-                                   .arg(issue.keptLines)
-                                   .arg(issue.lines)
-                                   .arg(issue.lines - issue.keptLines)
-                                   .arg(issue.field->width);
+                    leftOut +=
+                        QStringLiteral("zlrtool: ") +
+                        Text::tr("%1: recipe %2: %3: %4 of %5 lines imported, %6 left out (the field holds "
+                                 "%7 bytes)")
+                            .arg(sources[at], QString::number(n), QLatin1String(issue.field->key),
+                                 QString::number(issue.keptLines), QString::number(issue.lines),
+                                 QString::number(issue.lines - issue.keptLines), QString::number(issue.field->width)) +
+                        QLatin1Char('\n');
                 if (issue.cut)
-                    report += QStringLiteral("  %1 was cut to its %2 bytes\n")
+                    report += QStringLiteral("  ") +
+                              Text::tr("%1 was cut to its %2 bytes")
                                   .arg(QLatin1String(issue.field->key))
-                                  .arg(issue.field->width);
+                                  .arg(issue.field->width) +
+                              QLatin1Char('\n');
                 if (!issue.replaced.isEmpty())
-                    report +=
-                        QStringLiteral("  %1: characters that code page 932 cannot hold were stored as \"?\": %2\n")
-                            .arg(QLatin1String(issue.field->key), unkeptText(issue.replaced));
+                    report += QStringLiteral("  ") +
+                              Text::tr("%1: characters that code page 932 cannot hold were stored as \"?\": %2")
+                                  .arg(QLatin1String(issue.field->key), unkeptText(issue.replaced)) +
+                              QLatin1Char('\n');
             }
         },
         &before, &after, &error);
     if (!ok) {
-        err << "zlrtool: " << path << ": " << appendFailure(error, before, recipes.size())
-            << "; nothing was imported\n";
+        err << "zlrtool: "
+            << Text::tr("%1: %2; nothing was imported").arg(path, appendFailure(error, before, recipes.size())) << '\n';
         return Failed;
     }
     const int added = after - before;
-    report += QStringLiteral("imported %1 %2 into %3 as %4; it now holds %5\n")
-                  .arg(added)
-                  .arg(added == 1 ? QStringLiteral("recipe") : QStringLiteral("recipes"))
-                  .arg(path)
-                  .arg(added == 1 ? QStringLiteral("recipe %1").arg(after)
-                                  : QStringLiteral("recipes %1 to %2").arg(before + 1).arg(after))
-                  .arg(after);
+    const QString number = QString::number(added), holds = QString::number(after);
+    report +=
+        (added == 1
+             ? Text::tr("imported %1 recipe into %2 as recipe %3; it now holds %4").arg(number, path, holds, holds)
+             : Text::tr("imported %1 recipes into %2 as recipes %3 to %4; it now holds %5")
+                   .arg(number, path, QString::number(before + 1), holds, holds)) +
+        QLatin1Char('\n');
     out << report;
     err << leftOut;
     return status;

@@ -2,6 +2,7 @@
 #include "zlrtool/output.h"
 #include "zlrtool/recipe_fields.h"
 #include "zlrtool/recipe_reading.h"
+#include "zlrtool/text.h"
 #include "zlrtool/zlrtool.h"
 
 namespace zlrtool
@@ -40,10 +41,13 @@ int list(const Invocation& call)
 extern const Command listCommand = {
     .name = "list",
     .arguments = "FILE",
-    .summary = R"(one line per recipe: "number:name")",
-    .details = QStringLiteral(R"(Prints one line per recipe of FILE: its number, a colon and its dish name, in UTF-8.
+    .summary = QT_TRANSLATE_NOOP("zlrtool", R"(one line per recipe: "number:name")"),
+    .details =
+        [] {
+            return Text::tr(R"(Prints one line per recipe of FILE: its number, a colon and its dish name, in UTF-8.
 FILE is only read: it is never created, changed or locked.
-)"),
+)");
+        },
     .positionals = 1,
     .options = {},
     .run = &list,

@@ -1,5 +1,6 @@
 #include "zlrtool/command.h"
 #include "zlrtool/recipe_selection.h"
+#include "zlrtool/text.h"
 
 namespace zlrtool
 {
@@ -23,9 +24,10 @@ const Option kOptions[] = {
 extern const Command printCommand = {
     .name = "print",
     .arguments = "FILE",
-    .summary = "the printed pages of the recipes as a PDF file",
+    .summary = QT_TRANSLATE_NOOP("zlrtool", "the printed pages of the recipes as a PDF file"),
     .details =
-        QStringLiteral(R"(Writes the printed pages of the recipes of FILE to the PDF file OUT.pdf, laid out as the
+        [] {
+            return Text::tr(R"(Writes the printed pages of the recipes of FILE to the PDF file OUT.pdf, laid out as the
 editor prints them, on A4: each recipe starts on a new page, and every page's footer holds
 the dish name and the page number within the recipe ("1 / 2").
   --recipes LIST   the recipes to print, by number: "3", "5-9", "1,3,5-9", or "all" (the
@@ -36,7 +38,8 @@ the dish name and the page number within the recipe ("1 / 2").
                    half, and one too long for a half goes on over the halves that follow
   --pdf OUT.pdf    the file to write; it is replaced only once the whole PDF is written
 FILE is only read: it is never created, changed or locked.
-)"),
+)");
+        },
     .positionals = 1,
     .options = kOptions,
     .run = [](const Invocation& call) { return call.pages.print(call); },

@@ -4,6 +4,7 @@
 #include "zlrtool/pages.h"
 #include "zlrtool/recipe_reading.h"
 #include "zlrtool/recipe_selection.h"
+#include "zlrtool/text.h"
 #include "zlrtool/zlrtool.h"
 
 #include <QFileInfo>
@@ -22,7 +23,7 @@ int printInProcess(const Invocation& call)
         return Usage;
     };
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        call.err << "zlrtool: print needs a Qt GUI application\n";
+        call.err << "zlrtool: " << Text::tr("print needs a Qt GUI application") << '\n';
         return Failed;
     }
     zelmora::RecipeFile file;
@@ -31,7 +32,7 @@ int printInProcess(const Invocation& call)
     // The PDF must never take the place of the recipe file it is made from.
     const QString target = QFileInfo(pdf).canonicalFilePath();
     if (!target.isEmpty() && target == QFileInfo(path).canonicalFilePath())
-        return wrong(QStringLiteral("--pdf %1 is the recipe file itself").arg(pdf));
+        return wrong(Text::tr("--pdf %1 is the recipe file itself").arg(pdf));
 
     zelmora::Error problem;
     const std::optional<QList<int>> chosen = chosenRecipes(call.args.value("--recipes"), file.recordCount(), &problem);
@@ -39,7 +40,7 @@ int printInProcess(const Invocation& call)
         return wrong(problem.detail);
     const QList<int>& numbers = *chosen;
     if (numbers.isEmpty())
-        return wrong(QStringLiteral("%1 holds no recipes: there is nothing to print").arg(path));
+        return wrong(Text::tr("%1 holds no recipes: there is nothing to print").arg(path));
 
     zelmora::print::PdfOptions options;
     options.title = QFileInfo(path).completeBaseName();
@@ -55,11 +56,13 @@ int printInProcess(const Invocation& call)
     if (!readOk)
         return readFailed(file, readError, call.err);
     if (!written) {
-        call.err << "zlrtool: " << pdf << ": cannot write: " << error.detail << '\n';
+        call.err << "zlrtool: " << Text::tr("%1: cannot write: %2").arg(pdf, error.detail) << '\n';
         return Failed;
     }
     const int n = int(numbers.size());
-    call.out << "printed " << n << (n == 1 ? " recipe" : " recipes") << " to " << pdf << '\n';
+    call.out << (n == 1 ? Text::tr("printed %1 recipe to %2") : Text::tr("printed %1 recipes to %2"))
+                    .arg(QString::number(n), pdf)
+             << '\n';
     return Ok;
 }
 

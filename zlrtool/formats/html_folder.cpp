@@ -5,6 +5,7 @@
 #include "zlrtool/formats/recipe_format.h"
 #include "zlrtool/output.h"
 #include "zlrtool/recipe_reading.h"
+#include "zlrtool/text.h"
 #include "zlrtool/zlrtool.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ int writeHtmlFolder(zelmora::RecipeFile& file, const QList<int>& numbers, const 
         return Failed;
     };
     if (!QDir().mkpath(folder))
-        return failed(QStringLiteral("cannot make the folder"));
+        return failed(Text::tr("cannot make the folder"));
     const QDir dir(folder);
     // A page of an earlier export is replaced whole: written to a temporary file and renamed
     // into place, so it is either kept or replaced, never left half-written. A page the folder
@@ -73,7 +74,7 @@ int writeHtmlFolder(zelmora::RecipeFile& file, const QList<int>& numbers, const 
             zelmora::Error why;
             if (!writePage(zelmora::web::recipePageName(n), zelmora::web::recipePage(rec, QStringLiteral("index.html")),
                            &why)) {
-                error = QStringLiteral("cannot write %1: %2").arg(zelmora::web::recipePageName(n), why.systemText());
+                error = Text::tr("cannot write %1: %2").arg(zelmora::web::recipePageName(n), why.systemText());
                 return;
             }
             index.add(n, rec);
@@ -85,15 +86,17 @@ int writeHtmlFolder(zelmora::RecipeFile& file, const QList<int>& numbers, const 
     if (!read)
         return readFailed(file, readError, err);
     if (zelmora::Error why; !writePage(QStringLiteral("index.html"), index.finish(), &why))
-        return failed(QStringLiteral("cannot write index.html: ") + why.systemText());
+        return failed(Text::tr("cannot write %1: %2").arg(QStringLiteral("index.html"), why.systemText()));
     // One flush of the whole file system instead of one per page.
     const int fd = ::open(QFile::encodeName(dir.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::syncfs(fd) == 0 && ::fsync(fd) == 0;
     if (fd >= 0)
         ::close(fd);
     if (!synced)
-        return failed(QStringLiteral("cannot flush the pages to disk"));
-    out << "wrote " << pages << (pages == 1 ? " recipe page" : " recipe pages") << " and index.html into " << folder
+        return failed(Text::tr("cannot flush the pages to disk"));
+    out << (pages == 1 ? Text::tr("wrote %1 recipe page and index.html into %2")
+                       : Text::tr("wrote %1 recipe pages and index.html into %2"))
+               .arg(QString::number(pages), folder)
         << '\n';
     return Ok;
 }

@@ -3,6 +3,7 @@
 #include "store/dish_kinds.h"
 #include "store/oledate.h"
 #include "zlrtool/recipe_fields.h"
+#include "zlrtool/text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,7 +32,7 @@ std::nullopt_t wrong(Error* error, const QString& what)
 
 QString entryName(int index)
 {
-    return QStringLiteral("entry %1").arg(index + 1);
+    return Text::tr("entry %1").arg(index + 1);
 }
 
 std::optional<QString> textValue(const QJsonObject& o, const char* key, int index, Error* error)
@@ -40,7 +41,7 @@ std::optional<QString> textValue(const QJsonObject& o, const char* key, int inde
     if (v.isUndefined() || v.isNull())
         return QString();
     if (!v.isString())
-        return wrong(error, QStringLiteral("%1: %2 must be text").arg(entryName(index), QLatin1String(key)));
+        return wrong(error, Text::tr("%1: %2 must be text").arg(entryName(index), QLatin1String(key)));
     return v.toString();
 }
 
@@ -50,25 +51,23 @@ std::optional<qint16> kindValue(const QJsonObject& o, int index, Error* error)
     if (v.isDouble()) {
         const double d = v.toDouble();
         if (d != std::trunc(d) || d < -32768 || d > 32767)
-            return wrong(error, QStringLiteral("%1: DishKind must be a whole number from -32768 to 32767, not %2")
-                                    .arg(entryName(index))
-                                    .arg(d));
+            return wrong(error, Text::tr("%1: DishKind must be a whole number from -32768 to 32767, not %2")
+                                    .arg(entryName(index), QString::number(d)));
         return qint16(d);
     }
     if (!v.isUndefined() && !v.isNull())
-        return wrong(error, QStringLiteral("%1: DishKind must be a number").arg(entryName(index)));
+        return wrong(error, Text::tr("%1: DishKind must be a number").arg(entryName(index)));
     const QJsonValue name = o.value(QLatin1String("DishKindName"));
     if (name.isUndefined() || name.isNull())
         return 0; // a new recipe in the editor starts as "(なし)"
     if (!name.isString())
-        return wrong(error, QStringLiteral("%1: DishKindName must be text").arg(entryName(index)));
+        return wrong(error, Text::tr("%1: DishKindName must be text").arg(entryName(index)));
     if (name.toString().isEmpty())
         return -1;
     for (size_t i = 0; i < zelmora::DISH_KINDS.size(); ++i)
         if (name.toString() == QString::fromUtf16(zelmora::DISH_KINDS[i]))
             return qint16(i);
-    return wrong(error,
-                 QStringLiteral("%1: \"%2\" is not a dish kind of the list").arg(entryName(index), name.toString()));
+    return wrong(error, Text::tr("%1: \"%2\" is not a dish kind of the list").arg(entryName(index), name.toString()));
 }
 
 // The exact stored value wins unless the date-time beside it was edited.
@@ -78,18 +77,17 @@ std::optional<double> stampValue(const QJsonObject& o, const char* key, int inde
     const QJsonValue iso = o.value(k);
     const QJsonValue days = o.value(k + QLatin1String("Days"));
     if (!iso.isUndefined() && !iso.isNull() && !iso.isString())
-        return wrong(error, QStringLiteral("%1: %2 must be a date-time text").arg(entryName(index), k));
+        return wrong(error, Text::tr("%1: %2 must be a date-time text").arg(entryName(index), k));
     if (!days.isUndefined() && !days.isNull() && !days.isDouble())
-        return wrong(error, QStringLiteral("%1: %2Days must be a number").arg(entryName(index), k));
+        return wrong(error, Text::tr("%1: %2Days must be a number").arg(entryName(index), k));
     if (days.isDouble() && (!iso.isString() || iso.toString() == isoStamp(days.toDouble())))
         return days.toDouble();
     if (!iso.isString())
         return now;
     const std::optional<double> v = parseIsoStamp(iso.toString());
     if (!v)
-        return wrong(
-            error,
-            QStringLiteral("%1: %2 \"%3\" is not an ISO 8601 date-time").arg(entryName(index), k, iso.toString()));
+        return wrong(error,
+                     Text::tr("%1: %2 \"%3\" is not an ISO 8601 date-time").arg(entryName(index), k, iso.toString()));
     return v;
 }
 
@@ -235,7 +233,8 @@ public:
             what = what.mid(dash + 3);
         else if (const qsizetype colon = what.lastIndexOf(QLatin1String(": ")); colon >= 0)
             what = what.mid(colon + 2);
-        syntaxError_ = QStringLiteral("not valid JSON (at byte %1: %2)").arg(position > 0 ? position - 1 : 0).arg(what);
+        syntaxError_ =
+            Text::tr("not valid JSON (at byte %1: %2)").arg(QString::number(position > 0 ? position - 1 : 0), what);
         return false;
     }
 
@@ -247,7 +246,7 @@ public:
             return false;
         }
         if (listDepth_ == kNotFound) {
-            wrong(error_, QStringLiteral("not a recipe export: no \"recipes\" list"));
+            wrong(error_, Text::tr("not a recipe export: no \"recipes\" list"));
             return false;
         }
         if (failed_)
@@ -268,7 +267,7 @@ private:
     {
         if (depth_ == listDepth_) {
             if (!failed_)
-                wrong(error_, QStringLiteral("%1 is not a recipe object").arg(entryName(count_)));
+                wrong(error_, Text::tr("%1 is not a recipe object").arg(entryName(count_)));
             failed_ = true;
             ++count_;
         } else if (depth_ == entryDepth() && keep_ && !v.isUndefined()) {
