@@ -716,13 +716,13 @@ bool RecipeServer::start(const QString& recipePath, const ServeOptions& options,
             if (v6) {
                 auto* in = reinterpret_cast<sockaddr_in6*>(&a);
                 in->sin6_family = AF_INET6;
-                in->sin6_port = htons(quint16(port));
+                in->sin6_port = htons(options.port);
                 std::memcpy(&in->sin6_addr, probe, sizeof in->sin6_addr);
                 len = sizeof *in;
             } else {
                 auto* in = reinterpret_cast<sockaddr_in*>(&a);
                 in->sin_family = AF_INET;
-                in->sin_port = htons(quint16(port));
+                in->sin_port = htons(options.port);
                 std::memcpy(&in->sin_addr, probe, sizeof in->sin_addr);
                 len = sizeof *in;
             }
@@ -731,8 +731,11 @@ bool RecipeServer::start(const QString& recipePath, const ServeOptions& options,
             ::close(probeSocket);
         }
         d = std::make_unique<Impl>();
-        return zelmora::fail(
-            error, {zelmora::Error::Code::OpenFailed, err, {}, listenAddressText(options.address, quint16(port))});
+        return zelmora::fail(error,
+                             {zelmora::Error::Code::OpenFailed,
+                              err,
+                              {},
+                              options.port ? listenAddressText(options.address, options.port) : options.address});
     }
     d->port = quint16(port);
     d->thread = std::thread([impl] {
