@@ -51,6 +51,7 @@ constexpr qsizetype kMaxHead = 8192;     // bytes of a request line and its head
 constexpr std::size_t kMaxTarget = 1024; // bytes of the address asked for
 constexpr std::size_t kMaxHeaders = 40;
 constexpr int kRequestsPerConnection = 100;
+constexpr int kBacklog = 128;
 // A page read while another program may write the file is read again until two reads agree.
 constexpr int kReadAttempts = 8;
 
@@ -673,9 +674,11 @@ bool RecipeServer::start(const QString& recipePath, const ServeOptions& options,
 
     GuardedServer& s = d->server;
     // SO_REUSEADDR only: a port another program listens on is never shared.
-    s.set_socket_options([](socket_t sock) {
+    int listening = -1;
+    s.set_socket_options([&listening](socket_t sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
     });
     s.new_task_queue = [] { return new BoundedPool; };
     s.set_keep_alive_max_count(kRequestsPerConnection);
@@ -738,6 +741,9 @@ bool RecipeServer::start(const QString& recipePath, const ServeOptions& options,
                               options.port ? listenAddressText(options.address, options.port) : options.address});
     }
     d->port = quint16(port);
+    // cpp-httplib listens with a backlog of 5: a burst of phones (or a flood) would wait for
+    // the client's connect to be retried. A longer backlog lets the pool answer or refuse them.
+    ::listen(listening, kBacklog);
     d->thread = std::thread([impl] {
         impl->server.listen_after_bind();
         impl->ended = true;
