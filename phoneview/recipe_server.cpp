@@ -302,25 +302,22 @@ bool openCounted(zelmora::RecipeFile& file, const QString& path)
     return file.openForReading(path) && file.readEditorsCount();
 }
 
-// The slots of recipes numbers (sorted) as the file holds them, each RECORD_LENGTH bytes; a
-// slot past the end of the file reads as zero bytes (a blank recipe).
-bool readSlots(zelmora::RecipeFile& file, const QList<int>& numbers, QByteArray& out)
+// The slots of recipes numbers (sorted), each RECORD_LENGTH bytes, as they are after the
+// editor's last whole change (RecipeFile::readSlotsAsChanged); false when a read failed or the
+// count after that change is no longer count.
+bool readSlots(zelmora::RecipeFile& file, int count, const QList<int>& numbers, QByteArray& out)
 {
-    // A recipe the file ends before reads as a blank one, as in the editor.
-    QByteArray blank(zelmora::RECORD_LENGTH, Qt::Uninitialized);
-    zelmora::encodeRecord(zelmora::RecipeRecord(), blank.data());
-    out = blank.repeated(numbers.size());
+    out.clear();
     qsizetype i = 0;
     while (i < numbers.size()) {
         qsizetype j = i + 1;
         while (j < numbers.size() && numbers[j] == numbers[j - 1] + 1)
             ++j;
-        const int first = numbers[i];
-        const bool ok = file.forEachSlot(first + 1, numbers[j - 1] + 1, [&](int slot, const char* data, qsizetype len) {
-            std::memcpy(out.data() + (i + slot - 1 - first) * zelmora::RECORD_LENGTH, data, size_t(len));
-        });
-        if (!ok)
+        QByteArray run;
+        int countNow = 0;
+        if (!file.readSlotsAsChanged(numbers[i] + 1, numbers[j - 1] + 1, run, &countNow) || countNow != count)
             return false;
+        out += run;
         i = j;
     }
     return true;
@@ -544,7 +541,7 @@ Read RecipeServer::Impl::listPage(const QString& words, int page, ListPage& out)
         const int to = qMin(r.total, from + kRecipesPerPage);
         for (int i = from; i < to; ++i)
             r.numbers.append(search ? all[i] : i + 1);
-        return readSlots(file, r.numbers, r.slots) ? Read::Done : Read::Failed;
+        return readSlots(file, count, r.numbers, r.slots) ? Read::Done : Read::Failed;
     });
     if (outcome != Read::Done)
         return outcome;
@@ -566,7 +563,11 @@ Read RecipeServer::Impl::recipe(int number, RecipeRead& out)
         r.count = file.recordCount();
         if (number < 1 || number > r.count)
             return Read::NotFound;
-        return file.readRecord(number, r.recipe) ? Read::Done : Read::Failed;
+        QByteArray slot;
+        if (!readSlots(file, r.count, {number}, slot))
+            return Read::Failed;
+        r.recipe = zelmora::decodeRecord(slot.constData(), slot.size());
+        return Read::Done;
     });
 }
 

@@ -164,7 +164,7 @@ bool Journal::isTrusted(const QByteArray& path, uid_t owner)
 }
 
 std::optional<Journal::Scan> Journal::replay(const QByteArray& path, int fd, uid_t owner, bool apply, Error* error,
-                                             int* lastCount)
+                                             int* lastCount, const Written& written)
 {
     // Never through a link, never blocking on a FIFO; what it is, is checked on what was opened.
     const int jfd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
@@ -278,12 +278,14 @@ std::optional<Journal::Scan> Journal::replay(const QByteArray& path, int fd, uid
     if (toApply.empty() && !countSet)
         return Scan::Nothing;
     if (!apply) {
-        if (lastCount) {
-            for (const Entry& e : toApply)
-                if (e.flags & kCount)
-                    count = int(e.offset);
-            *lastCount = count;
+        for (const Entry& e : toApply) {
+            if (e.flags & kCount)
+                count = int(e.offset);
+            else if (!(e.flags & kTruncate) && written)
+                written(e.offset, all.data() + e.data, e.length);
         }
+        if (lastCount)
+            *lastCount = count;
         return Scan::Pending;
     }
 

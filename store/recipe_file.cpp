@@ -48,6 +48,36 @@ bool RecipeFile::readEditorsCount(Error* error)
     return true;
 }
 
+bool RecipeFile::readSlotsAsChanged(int first, int last, QByteArray& out, int* count, Error* error)
+{
+    if (!isOpen())
+        return fail(error, {Error::Code::NotOpen});
+    QByteArray blank(RECORD_LENGTH, Qt::Uninitialized);
+    encodeRecord(RecipeRecord(), blank.data());
+    out = blank.repeated(qMax(0, last - first + 1));
+    const qint64 from = slotOffset(first);
+    if (!forEachSlot(
+            first, last,
+            [&](int slot, const char* data, qsizetype len) {
+                std::memcpy(out.data() + qint64(slot - first) * RECORD_LENGTH, data, size_t(len));
+            },
+            error))
+        return false;
+    int held = Journal::kHeaderCount;
+    const std::optional<Journal::Scan> scan =
+        Journal::replay(Journal::pathFor(target_), fd_, owner_, false, error, &held,
+                        [&](qint64 offset, const char* data, qint64 length) {
+                            const qint64 start = qMax(offset, from),
+                                         end = qMin(offset + length, from + qint64(out.size()));
+                            if (start < end)
+                                std::memcpy(out.data() + (start - from), data + (start - offset), size_t(end - start));
+                        });
+    if (!scan)
+        return false;
+    *count = *scan == Journal::Scan::Pending && held != Journal::kHeaderCount ? qBound(0, held, MAX_RECORDS) : count_;
+    return true;
+}
+
 bool RecipeFile::openPath(const QString& path, bool forReading, Error* error)
 {
     close();

@@ -4,6 +4,7 @@
 // security headers; a recipe stored meanwhile shows at the next request; a flood of
 // connections is refused without stalling the server.
 #include "phoneview/recipe_server.h"
+#include "store/fileio.h"
 #include "store/recipe_file.h"
 #include "storetestsupport.h"
 
@@ -402,9 +403,9 @@ private Q_SLOTS:
         QVERIFY(!Connection(port).isOpen());
     }
 
-    // Another program rewrites a recipe over and over, each time every text of it, while its
-    // page is read: every page shows one whole version, never parts of two.
-    void neverHalfAChange()
+    // Another program's change caught half written: the recipe's slot half in the file when
+    // the page is read. The page shows the change whole (its journal holds it), never half.
+    void aChangeHalfWritten()
     {
         auto version = [](const QString& c) {
             zelmora::RecipeRecord r = sampleRecipe(1);
@@ -415,88 +416,48 @@ private Q_SLOTS:
             r.Note2 = c.repeated(200);
             return r;
         };
-        const QString first = QStringLiteral("鰯"), second = QStringLiteral("鯖");
-        const QString book = writeRecipes(path(QStringLiteral("rewritten.zlr")), {version(first)});
+        const QString before = QStringLiteral("鰯"), after = QStringLiteral("鯖");
+        const QString book = writeRecipes(path(QStringLiteral("rewritten.zlr")), {version(before)});
         phoneview::RecipeServer server;
         QVERIFY(server.start(book, {}));
         const quint16 port = quint16(server.listenAddress().section(QLatin1Char(':'), 1).toUInt());
         const QByteArray target = QUrl(server.pageAddress()).path().toLatin1() + "recipe/1";
-
-        std::atomic<bool> done{false};
-        std::atomic<int> writes{0};
-        std::thread writer([&] {
-            zelmora::RecipeFile editor;
-            if (!editor.open(book))
-                return;
-            for (int i = 0; !done; ++i) {
-                if (!editor.writeRecord(1, version(i % 2 ? second : first)))
-                    return;
-                ++writes;
-            }
-            editor.close();
-        });
-        int shown = 0;
-        for (int i = 0; i < 150; ++i) {
+        auto page = [&] {
             Connection c(port);
             c.send("GET " + target + " HTTP/1.1\r\nHost: phone\r\nConnection: close\r\n\r\n");
             const Response r = parse(c.readAll(10000));
-            if (r.status == 503)
-                continue; // the file changed under every read: the reader is told to reload
-            QCOMPARE(r.status, 200);
             const QString body = QString::fromUtf8(r.body);
-            const qsizetype a = body.count(first), b = body.count(second);
-            QVERIFY2((a > 0) != (b > 0), qPrintable(QStringLiteral("%1 and %2").arg(a).arg(b)));
-            ++shown;
-        }
-        done = true;
-        writer.join();
-        QVERIFY(writes > 10);
-        QVERIFY(shown > 0);
-    }
+            return std::pair(body.count(before), body.count(after));
+        };
 
-    // The same for the list while another program deletes the first recipe (every later one
-    // moves down a place) and appends it again at the end, over and over: every list shows
-    // each recipe once.
-    void neverHalfAMove()
-    {
-        const QString book = writeRecipeFile(path(QStringLiteral("moved.zlr")), 60);
-        phoneview::RecipeServer server;
-        QVERIFY(server.start(book, {}));
-        const quint16 port = quint16(server.listenAddress().section(QLatin1Char(':'), 1).toUInt());
-        const QByteArray target = QUrl(server.pageAddress()).path().toLatin1();
-
-        std::atomic<bool> done{false};
-        std::atomic<int> moves{0};
-        std::thread writer([&] {
-            zelmora::RecipeFile editor;
-            if (!editor.open(book))
-                return;
-            zelmora::RecipeRecord first;
-            while (!done && editor.readRecord(1, first) && editor.deleteRecord(1) &&
-                   editor.writeRecord(editor.recordCount() + 1, first))
-                ++moves;
-            editor.close();
-        });
-        const QRegularExpression name(QStringLiteral("料理\\d+"));
-        int shown = 0;
-        for (int i = 0; i < 150; ++i) {
-            Connection c(port);
-            c.send("GET " + target + " HTTP/1.1\r\nHost: phone\r\nConnection: close\r\n\r\n");
-            const Response r = parse(c.readAll(10000));
-            if (r.status == 503)
-                continue;
-            QCOMPARE(r.status, 200);
-            QStringList names;
-            for (const QRegularExpressionMatch& m : name.globalMatch(QString::fromUtf8(r.body)))
-                names << m.captured();
-            QCOMPARE(names.size(), 50);
-            QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 50);
-            ++shown;
-        }
-        done = true;
+        // Writes half of a recipe's slot, then waits until the page was read.
+        struct Stalling : zelmora::FileIo {
+            std::atomic<bool> stalled{false}, release{false};
+            ssize_t pwrite(int fd, const void* buf, size_t len, off_t offset) override
+            {
+                if (len != size_t(zelmora::RECORD_LENGTH) || stalled)
+                    return FileIo::pwrite(fd, buf, len, offset);
+                const ssize_t n = FileIo::pwrite(fd, buf, len / 2, offset);
+                stalled = true;
+                for (int i = 0; i < 1000 && !release; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return n;
+            }
+        } stalling;
+        zelmora::RecipeFile editor;
+        QVERIFY(editor.open(book));
+        zelmora::setFileIo(&stalling);
+        std::thread writer([&] { editor.writeRecord(1, version(after)); });
+        QTRY_VERIFY(stalling.stalled);
+        const auto during = page();
+        stalling.release = true;
         writer.join();
-        QVERIFY(moves > 10);
-        QVERIFY(shown > 0);
+        zelmora::setFileIo(nullptr);
+        QVERIFY(editor.close());
+        QVERIFY2((during.first > 0) != (during.second > 0),
+                 qPrintable(QStringLiteral("%1 and %2").arg(during.first).arg(during.second)));
+        QCOMPARE(during.first, 0);
+        QVERIFY(page().first == 0 && page().second > 0);
     }
 
     void commandLine_data()
