@@ -42,7 +42,7 @@ namespace
 // pool is small and its queue short, and a connection beyond both is answered 503 at once and
 // closed, without being read, so a flood never ties up the threads or memory.
 constexpr int kWorkers = 16;             // connections served at once
-constexpr std::size_t kWaiting = 48;     // accepted connections waiting for a thread
+constexpr std::size_t kWaiting = 112;    // accepted connections waiting for a thread
 constexpr int kIdleMs = 2000;            // the wait for a request's first byte
 constexpr int kReadMs = 5000;            // the wait for each further piece of a request
 constexpr int kRequestMs = 10000;        // a request's line and headers arrive within this

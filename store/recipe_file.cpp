@@ -56,13 +56,10 @@ bool RecipeFile::readSlotsAsChanged(int first, int last, QByteArray& out, int* c
     encodeRecord(RecipeRecord(), blank.data());
     out = blank.repeated(qMax(0, last - first + 1));
     const qint64 from = slotOffset(first);
-    if (!forEachSlot(
-            first, last,
-            [&](int slot, const char* data, qsizetype len) {
-                std::memcpy(out.data() + qint64(slot - first) * RECORD_LENGTH, data, size_t(len));
-            },
-            error))
-        return false;
+    // One read straight into out: what the file lacks stays blank.
+    qint64 got = 0;
+    if (!readFully(fd_, out.data(), out.size(), from, &got))
+        return fail(error, {Error::Code::ReadFailed, errno});
     int held = Journal::kHeaderCount;
     const std::optional<Journal::Scan> scan =
         Journal::replay(Journal::pathFor(target_), fd_, owner_, false, error, &held,
