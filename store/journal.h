@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -73,8 +74,13 @@ public:
     };
     // Looks for whole batches in the journal at path for the file open as fd (owned by owner).
     // With apply, writes them into fd in order, then the last count into the header, and
-    // flushes it. Empty when the journal or the file could not be read or written.
-    static std::optional<Scan> replay(const QByteArray& path, int fd, uid_t owner, bool apply, Error* error = nullptr);
+    // flushes it. Empty when the journal or the file could not be read or written. Without
+    // apply, a Pending scan gives in lastCount the count after the last whole change
+    // (kHeaderCount when the journal holds none) and calls written(offset, bytes, length) for
+    // each write of the whole changes, in order.
+    using Written = std::function<void(qint64 offset, const char* data, qint64 length)>;
+    static std::optional<Scan> replay(const QByteArray& path, int fd, uid_t owner, bool apply, Error* error = nullptr,
+                                      int* lastCount = nullptr, const Written& written = {});
 
     // Creates a new, empty journal (never an existing name, never through a link) for a file
     // with identity id, owner and mode, holding count as the count the file lacks; flushed,

@@ -34,6 +34,47 @@ bool RecipeFile::openForReading(const QString& path, Error* error)
     return openPath(path, true, error);
 }
 
+bool RecipeFile::readEditorsCount(Error* error)
+{
+    if (!isOpen())
+        return fail(error, {Error::Code::NotOpen});
+    int count = Journal::kHeaderCount;
+    const std::optional<Journal::Scan> scan =
+        Journal::replay(Journal::pathFor(target_), fd_, owner_, false, error, &count);
+    if (!scan)
+        return false;
+    if (*scan == Journal::Scan::Pending && count != Journal::kHeaderCount)
+        count_ = qBound(0, count, MAX_RECORDS);
+    return true;
+}
+
+bool RecipeFile::readSlotsAsChanged(int first, int last, QByteArray& out, int* count, Error* error)
+{
+    if (!isOpen())
+        return fail(error, {Error::Code::NotOpen});
+    QByteArray blank(RECORD_LENGTH, Qt::Uninitialized);
+    encodeRecord(RecipeRecord(), blank.data());
+    out = blank.repeated(qMax(0, last - first + 1));
+    const qint64 from = slotOffset(first);
+    // One read straight into out: what the file lacks stays blank.
+    qint64 got = 0;
+    if (!readFully(fd_, out.data(), out.size(), from, &got))
+        return fail(error, {Error::Code::ReadFailed, errno});
+    int held = Journal::kHeaderCount;
+    const std::optional<Journal::Scan> scan =
+        Journal::replay(Journal::pathFor(target_), fd_, owner_, false, error, &held,
+                        [&](qint64 offset, const char* data, qint64 length) {
+                            const qint64 start = qMax(offset, from),
+                                         end = qMin(offset + length, from + qint64(out.size()));
+                            if (start < end)
+                                std::memcpy(out.data() + (start - from), data + (start - offset), size_t(end - start));
+                        });
+    if (!scan)
+        return false;
+    *count = *scan == Journal::Scan::Pending && held != Journal::kHeaderCount ? qBound(0, held, MAX_RECORDS) : count_;
+    return true;
+}
+
 bool RecipeFile::openPath(const QString& path, bool forReading, Error* error)
 {
     close();
