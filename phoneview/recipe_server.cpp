@@ -518,19 +518,28 @@ Read RecipeServer::Impl::listPage(const QString& words, int page, ListPage& out)
 {
     const zelmora::TextQuery query(words, zelmora::reading::spellingsOf);
     const bool search = !query.isEmpty();
+    // The search scans the whole file before the page's reads and outside the editor's lock, so
+    // a search never holds a store of the editor back; the names and kinds shown are read below
+    // as every page's are, and hits past the count by then are left out.
+    QList<int> all;
+    if (search) {
+        zelmora::RecipeFile file;
+        if (!openCounted(file, path))
+            return Read::Failed;
+        const int count = file.recordCount();
+        file.close();
+        if (!zelmora::searchFile(
+                path, count, query, [&](const zelmora::SearchHit& hit) { all.append(hit.number); }, {}, nullptr,
+                zelmora::HitDetail::NameOnly))
+            return Read::Failed;
+    }
     ListRead got;
-    QList<int> all; // the search's hits, found by the first of two reads
-    const Read outcome = steadily<ListRead>(got, [&](zelmora::RecipeFile& file, ListRead& r, bool second) {
+    const Read outcome = steadily<ListRead>(got, [&](zelmora::RecipeFile& file, ListRead& r, bool) {
         const int count = file.recordCount();
         r.count = count;
         if (search) {
-            if (!second)
-                all.clear();
-            bool ok = second || zelmora::searchFile(
-                                    path, count, query, [&](const zelmora::SearchHit& hit) { all.append(hit.number); },
-                                    {}, nullptr, zelmora::HitDetail::NameOnly);
-            if (!ok)
-                return Read::Failed;
+            while (!all.isEmpty() && all.last() > count)
+                all.removeLast();
             r.total = int(all.size());
         } else {
             r.total = count;

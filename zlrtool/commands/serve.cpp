@@ -1,4 +1,5 @@
 #include "zlrtool/command.h"
+#include "zlrtool/text.h"
 
 namespace zlrtool
 {
@@ -16,8 +17,10 @@ const Option kServeOptions[] = {
 extern const Command serveCommand = {
     .name = "serve",
     .arguments = "FILE",
-    .summary = "the recipes, read-only, on a phone or tablet's web browser",
-    .details = QStringLiteral(R"(Serves the recipes of FILE as web pages for a phone or tablet: the list of recipes, a
+    .summary = QT_TRANSLATE_NOOP("zlrtool", "the recipes, read-only, on a phone or tablet's web browser"),
+    .details =
+        [] {
+            return Text::tr(R"(Serves the recipes of FILE as web pages for a phone or tablet: the list of recipes, a
 search, each recipe with its ingredients as a checklist, and a cooking mode that shows one
 step at a time. The first line of output is the address to open; it holds a secret, and
 any request without it is refused. The pages change nothing. A recipe stored in the editor
@@ -29,7 +32,8 @@ meanwhile shows at the next reload. Ctrl+C stops serving.
 FILE is only read: it is never created, changed or locked.
 Exit status: 0 stopped by Ctrl+C or SIGTERM, 2 bad arguments, 3 FILE could not be read or
 is not a recipe file, or the address could not be listened on.
-)"),
+)");
+        },
     .positionals = 1,
     .options = kServeOptions,
     .run = [](const Invocation& call) { return call.pages.serve(call); },

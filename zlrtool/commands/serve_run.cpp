@@ -5,24 +5,14 @@
 #include "zlrtool/output.h"
 #include "zlrtool/pages.h"
 #include "zlrtool/recipe_reading.h"
+#include "zlrtool/text.h"
 #include "zlrtool/zlrtool.h"
 
-#include <QCoreApplication>
 #include <csignal>
 #include <pthread.h>
 
 namespace zlrtool
 {
-
-namespace
-{
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("zlrtool", text);
-}
-
-} // namespace
 
 int serveInProcess(const Invocation& call)
 {
@@ -33,7 +23,8 @@ int serveInProcess(const Invocation& call)
     const int port = call.args.value("--port").toInt(&numeric);
     if (!numeric || port < 0 || port > 65535) {
         call.err << "zlrtool: "
-                 << tr("--port takes a number from 0 to 65535, not \"%1\"").arg(call.args.value("--port")) << '\n';
+                 << Text::tr("--port takes a number from 0 to 65535, not \"%1\"").arg(call.args.value("--port"))
+                 << '\n';
         return Usage;
     }
     options.port = quint16(port);
@@ -55,20 +46,21 @@ int serveInProcess(const Invocation& call)
     zelmora::Error error;
     if (!server.start(path, options, &error)) {
         if (error.code == zelmora::Error::Code::BadArgument) {
-            call.err << "zlrtool: " << tr("--listen takes an IPv4 or IPv6 address, not \"%1\"").arg(error.detail)
+            call.err << "zlrtool: " << Text::tr("--listen takes an IPv4 or IPv6 address, not \"%1\"").arg(error.detail)
                      << '\n';
             return Usage;
         }
         if (error.code == zelmora::Error::Code::OpenFailed && !error.detail.isEmpty() && error.path.isEmpty()) {
-            call.err << "zlrtool: " << tr("cannot listen on %1: %2").arg(error.detail, error.systemText()) << '\n';
+            call.err << "zlrtool: " << Text::tr("cannot listen on %1: %2").arg(error.detail, error.systemText())
+                     << '\n';
             return Failed;
         }
-        call.err << "zlrtool: " << path << ": " << tr("read failed: %1").arg(error.systemText()) << '\n';
+        call.err << "zlrtool: " << Text::tr("%1: read failed: %2").arg(path, error.systemText()) << '\n';
         return Failed;
     }
     call.out << server.pageAddress() << '\n';
     if (!call.out.flush()) {
-        call.err << "zlrtool: " << tr("cannot write to standard output") << '\n';
+        call.err << "zlrtool: " << Text::tr("cannot write to standard output") << '\n';
         return Failed;
     }
     int signal = 0;

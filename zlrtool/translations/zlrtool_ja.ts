@@ -807,5 +807,49 @@ or the JSON is not a recipe export.
         <source>unknown command &quot;%1&quot;</source>
         <translation>不明なコマンドです: %1</translation>
     </message>
+    <message>
+        <source>the recipes, read-only, on a phone or tablet&apos;s web browser</source>
+        <translation>レシピをスマートフォンやタブレットのブラウザーで読めるように公開 (読むだけ)</translation>
+    </message>
+    <message>
+        <source>Serves the recipes of FILE as web pages for a phone or tablet: the list of recipes, a
+search, each recipe with its ingredients as a checklist, and a cooking mode that shows one
+step at a time. The first line of output is the address to open; it holds a secret, and
+any request without it is refused. The pages change nothing. A recipe stored in the editor
+meanwhile shows at the next reload. Ctrl+C stops serving.
+  --listen ADDRESS  the address to listen on (the default, 127.0.0.1, is this computer
+                    only); the computer&apos;s address on the local network, or 0.0.0.0 for
+                    all of its addresses, lets phones on that network open the pages
+  --port N          the port to listen on (the default, 0: a free one)
+FILE is only read: it is never created, changed or locked.
+Exit status: 0 stopped by Ctrl+C or SIGTERM, 2 bad arguments, 3 FILE could not be read or
+is not a recipe file, or the address could not be listened on.
+</source>
+        <translation>FILE のレシピを、スマートフォンやタブレット向けの Web ページとして公開します: レシピの一覧、
+検索、材料をチェックリストにした各レシピ、手順を 1 つずつ表示する調理モード。出力の 1 行目が
+開くアドレスです。アドレスには秘密の文字列が含まれ、それのない要求はすべて断ります。ページから
+は何も変更できません。公開中にエディターで登録したレシピは、ページを読み込み直すと表示されます。
+Ctrl+C で公開をやめます。
+  --listen ADDRESS  待ち受けるアドレス (既定の 127.0.0.1 はこのパソコンだけ)。このパソコンの
+                    ローカルネットワークでのアドレス、またはすべてのアドレスを表す 0.0.0.0 に
+                    すると、そのネットワークのスマートフォンからページを開けます
+  --port N          待ち受けるポート (既定の 0 は空いているポート)
+FILE は読むだけで、作成・変更・ロックはしません。
+終了ステータス: Ctrl+C か SIGTERM で止めたとき 0、引数の誤り 2、FILE を読めないかレシピファイル
+でない、またはアドレスで待ち受けできないとき 3。
+</translation>
+    </message>
+    <message>
+        <source>--port takes a number from 0 to 65535, not &quot;%1&quot;</source>
+        <translation>--port には 0 から 65535 までの数を指定します (「%1」ではなく)</translation>
+    </message>
+    <message>
+        <source>--listen takes an IPv4 or IPv6 address, not &quot;%1&quot;</source>
+        <translation>--listen には IPv4 か IPv6 のアドレスを指定します (「%1」ではなく)</translation>
+    </message>
+    <message>
+        <source>cannot listen on %1: %2</source>
+        <translation>%1 で待ち受けできません: %2</translation>
+    </message>
 </context>
 </TS>
