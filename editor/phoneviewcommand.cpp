@@ -1,32 +1,43 @@
 #include "editor/phoneviewcommand.h"
 
 #include "dialogs/phoneviewwindow.h"
-#include "editor/messages.h"
 #include "editor/session.h"
 #include "phoneview/recipe_server.h"
 #include "platform/messagebox.h"
 
 #include <QAction>
 #include <QWidget>
+#include <cerrno>
 
 namespace
 {
 
 const QString kTitle = QStringLiteral("スマートフォンで見る");
 
-// Why the server did not start, in the editor's words.
+// Why the server did not start, in the editor's words: the file could not be read (the error
+// names its path), or the address and port could not be bound (the error names the address).
 QString startFailureText(const zelmora::Error& error, const QString& address)
 {
-    using Code = zelmora::Error::Code;
-    switch (error.code) {
-    case Code::OpenFailed:
-    case Code::ReadFailed:
-    case Code::BadContent:
-    case Code::Unfinished:
-        return msg::ReadFailed;
+    if (!error.path.isEmpty() || error.code != zelmora::Error::Code::OpenFailed)
+        return QStringLiteral("レシピファイルを読めないため、スマートフォンで見られるようにできませんでした。");
+    const QString where = error.detail.isEmpty() ? address : error.detail;
+    QString why;
+    switch (error.systemError) {
+    case EADDRINUSE:
+        why = QStringLiteral("ポートはほかのプログラムが使っています。");
+        break;
+    case EADDRNOTAVAIL:
+        why = QStringLiteral(
+            "このコンピューターにはいま、このアドレスがありません。ネットワークにつながっているか確かめてください。");
+        break;
+    case EACCES:
+        why = QStringLiteral("このポートを使う権限がありません。");
+        break;
     default:
-        return QStringLiteral("%1 で待ち受けを始められませんでした。ポートを使えません。").arg(address);
+        why = QStringLiteral("ポートを使えませんでした。");
+        break;
     }
+    return QStringLiteral("%1 で待ち受けを始められませんでした。%2").arg(where, why);
 }
 
 } // namespace

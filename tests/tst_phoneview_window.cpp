@@ -104,6 +104,7 @@ private Q_SLOTS:
     void storedRecipeShowsAtTheNextRequest();
     void everyWayOutStopsServing_data();
     void everyWayOutStopsServing();
+    void withoutNetworkAddressNothingListens();
 
 private:
     // Opens a recipe file and the phone view; gives the window.
@@ -298,6 +299,30 @@ void TestPhoneViewWindow::everyWayOutStopsServing()
     QCOMPARE(after.connectErrno, ECONNREFUSED);
     if (window_ && way == 3)
         QVERIFY(child<QAction>(objname::editor::PhoneView)->isEnabled());
+}
+
+void TestPhoneViewWindow::withoutNetworkAddressNothingListens()
+{
+    // Run again alone in a network namespace of its own, where only a loopback that is down exists.
+    if (!qEnvironmentVariableIsSet("ZELMORA_TEST_NO_NETWORK")) {
+        if (runProgram(QStringLiteral("unshare"), {QStringLiteral("-rn"), QStringLiteral("true")}).status != 0)
+            QSKIP("no network namespace may be made here (unshare -rn)");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZELMORA_TEST_NO_NETWORK"), QStringLiteral("1"));
+        const ProgramResult r = runProgram(QStringLiteral("unshare"),
+                                           {QStringLiteral("-rn"), QCoreApplication::applicationFilePath(),
+                                            QStringLiteral("withoutNetworkAddressNothingListens")},
+                                           env);
+        QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+        return;
+    }
+    open(fixture(1));
+    trigger(objname::editor::PhoneView);
+    QVERIFY(!window_->findChild<PhoneViewWindow*>());
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown[0].title, QStringLiteral("スマートフォンで見る"));
+    QCOMPARE(messages_->shown[0].style, int(platform::Exclamation));
+    QVERIFY(messages_->shown[0].text.startsWith(QStringLiteral("このコンピューターはネットワークにつながっていない")));
 }
 
 QTEST_MAIN(TestPhoneViewWindow)
