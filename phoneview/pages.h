@@ -23,7 +23,7 @@ struct ListedRecipe {
 struct ListPage {
     QString query; // the search words, empty for the whole list
     QList<ListedRecipe> recipes;
-    int page = 1;      // from 1
+    int page = 1; // from 1
     int pageCount = 1;
     int total = 0; // recipes in the file, or found by the search
 };
@@ -35,7 +35,11 @@ QByteArray renderList(const ListPage& page);
 // A recipe: large text, the ingredients as a checklist, numbered steps, 調理モード, and the
 // schema.org JSON-LD the export writes.
 QByteArray renderRecipe(int number, const zelmora::RecipeRecord& recipe);
+// A recipe that is not there, answered at an address one level below the list ("recipe/N"):
+// its links lead up to the list.
 QByteArray renderNotFound();
+// static/app.css and static/app.js: every style and script of the pages (none is inline, so the
+// Content-Security-Policy can forbid inline ones).
 QByteArray styleSheet();
 QByteArray script();
 
