@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <memory>
 #include <qrencode.h>
 
@@ -69,6 +70,7 @@ void PhoneViewWindow::createControls(const QString& listenAddress, const QString
 
     QPushButton* stop = platform::button(this, StopButton, QStringLiteral("停止"), 3294, 6480, 1212, 492);
     connect(stop, &QPushButton::clicked, this, &QWidget::close);
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &QWidget::close);
     setTabOrder(address, stop);
 
     const QRect extent = childrenRect();

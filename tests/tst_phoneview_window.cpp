@@ -260,6 +260,7 @@ void TestPhoneViewWindow::everyWayOutStopsServing_data()
     QTest::addColumn<int>("way");
     QTest::newRow("停止") << 0;
     QTest::newRow("the window's close box") << 1;
+    QTest::newRow("Esc") << 5;
     QTest::newRow("ゼルモラを閉じる") << 2;
     QTest::newRow("another file opened") << 3;
     QTest::newRow("the editor closed") << 4;
@@ -290,6 +291,11 @@ void TestPhoneViewWindow::everyWayOutStopsServing()
     case 4:
         window_->close();
         window_.reset();
+        break;
+    case 5:
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_Escape);
         break;
     }
     QTRY_VERIFY(w.isNull());
