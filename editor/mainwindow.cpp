@@ -4,6 +4,7 @@
 #include "editor/filecommands.h"
 #include "editor/fulltextcommand.h"
 #include "editor/importcommand.h"
+#include "editor/phoneviewcommand.h"
 #include "editor/printcommands.h"
 #include "editor/recordcommands.h"
 #include "editor/selectionkeeper.h"
@@ -50,7 +51,7 @@ MainWindow::MainWindow(QWidget* parent)
       session_(this, *this, commonDialog_, [this](const QString& path) { pathPanel_->setText(path); }),
       files_(new FileCommands(session_, commonDialog_)), records_(new RecordCommands(session_)),
       printing_(new PrintCommands(session_)), importing_(new ImportCommand(session_)),
-      fullText_(new FullTextCommand(session_))
+      phoneView_(new PhoneViewCommand(session_)), fullText_(new FullTextCommand(session_))
 {
     setObjectName(QString::fromLatin1(objname::MainWindow));
     setWindowTitle(QStringLiteral("Zelmora"));
@@ -84,6 +85,8 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // Nothing is served once the window goes: the server reads through the session's store.
+    phoneView_->stop();
     // The kind box's line edit reports the end of editing when it loses the focus as the window's
     // children are destroyed; by then this window is gone, so its handlers must not run.
     if (dishKind_ && dishKind_->lineEdit())
@@ -192,6 +195,7 @@ void MainWindow::createMenus()
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(shortcut);
         connect(action, &QAction::triggered, receiver, command);
+        return action;
     };
     auto separator = [](QMenu* m, const char* name) { m->addSeparator()->setObjectName(QString::fromLatin1(name)); };
     FileCommands* f = files_;
@@ -211,6 +215,8 @@ void MainWindow::createMenus()
     item(file, PrintPreview, QStringLiteral("印刷プレビュー(&V)…"), printing_, &PrintCommands::preview);
     // After the print items, before the separator above 終了.
     item(file, ImportWeb, QStringLiteral("レシピの取り込み(&I)…"), importing_, &ImportCommand::importRecipes);
+    phoneView_->setAction(
+        item(file, PhoneView, QStringLiteral("スマートフォンで見る(&K)..."), phoneView_, &PhoneViewCommand::open));
     separator(file, ExitSeparator);
     item(file, Exit, QStringLiteral("終了(&X)"), f, &FileCommands::exit);
 

@@ -9,6 +9,7 @@
 class FileCommands;
 class FullTextCommand;
 class ImportCommand;
+class PhoneViewCommand;
 class PrintCommands;
 class QAction;
 class QComboBox;
@@ -24,8 +25,8 @@ class CommonDialog;
 
 // The editor's main window: lays out the controls and menus and shows the session's recipe,
 // reporting each edit to it. The menu items and buttons run the commands of FileCommands,
-// RecordCommands, PrintCommands, ImportCommand and FullTextCommand, which work through the
-// session.
+// RecordCommands, PrintCommands, ImportCommand, PhoneViewCommand and FullTextCommand, which work
+// through the session.
 class MainWindow : public QMainWindow, private RecipeScreen
 {
     Q_OBJECT
@@ -73,6 +74,7 @@ private:
     RecordCommands* records_ = nullptr;
     PrintCommands* printing_ = nullptr;
     ImportCommand* importing_ = nullptr;
+    PhoneViewCommand* phoneView_ = nullptr;
     FullTextCommand* fullText_ = nullptr;
 
     QLineEdit* dishName_ = nullptr;

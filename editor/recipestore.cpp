@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <mutex>
 
 using zelmora::Error;
 
@@ -49,6 +50,12 @@ void RecipeStore::ReportReadFailure()
     platform::messageBox(msg::ReadFailed, platform::OkOnly, msg::Title, window_);
 }
 
+void RecipeStore::fileChanged()
+{
+    if (fileChanged_)
+        fileChanged_();
+}
+
 void RecipeStore::reportWriteFailure(const Error& e)
 {
     if (e.code == Error::Code::Foreign) {
@@ -60,12 +67,17 @@ void RecipeStore::reportWriteFailure(const Error& e)
                           : e.code == Error::Code::Closed ? msg::Closed
                                                           : msg::WriteFailed;
     platform::messageBox(text, platform::Exclamation, msg::Title, window_);
+    // A write that could not be undone closed the file.
+    if (!file_.isOpen())
+        fileChanged();
 }
 
 bool RecipeStore::WriteRecord(int n, const zelmora::RecipeRecord& rec)
 {
     Error error;
+    std::unique_lock lock(writeLock_);
     if (!file_.writeRecord(n, rec, nullptr, &error)) {
+        lock.unlock();
         reportWriteFailure(error);
         return false;
     }
@@ -76,8 +88,10 @@ bool RecipeStore::DeleteRecord(int n)
 {
     WaitCursor wait;
     Error error;
+    std::unique_lock lock(writeLock_);
     if (file_.deleteRecord(n, &error))
         return true;
+    lock.unlock();
     wait.release();
     reportWriteFailure(error);
     return false;
@@ -86,8 +100,10 @@ bool RecipeStore::DeleteRecord(int n)
 bool RecipeStore::AppendRecord(const zelmora::RecipeRecord& rec)
 {
     Error error;
+    std::unique_lock lock(writeLock_);
     if (file_.writeRecord(file_.recordCount() + 1, rec, nullptr, &error))
         return true;
+    lock.unlock();
     reportWriteFailure(error);
     return false;
 }
@@ -104,7 +120,11 @@ bool RecipeStore::openChosen(const QString& path)
 {
     CloseRecipeFile();
     Error error;
-    if (file_.open(path, &error))
+    std::unique_lock lock(writeLock_);
+    const bool opened = file_.open(path, &error);
+    lock.unlock();
+    fileChanged();
+    if (opened)
         return true;
     const Error::Code e = error.code;
     if (e == Error::Code::Foreign) {
@@ -162,7 +182,10 @@ bool RecipeStore::ChooseRecipeFile()
 
 void RecipeStore::CommitRecipeFile()
 {
-    if (!file_.commit())
+    std::unique_lock lock(writeLock_);
+    const bool committed = file_.commit();
+    lock.unlock();
+    if (!committed)
         platform::messageBox(msg::NoFile, platform::OkOnly, msg::Title, window_);
 }
 
@@ -171,12 +194,21 @@ void RecipeStore::CloseRecipeFile()
     if (!file_.isOpen())
         return;
     Error error;
-    if (!file_.isReadOnly() && !file_.writeHeader(&error))
+    std::unique_lock lock(writeLock_);
+    if (!file_.isReadOnly() && !file_.writeHeader(&error)) {
+        lock.unlock();
         reportWriteFailure(error);
+        lock.lock();
+    }
     file_.close();
+    lock.unlock();
+    fileChanged();
 }
 
 void RecipeStore::CloseWithoutHeader()
 {
+    std::unique_lock lock(writeLock_);
     file_.close();
+    lock.unlock();
+    fileChanged();
 }

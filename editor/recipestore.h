@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <shared_mutex>
 
 class QWidget;
 namespace platform
@@ -61,13 +62,23 @@ public:
     // Says that reading the open file failed (for a reader of the file outside the store).
     void ReportReadFailure();
 
+    // Held exclusively around every change of the open file (a recipe written, appended or
+    // deleted, the header, opening and closing), so a reader on another thread that holds it
+    // shared never sees half a change.
+    std::shared_mutex& writeLock() { return writeLock_; }
+    // Called after the open file closed or another one was opened (or failed to open).
+    void setFileChangeHandler(std::function<void()> handler) { fileChanged_ = std::move(handler); }
+
 private:
     bool openChosen(const QString& path);
     void reportWriteFailure(const zelmora::Error& error);
+    void fileChanged();
 
     QWidget* window_;
     platform::CommonDialog* dialog_;
     std::function<void(const QString&)> showPath_;
     zelmora::RecipeFile file_;
     QString path_;
+    std::shared_mutex writeLock_;
+    std::function<void()> fileChanged_;
 };

@@ -15,6 +15,7 @@ inline constexpr char TitleWindow[] = "Form5";
 inline constexpr char DeleteDialog[] = "DeleteDialog";
 inline constexpr char GoToDialog[] = "GoToDialog";
 inline constexpr char FullTextWindow[] = "FullTextSearch";
+inline constexpr char PhoneViewWindow[] = "PhoneView";
 // The file dialog of レシピの取り込み, apart from the one Open and Save share.
 inline constexpr char ImportDialog[] = "importDialog";
 inline constexpr char BackupWindow[] = "Form1";
@@ -76,6 +77,7 @@ inline constexpr char PrintSeparator[] = "senPrint";
 inline constexpr char Print[] = "sabPrint";
 inline constexpr char PrintPreview[] = "sabPrintPreview";
 inline constexpr char ImportWeb[] = "mnuImportWeb";
+inline constexpr char PhoneView[] = "mnuPhoneView";
 inline constexpr char ExitSeparator[] = "senx";
 inline constexpr char Exit[] = "sab5";
 inline constexpr char EditMenu[] = "mnu2";
@@ -171,6 +173,16 @@ inline constexpr char CloseButton[] = "cmdClose";
 inline constexpr char Hits[] = "lstHits";
 inline constexpr char Count[] = "lblCount";
 } // namespace fullText
+
+// The phone view window's controls (its window is PhoneViewWindow).
+namespace phoneView
+{
+inline constexpr char Listening[] = "lblListening";
+inline constexpr char AddressLabel[] = "lblAddress";
+inline constexpr char Address[] = "txtAddress";
+inline constexpr char QrCode[] = "imgQrCode";
+inline constexpr char StopButton[] = "cmdStop";
+} // namespace phoneView
 
 // The help viewer's controls (its window is HelpViewer).
 namespace help

@@ -121,6 +121,7 @@ void TestMainWindow::layoutAndMenus()
         {objname::editor::SaveAs, u"ゼルモラを名前を付けて保存(&A)", {}},
         {objname::editor::CloseFile, u"ゼルモラを閉じる(&Q)", {}},
         {objname::editor::Option, u"オプション(&O)", {}},
+        {objname::editor::PhoneView, u"スマートフォンで見る(&K)...", {}},
         {objname::editor::Exit, u"終了(&X)", {}},
         {objname::editor::Undo, u"元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z)},
         {objname::editor::Cut, u"切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X)},

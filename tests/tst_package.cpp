@@ -100,6 +100,8 @@ void TestPackage::fields_data()
                                                   << "(^|, )qt6-translations-l10n$";
     QTest::newRow("Depends: the dictionary of search words' readings") << "Depends"
                                                                        << "(^|, )mecab-ipadic-utf8, ";
+    QTest::newRow("Depends: the QR code of the phone view's address") << "Depends"
+                                                                      << "(^|, )libqrencode4 \\(>= ";
     QTest::newRow("Recommends") << "Recommends"
                                 << "^fcitx5-frontend-qt6 \\| ibus, fonts-noto-cjk \\| fonts-ipafont, qt6-wayland$";
     QTest::newRow("Version") << "Version"

@@ -878,10 +878,12 @@ void TestRecipeWeb::editorImportsAndShowsFirst()
              QStringLiteral("none.html からは取り込めませんでした。\nレシピが見つかりませんでした。"));
     QCOMPARE(page(), QStringLiteral("3/4"));
 
-    // The item sits before the separator above 終了.
+    // The item sits after the print items, before スマートフォンで見る and the separator above 終了.
     const QList<QAction*> items = child<QMenu>(objname::editor::FileMenu)->actions();
     const qsizetype at = items.indexOf(child<QAction>(objname::editor::ImportWeb));
-    QCOMPARE(items.at(at + 1)->objectName(), QString::fromLatin1(objname::editor::ExitSeparator));
+    QCOMPARE(items.at(at - 1), child<QAction>(objname::editor::PrintPreview));
+    QCOMPARE(items.at(at + 1), child<QAction>(objname::editor::PhoneView));
+    QCOMPARE(items.at(at + 2)->objectName(), QString::fromLatin1(objname::editor::ExitSeparator));
     QCOMPARE(child<QAction>(objname::editor::ImportWeb)->text(), QStringLiteral("レシピの取り込み(&I)…"));
 }
 

@@ -36,6 +36,8 @@ packages=(
     orca
     # The phone view: its HTTP server, the QR code of its address.
     libcpp-httplib-dev libqrencode-dev
+    # The phone view window's test reads its QR code back as a phone's camera would.
+    zbar-tools
     "$@"
 )
 
