@@ -1,6 +1,8 @@
 // Measures the editor's file work on a full recipe file against bare baselines.
-// Usage: zelmora_bench [--quick] [--dir DIR] [--web-only | --print-only | --reading-only | --only-fulltext]
+// Usage: zelmora_bench [--quick] [--dir DIR] [--web-only | --print-only | --reading-only | --only-fulltext |
+// --phone-only]
 #include "backup/componentbinding.h"
+#include "bench/bench_phone.h"
 #include "bench/bench_print.h"
 #include "bench/bench_support.h"
 #include "bench/bench_web.h"
@@ -483,6 +485,15 @@ void mainRows(bench::Table& table, const QString& dir, bool quick)
     }
 }
 
+// The phone view's rows, on a full file of text made for them and removed after.
+void phoneRows(bench::Table& table, const QString& dir, bool quick)
+{
+    const QString text = bench::makeTextFile(QDir(dir).filePath(QStringLiteral("phone.zlr")), zelmora::MAX_RECORDS);
+    bench::Table::header();
+    benchphone::phoneSection(table, text, dir, quick ? 3 : 7);
+    QFile::remove(text);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -503,6 +514,7 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("zlrtool-only"),
                       QStringLiteral("Only zlrtool's rows: the exports, the web import, a JSON import's memory.")});
     parser.addOption({QStringLiteral("web-only"), QStringLiteral("Only the import-web rows (no full file is made).")});
+    parser.addOption({QStringLiteral("phone-only"), QStringLiteral("Only the phone view's rows.")});
     parser.process(app);
     if (parser.isSet(QStringLiteral("memory")))
         return memoryChild(parser.value(QStringLiteral("memory")));
@@ -538,6 +550,12 @@ int main(int argc, char* argv[])
         std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
         return 0;
     }
+    if (parser.isSet(QStringLiteral("phone-only"))) {
+        bench::Table table;
+        phoneRows(table, tmp.path(), quick);
+        std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
+        return 0;
+    }
     if (parser.isSet(QStringLiteral("reading-only"))) {
         bench::Table table;
         bench::Table::header();
@@ -551,6 +569,8 @@ int main(int argc, char* argv[])
         mainRows(table, tmp.path(), quick);
     bench::fullTextRows(table, tmp.path(), QCoreApplication::applicationFilePath(), quick);
     bench::readingSection(table, quick ? 5 : 15);
+    if (!parser.isSet(QStringLiteral("only-fulltext")))
+        phoneRows(table, tmp.path(), quick);
     std::printf("\n%s\n", table.allMet() ? "All targets met." : "Some targets MISSED.");
     return 0;
 }

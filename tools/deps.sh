@@ -38,6 +38,8 @@ packages=(
     libcpp-httplib-dev libqrencode-dev
     # The phone view window's test reads its QR code back as a phone's camera would.
     zbar-tools
+    # The benchmark sends the phone view 50 requests at once (ab).
+    apache2-utils
     "$@"
 )
 
