@@ -288,8 +288,12 @@ void PhonePagesTest::nothingInlineOrOutside()
         if (Page::attr(meta, "name") == QLatin1String("viewport"))
             viewport << Page::attr(meta, "content");
     QCOMPARE(viewport, QStringList{"width=device-width, initial-scale=1"});
-    QCOMPARE(page.elements("link").size(), 1);
-    QVERIFY(Page::attr(page.elements("link").first(), "href").endsWith(QLatin1String("static/app.css")));
+    // The style sheet and an icon from the server: a page without one has the browser ask for
+    // /favicon.ico, which is refused.
+    QStringList links;
+    for (xmlNode* link : page.elements("link"))
+        links << Page::attr(link, "rel") + " " + Page::attr(link, "href").section(QLatin1Char('/'), -2);
+    QCOMPARE(links, (QStringList{"icon static/icon.svg", "stylesheet static/app.css"}));
 }
 
 void PhonePagesTest::steps_data()

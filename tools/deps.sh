@@ -34,6 +34,9 @@ packages=(
     orca
     # The phone view: its HTTP server, the QR code of its address.
     libcpp-httplib-dev libqrencode-dev
+    # The phone view's browser test drives headless Chromium through Selenium; test tools only,
+    # the programs do not need them.
+    chromium chromium-driver python3-selenium
     "$@"
 )
 
