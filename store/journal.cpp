@@ -163,7 +163,8 @@ bool Journal::isTrusted(const QByteArray& path, uid_t owner)
     return ::lstat(path.constData(), &st) == 0 && trusted(st, owner);
 }
 
-std::optional<Journal::Scan> Journal::replay(const QByteArray& path, int fd, uid_t owner, bool apply, Error* error)
+std::optional<Journal::Scan> Journal::replay(const QByteArray& path, int fd, uid_t owner, bool apply, Error* error,
+                                             int* lastCount)
 {
     // Never through a link, never blocking on a FIFO; what it is, is checked on what was opened.
     const int jfd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
@@ -276,8 +277,15 @@ std::optional<Journal::Scan> Journal::replay(const QByteArray& path, int fd, uid
             countSet = true;
     if (toApply.empty() && !countSet)
         return Scan::Nothing;
-    if (!apply)
+    if (!apply) {
+        if (lastCount) {
+            for (const Entry& e : toApply)
+                if (e.flags & kCount)
+                    count = int(e.offset);
+            *lastCount = count;
+        }
         return Scan::Pending;
+    }
 
     for (const Entry& e : toApply) {
         bool ok = true;

@@ -73,8 +73,11 @@ public:
     };
     // Looks for whole batches in the journal at path for the file open as fd (owned by owner).
     // With apply, writes them into fd in order, then the last count into the header, and
-    // flushes it. Empty when the journal or the file could not be read or written.
-    static std::optional<Scan> replay(const QByteArray& path, int fd, uid_t owner, bool apply, Error* error = nullptr);
+    // flushes it. Empty when the journal or the file could not be read or written. With
+    // lastCount, a Pending scan also gives the count after the last whole change (kHeaderCount
+    // when the journal holds none).
+    static std::optional<Scan> replay(const QByteArray& path, int fd, uid_t owner, bool apply, Error* error = nullptr,
+                                      int* lastCount = nullptr);
 
     // Creates a new, empty journal (never an existing name, never through a link) for a file
     // with identity id, owner and mode, holding count as the count the file lacks; flushed,

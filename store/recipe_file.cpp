@@ -34,6 +34,20 @@ bool RecipeFile::openForReading(const QString& path, Error* error)
     return openPath(path, true, error);
 }
 
+bool RecipeFile::readEditorsCount(Error* error)
+{
+    if (!isOpen())
+        return fail(error, {Error::Code::NotOpen});
+    int count = Journal::kHeaderCount;
+    const std::optional<Journal::Scan> scan =
+        Journal::replay(Journal::pathFor(target_), fd_, owner_, false, error, &count);
+    if (!scan)
+        return false;
+    if (*scan == Journal::Scan::Pending && count != Journal::kHeaderCount)
+        count_ = qBound(0, count, MAX_RECORDS);
+    return true;
+}
+
 bool RecipeFile::openPath(const QString& path, bool forReading, Error* error)
 {
     close();

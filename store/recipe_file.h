@@ -50,6 +50,10 @@ public:
     // can be read while an editor has it open. Writes then fail with WriteFailed. A file whose
     // journal holds changes no editor is finishing is refused (Unfinished).
     bool openForReading(const QString& path, Error* error = nullptr);
+    // For a file open for reading: takes as recordCount() the count an editor that has the
+    // file open holds, which its journal keeps until the header is written (recipes it
+    // appended). Unchanged when there is no such journal. False when it cannot be read.
+    bool readEditorsCount(Error* error = nullptr);
     // Finishes the changes an interrupted editor left in the journal beside path, as opening
     // the file in the editor does, so that a copy of it is whole. True when there was nothing
     // to finish, an editor has the file open (its file holds them), or they were finished.

@@ -19,17 +19,18 @@ struct Invocation {
     Output& out;
     Output& err;
     QIODevice* in;         // null when there is no standard input
-    const PageRuns& pages; // how print and import-web run in this program
+    const PageRuns& pages; // how print, import-web and serve run in this program
 };
 
-// The runs of the two commands that need more than Qt Core: print (Qt Gui: fonts and the
-// PDF writer) and import-web (libxml2). zlrtool-pages runs them in process (kPagesInProcess,
-// pages.h); zlrtool links neither library, so every other command starts in half the time,
-// and hands these two over to zlrtool-pages beside it (kPagesHandedOver, forward.h). Each
-// program's main chooses.
+// The runs of the commands that need more than Qt Core: print (Qt Gui: fonts and the PDF
+// writer), import-web (libxml2) and serve (cpp-httplib, with its TLS and compression
+// libraries). zlrtool-pages runs them in process (kPagesInProcess, pages.h); zlrtool links
+// none of those libraries, so every other command starts in half the time, and hands these
+// over to zlrtool-pages beside it (kPagesHandedOver, forward.h). Each program's main chooses.
 struct PageRuns {
     int (*print)(const Invocation& call);
     int (*importWeb)(const Invocation& call);
+    int (*serve)(const Invocation& call);
 };
 
 // One command of zlrtool. Adding a command is a file in commands/ that defines its

@@ -11,12 +11,14 @@ extern const Command checkCommand;
 extern const Command printCommand;
 extern const Command importWebCommand;
 extern const Command findWordsCommand;
+extern const Command serveCommand;
 
 namespace
 {
 
 const Command* const kCommands[] = {
-    &listCommand, &exportCommand, &importCommand, &checkCommand, &printCommand, &importWebCommand, &findWordsCommand,
+    &listCommand,  &exportCommand,    &importCommand,    &checkCommand,
+    &printCommand, &importWebCommand, &findWordsCommand, &serveCommand,
 };
 
 } // namespace

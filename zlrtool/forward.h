@@ -13,7 +13,7 @@ void rememberArguments(char** argv);
 // takes this process's place. Returns only when it cannot be run, with Failed.
 int handOver(const Invocation& call);
 
-// zlrtool's runs of print and import-web.
-inline constexpr PageRuns kPagesHandedOver{.print = &handOver, .importWeb = &handOver};
+// zlrtool's runs of print, import-web and serve.
+inline constexpr PageRuns kPagesHandedOver{.print = &handOver, .importWeb = &handOver, .serve = &handOver};
 
 } // namespace zlrtool

@@ -1,4 +1,4 @@
-// zlrtool: Qt Core only. print and import-web are handed over to zlrtool-pages.
+// zlrtool: Qt Core only. print, import-web and serve are handed over to zlrtool-pages.
 #include "zlrtool/forward.h"
 #include "zlrtool/program.h"
 

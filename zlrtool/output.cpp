@@ -1,5 +1,6 @@
 #include "zlrtool/output.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 
 namespace zlrtool
@@ -7,8 +8,12 @@ namespace zlrtool
 
 bool Output::flush()
 {
-    if (!buf_.isEmpty() && ok_)
+    if (!buf_.isEmpty() && ok_) {
         ok_ = dev_.write(buf_) == buf_.size();
+        // A file device keeps a buffer of its own: what was flushed reaches the reader now.
+        if (auto* file = qobject_cast<QFileDevice*>(&dev_); ok_ && file)
+            ok_ = file->flush();
+    }
     buf_.clear();
     return ok_;
 }

@@ -1,4 +1,4 @@
-// zlrtool-pages: every command of zlrtool, print and import-web included, which zlrtool
+// zlrtool-pages: every command of zlrtool, print, import-web and serve included, which zlrtool
 // hands over to it.
 #include "zlrtool/pages.h"
 #include "zlrtool/program.h"
