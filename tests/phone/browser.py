@@ -153,12 +153,17 @@ def start_browser():
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     driver.set_page_load_timeout(30)
-    # Every Content-Security-Policy violation is counted in the page itself too (a script the
-    # DevTools protocol adds runs outside the page's policy).
+    # Every Content-Security-Policy violation is counted in the page itself too, and so is each
+    # time the page is hidden or shown (a script the DevTools protocol adds runs outside the
+    # page's policy).
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
         window.__violations = [];
+        window.__visibility = [];
         document.addEventListener('securitypolicyviolation', function (e) {
             window.__violations.push(e.violatedDirective + ' ' + e.blockedURI);
+        });
+        document.addEventListener('visibilitychange', function () {
+            window.__visibility.push(document.visibilityState);
         });"""})
     return driver
 
@@ -317,6 +322,7 @@ class Run:
         size = d.execute_script("return parseFloat(getComputedStyle(document.getElementById('cook-step')).fontSize)")
         check(size >= 30, f"the step in very large type ({size}px)")
         self.wait("the screen kept awake", lambda: self.by_id("cook-awake").is_displayed())
+        check(True, "the screen is kept awake (Screen Wake Lock)")
         self.shot("cook.png")
         self.by_id("cook-next").click()
         check(self.steps_shown() == (f"2 / {n}", NIKUJAGA_STEPS[1]), f"次へ: {self.steps_shown()}")
@@ -341,6 +347,11 @@ class Run:
         check(self.steps_shown()[0] == f"{n - 1} / {n}", "back from the last step")
 
         # The browser lets the lock go while the page is hidden; coming back asks for it again.
+        d.execute_script("""
+            window.__awake = [];
+            const awake = document.getElementById('cook-awake');
+            new MutationObserver(function () { window.__awake.push(!awake.hidden); })
+                .observe(awake, {attributes: true, attributeFilter: ['hidden']});""")
         main = d.current_window_handle
         d.switch_to.new_window("tab")
         d.get("about:blank")
@@ -348,6 +359,9 @@ class Run:
         d.switch_to.window(main)
         d.execute_cdp_cmd("Page.bringToFront", {})
         self.wait("the screen kept awake again", lambda: self.by_id("cook-awake").is_displayed())
+        seen = d.execute_script("return [window.__visibility, window.__awake]")
+        check(seen[0][-2:] == ["hidden", "visible"] and seen[1][-2:] == [False, True],
+              f"the lock let go while hidden is asked for again when shown: {seen}")
         self.by_id("cook-close").click()
         self.wait("調理モード closed", lambda: not view.is_displayed())
         check(not self.by_id("cook-awake").is_displayed(), "leaving 調理モード lets the screen sleep")
