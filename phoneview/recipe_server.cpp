@@ -285,6 +285,7 @@ enum class Read { Done, NotFound, Failed };
 
 // What one page read from the file; two reads agree when these are equal.
 struct ListRead {
+    int count = 0; // recipes in the file
     int total = 0;
     QList<int> numbers; // the recipes on the page
     QByteArray slots;   // their slots, as the file held them
@@ -343,16 +344,20 @@ public:
 private:
     bool process_and_close_socket(socket_t sock) override
     {
-        if (refusingNow || stopping) {
+        bool admitted = false;
+        if (!refusingNow) {
+            // Checked under the lock shutAll() takes: a connection is either shut by it or never served.
+            std::lock_guard lock(fdsMutex_);
+            admitted = !stopping;
+            if (admitted)
+                fds_.insert(sock);
+        }
+        if (!admitted) {
             const std::string refusal = rawResponse(503, "Service Unavailable");
             (void)::send(sock, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             ::shutdown(sock, SHUT_RDWR);
             ::close(sock);
             return true;
-        }
-        {
-            std::lock_guard lock(fdsMutex_);
-            fds_.insert(sock);
         }
         ConnectionStream stream(sock);
         bool refused = false;
@@ -459,9 +464,10 @@ struct RecipeServer::Impl {
 
     void handle(const httplib::Request& req, httplib::Response& res);
     void refuse(httplib::Response& res, int status, const char* reason);
-    // Reads with read, under the editor's lock when there is one, else until two reads agree
-    // between two equal looks at the file (twice only when again).
-    template <class T> Read steadily(T& out, bool again, const std::function<Read(zelmora::RecipeFile&, T&)>& read);
+    // Reads with read, under the editor's lock when there is one; else reads twice, each time
+    // opening the file anew, until the two reads agree between two equal looks at the file.
+    // read is told whether it makes the second read (which may reuse what the first found).
+    template <class T> Read steadily(T& out, const std::function<Read(zelmora::RecipeFile&, T&, bool)>& read);
     Read listPage(const QString& query, int page, ListPage& out);
     Read recipe(int number, RecipeRead& out);
 };
@@ -475,14 +481,14 @@ void RecipeServer::Impl::refuse(httplib::Response& res, int status, const char* 
 }
 
 template <class T>
-Read RecipeServer::Impl::steadily(T& out, bool again, const std::function<Read(zelmora::RecipeFile&, T&)>& read)
+Read RecipeServer::Impl::steadily(T& out, const std::function<Read(zelmora::RecipeFile&, T&, bool)>& read)
 {
     if (writeLock) {
         std::shared_lock guard(*writeLock);
         zelmora::RecipeFile file;
         if (!openCounted(file, path))
             return Read::Failed;
-        return read(file, out);
+        return read(file, out, false);
     }
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         if (attempt > 0)
@@ -494,13 +500,13 @@ Read RecipeServer::Impl::steadily(T& out, bool again, const std::function<Read(z
             zelmora::RecipeFile file;
             if (!openCounted(file, path))
                 continue;
-            outcome = read(file, first);
+            outcome = read(file, first, false);
         }
         if (outcome == Read::Failed)
             continue;
-        if (again) {
+        {
             zelmora::RecipeFile file;
-            if (!openCounted(file, path) || read(file, second) != outcome || !(second == first))
+            if (!openCounted(file, path) || read(file, second, true) != outcome || !(second == first))
                 continue;
         }
         if (lookAt(nativePath, journalPath) == before) {
@@ -516,13 +522,16 @@ Read RecipeServer::Impl::listPage(const QString& words, int page, ListPage& out)
     const zelmora::TextQuery query(words, zelmora::reading::spellingsOf);
     const bool search = !query.isEmpty();
     ListRead got;
-    const Read outcome = steadily<ListRead>(got, !search, [&](zelmora::RecipeFile& file, ListRead& r) {
-        QList<int> all;
+    QList<int> all; // the search's hits, found by the first of two reads
+    const Read outcome = steadily<ListRead>(got, [&](zelmora::RecipeFile& file, ListRead& r, bool second) {
         const int count = file.recordCount();
+        r.count = count;
         if (search) {
-            bool ok = zelmora::searchFile(
-                path, count, query, [&](const zelmora::SearchHit& hit) { all.append(hit.number); }, {}, nullptr,
-                zelmora::HitDetail::NameOnly);
+            if (!second)
+                all.clear();
+            bool ok = second || zelmora::searchFile(
+                                    path, count, query, [&](const zelmora::SearchHit& hit) { all.append(hit.number); },
+                                    {}, nullptr, zelmora::HitDetail::NameOnly);
             if (!ok)
                 return Read::Failed;
             r.total = int(all.size());
@@ -553,7 +562,7 @@ Read RecipeServer::Impl::listPage(const QString& words, int page, ListPage& out)
 
 Read RecipeServer::Impl::recipe(int number, RecipeRead& out)
 {
-    return steadily<RecipeRead>(out, true, [&](zelmora::RecipeFile& file, RecipeRead& r) {
+    return steadily<RecipeRead>(out, [&](zelmora::RecipeFile& file, RecipeRead& r, bool) {
         r.count = file.recordCount();
         if (number < 1 || number > r.count)
             return Read::NotFound;
@@ -594,6 +603,13 @@ void RecipeServer::Impl::handle(const httplib::Request& req, httplib::Response& 
         res.status = 503;
         res.set_content("503 Service Unavailable\n", kText);
     };
+    if (rest.empty()) {
+        // The secret without the slash: relative links need it.
+        res.status = 302;
+        res.set_header("Location", "/" + secret + "/");
+        res.set_content("302 Found\n", kText);
+        return;
+    }
     if (rest == "/static/app.css") {
         const QByteArray css = styleSheet();
         res.set_content(css.constData(), std::size_t(css.size()), "text/css; charset=utf-8");

@@ -10,15 +10,18 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QUrl>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -397,6 +400,103 @@ private Q_SLOTS:
         server.stop();
         QVERIFY(!server.isRunning());
         QVERIFY(!Connection(port).isOpen());
+    }
+
+    // Another program rewrites a recipe over and over, each time every text of it, while its
+    // page is read: every page shows one whole version, never parts of two.
+    void neverHalfAChange()
+    {
+        auto version = [](const QString& c) {
+            zelmora::RecipeRecord r = sampleRecipe(1);
+            r.DishName = c.repeated(20);
+            r.Note1 = c.repeated(200);
+            r.Ingredients = c.repeated(3000);
+            r.Method = c.repeated(3000);
+            r.Note2 = c.repeated(200);
+            return r;
+        };
+        const QString first = QStringLiteral("鰯"), second = QStringLiteral("鯖");
+        const QString book = writeRecipes(path(QStringLiteral("rewritten.zlr")), {version(first)});
+        phoneview::RecipeServer server;
+        QVERIFY(server.start(book, {}));
+        const quint16 port = quint16(server.listenAddress().section(QLatin1Char(':'), 1).toUInt());
+        const QByteArray target = QUrl(server.pageAddress()).path().toLatin1() + "recipe/1";
+
+        std::atomic<bool> done{false};
+        std::atomic<int> writes{0};
+        std::thread writer([&] {
+            zelmora::RecipeFile editor;
+            if (!editor.open(book))
+                return;
+            for (int i = 0; !done; ++i) {
+                if (!editor.writeRecord(1, version(i % 2 ? second : first)))
+                    return;
+                ++writes;
+            }
+            editor.close();
+        });
+        int shown = 0;
+        for (int i = 0; i < 150; ++i) {
+            Connection c(port);
+            c.send("GET " + target + " HTTP/1.1\r\nHost: phone\r\nConnection: close\r\n\r\n");
+            const Response r = parse(c.readAll(10000));
+            if (r.status == 503)
+                continue; // the file changed under every read: the reader is told to reload
+            QCOMPARE(r.status, 200);
+            const QString body = QString::fromUtf8(r.body);
+            const qsizetype a = body.count(first), b = body.count(second);
+            QVERIFY2((a > 0) != (b > 0), qPrintable(QStringLiteral("%1 and %2").arg(a).arg(b)));
+            ++shown;
+        }
+        done = true;
+        writer.join();
+        QVERIFY(writes > 10);
+        QVERIFY(shown > 0);
+    }
+
+    // The same for the list while another program deletes the first recipe (every later one
+    // moves down a place) and appends it again at the end, over and over: every list shows
+    // each recipe once.
+    void neverHalfAMove()
+    {
+        const QString book = writeRecipeFile(path(QStringLiteral("moved.zlr")), 60);
+        phoneview::RecipeServer server;
+        QVERIFY(server.start(book, {}));
+        const quint16 port = quint16(server.listenAddress().section(QLatin1Char(':'), 1).toUInt());
+        const QByteArray target = QUrl(server.pageAddress()).path().toLatin1();
+
+        std::atomic<bool> done{false};
+        std::atomic<int> moves{0};
+        std::thread writer([&] {
+            zelmora::RecipeFile editor;
+            if (!editor.open(book))
+                return;
+            zelmora::RecipeRecord first;
+            while (!done && editor.readRecord(1, first) && editor.deleteRecord(1) &&
+                   editor.writeRecord(editor.recordCount() + 1, first))
+                ++moves;
+            editor.close();
+        });
+        const QRegularExpression name(QStringLiteral("料理\\d+"));
+        int shown = 0;
+        for (int i = 0; i < 150; ++i) {
+            Connection c(port);
+            c.send("GET " + target + " HTTP/1.1\r\nHost: phone\r\nConnection: close\r\n\r\n");
+            const Response r = parse(c.readAll(10000));
+            if (r.status == 503)
+                continue;
+            QCOMPARE(r.status, 200);
+            QStringList names;
+            for (const QRegularExpressionMatch& m : name.globalMatch(QString::fromUtf8(r.body)))
+                names << m.captured();
+            QCOMPARE(names.size(), 50);
+            QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 50);
+            ++shown;
+        }
+        done = true;
+        writer.join();
+        QVERIFY(moves > 10);
+        QVERIFY(shown > 0);
     }
 
     void commandLine_data()
