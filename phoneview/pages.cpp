@@ -46,7 +46,7 @@ QString nameOf(const QString& name)
     return t.isEmpty() ? QStringLiteral("（料理名なし）") : t;
 }
 
-// The start of every page: the icon, the style sheet and, when asked, the script, all from the server
+// The start of every page: the style sheet and, when asked, the script, both from the server
 // itself; up is the way from the page's address to the list's ("" or "../").
 QByteArray pageHead(const QString& title, const QByteArray& up, bool withScript)
 {
@@ -55,10 +55,7 @@ QByteArray pageHead(const QString& title, const QByteArray& up, bool withScript)
                       "<meta name=\"color-scheme\" content=\"light dark\">\n"
                       "<meta name=\"referrer\" content=\"no-referrer\">\n"
                       "<title>" +
-                      escaped(title) + "</title>\n<link rel=\"icon\" href=\"" + up +
-                      "static/icon.svg\" type=\"image/svg+xml\">\n"
-                      "<link rel=\"stylesheet\" href=\"" +
-                      up + "static/app.css\">\n";
+                      escaped(title) + "</title>\n<link rel=\"stylesheet\" href=\"" + up + "static/app.css\">\n";
     if (withScript)
         html += "<script src=\"" + up + "static/app.js\" defer></script>\n";
     return html;
@@ -352,12 +349,6 @@ QByteArray script()
 {
     static const QByteArray js = resource(":/phoneview/app.js");
     return js;
-}
-
-QByteArray icon()
-{
-    static const QByteArray svg = resource(":/phoneview/icon.svg");
-    return svg;
 }
 
 } // namespace phoneview

@@ -30,7 +30,7 @@ struct ListPage {
 
 // The pages, UTF-8 HTML in Japanese, every text escaped. Links are relative to the address
 // that carries the secret: the list is "./" (with ?q= and ?p=), a recipe "recipe/N", the style
-// sheet, script and icon "static/app.css", "static/app.js" and "static/icon.svg".
+// sheet and script "static/app.css" and "static/app.js".
 QByteArray renderList(const ListPage& page);
 // A recipe: large text, the ingredients as a checklist, numbered steps, 調理モード, and the
 // schema.org JSON-LD the export writes.
@@ -39,10 +39,8 @@ QByteArray renderRecipe(int number, const zelmora::RecipeRecord& recipe);
 // its links lead up to the list.
 QByteArray renderNotFound();
 // static/app.css and static/app.js: every style and script of the pages (none is inline, so the
-// Content-Security-Policy can forbid inline ones); static/icon.svg (image/svg+xml): the pages'
-// icon, which every page names, so the browser never asks for /favicon.ico outside the secret.
+// Content-Security-Policy can forbid inline ones).
 QByteArray styleSheet();
 QByteArray script();
-QByteArray icon();
 
 } // namespace phoneview

@@ -288,12 +288,11 @@ void PhonePagesTest::nothingInlineOrOutside()
         if (Page::attr(meta, "name") == QLatin1String("viewport"))
             viewport << Page::attr(meta, "content");
     QCOMPARE(viewport, QStringList{"width=device-width, initial-scale=1"});
-    // The style sheet and an icon from the server: a page without one has the browser ask for
-    // /favicon.ico, which is refused.
+    // The style sheet, from the server.
     QStringList links;
     for (xmlNode* link : page.elements("link"))
         links << Page::attr(link, "rel") + " " + Page::attr(link, "href").section(QLatin1Char('/'), -2);
-    QCOMPARE(links, (QStringList{"icon static/icon.svg", "stylesheet static/app.css"}));
+    QCOMPARE(links, QStringList{"stylesheet static/app.css"});
 }
 
 void PhonePagesTest::steps_data()

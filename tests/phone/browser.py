@@ -203,12 +203,18 @@ class Run:
 
     def console_clean(self, where, not_found=None):
         """No error, warning or policy violation since the last look; not_found: an address
-        whose 404 is expected."""
+        whose 404 is expected. The browser asks for /favicon.ico by itself, outside the
+        secret: that is refused (403), as every such address is."""
         entries = self.d.get_log("browser")
         self.log += entries
+        refused_icon = urllib.parse.urljoin(self.address, "/favicon.ico") + " "
+
+        def expected(message):
+            return ((message.startswith(refused_icon) and "status of 403" in message)
+                    or (not_found and message.startswith(not_found + " ") and "status of 404" in message))
         bad = [e for e in entries if (e["level"] in ("SEVERE", "WARNING")
                or "Content Security Policy" in e["message"] or "Content-Security-Policy" in e["message"])
-               and not (not_found and e["message"].startswith(not_found + " ") and "404" in e["message"])]
+               and not expected(e["message"])]
         violations = self.d.execute_script("return window.__violations || []")
         check(not bad and not violations, f"console clean on {where}: {bad} {violations}")
 
