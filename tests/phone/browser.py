@@ -425,6 +425,8 @@ def main():
         return 2
     zlrtool, shots = sys.argv[1], sys.argv[2]
     os.makedirs(shots, exist_ok=True)
+    if os.path.exists(os.path.join(shots, "failure.png")):
+        os.remove(os.path.join(shots, "failure.png"))
     work = tempfile.mkdtemp(prefix="zelmora-phone-")
     server = None
     drivers = []
