@@ -75,9 +75,8 @@ QString headingOf(const QString& line)
 }
 
 // The number people type in front of a step: "1." "1)" "(1)" "①" "１．" "STEP 1" "手順1:", or a
-// number alone on its line.
-// A decimal such as "1.5倍" is no step number. Returns the length of the number with the
-// spaces after it, or -1.
+// number alone on its line; a decimal such as "1.5倍" or a time such as "1:30" is none. Returns the
+// length of the number with the spaces after it, or -1.
 qsizetype stepNumberLength(const QString& line)
 {
     static const QRegularExpression number(
@@ -93,7 +92,7 @@ qsizetype stepNumberLength(const QString& line)
 // A line that adds to the step above it: a note ("※ 焦がさないように").
 bool isNoteLine(const QString& line)
 {
-    return line.startsWith(QChar(0x203B)) || line.startsWith(QChar(0xFF0A)) || line.startsWith(QLatin1Char('*'));
+    return line.startsWith(QChar(0x203B));
 }
 
 struct Step {
@@ -334,7 +333,7 @@ QByteArray renderNotFound()
 {
     QByteArray html = pageHead(QStringLiteral("見つかりません"), "../", false);
     html += "</head>\n<body class=\"missing\">\n<main>\n<h1>見つかりません</h1>\n"
-            "<p>このレシピはありません。消されたか、番号が変わったのかもしれません。</p>\n"
+            "<p>このページはありません。レシピが消されたか、番号が変わったのかもしれません。</p>\n"
             "<p><a class=\"button\" href=\"../\">レシピの一覧へ</a></p>\n</main>\n</body>\n</html>\n";
     return html;
 }

@@ -288,8 +288,11 @@ void PhonePagesTest::nothingInlineOrOutside()
         if (Page::attr(meta, "name") == QLatin1String("viewport"))
             viewport << Page::attr(meta, "content");
     QCOMPARE(viewport, QStringList{"width=device-width, initial-scale=1"});
-    QCOMPARE(page.elements("link").size(), 1);
-    QVERIFY(Page::attr(page.elements("link").first(), "href").endsWith(QLatin1String("static/app.css")));
+    // The style sheet, from the server.
+    QStringList links;
+    for (xmlNode* link : page.elements("link"))
+        links << Page::attr(link, "rel") + " " + Page::attr(link, "href").section(QLatin1Char('/'), -2);
+    QCOMPARE(links, QStringList{"stylesheet static/app.css"});
 }
 
 void PhonePagesTest::steps_data()

@@ -40,6 +40,9 @@ packages=(
     zbar-tools
     # The benchmark sends the phone view 50 requests at once (ab).
     apache2-utils
+    # The phone view's browser test drives headless Chromium through Selenium; test tools only,
+    # the programs do not need them.
+    chromium chromium-driver python3-selenium
     "$@"
 )
 
