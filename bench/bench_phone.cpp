@@ -1,6 +1,7 @@
 #include "bench/bench_phone.h"
 
 #include "dialogs/phoneviewwindow.h"
+#include "editor/filecommands.h"
 #include "editor/mainwindow.h"
 #include "phoneview/recipe_server.h"
 #include "platform/commondialog.h"
@@ -102,25 +103,28 @@ void editorUnderLoad(bench::Table& table, const QString& textFile)
         ab.setProcessChannelMode(QProcess::MergedChannels);
         QElapsedTimer clock;
         qint64 last = 0, longest = 0;
+        int stores = 0;
         QTimer ticker;
         ticker.setInterval(1);
+        ticker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
             longest = std::max(longest, now - last);
             last = now;
         });
-        int stores = 0;
+        double longestStore = 0;
         QTimer storer;
         storer.setInterval(100);
         QObject::connect(&storer, &QTimer::timeout, [&] {
             name->setText(QStringLiteral("肉じゃが %1").arg(++stores));
-            store->click();
+            const double t = bench::millisecondsOf([&] { store->click(); });
+            longestStore = std::max(longestStore, t);
         });
         clock.start();
         ticker.start();
         storer.start();
-        ab.start(QStringLiteral("ab"), {QStringLiteral("-q"), QStringLiteral("-n"), QStringLiteral("4000"),
-                                        QStringLiteral("-c"), QStringLiteral("50"), url});
+        ab.start(QStringLiteral("ab"), {QStringLiteral("-q"), QStringLiteral("-l"), QStringLiteral("-n"),
+                                        QStringLiteral("4000"), QStringLiteral("-c"), QStringLiteral("50"), url});
         if (!ab.waitForStarted())
             qFatal("ab did not start (apache2-utils, tools/deps.sh)");
         const qint64 started = clock.elapsed();
@@ -128,7 +132,10 @@ void editorUnderLoad(bench::Table& table, const QString& textFile)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const qint64 took = clock.elapsed() - started;
         storer.stop();
-        const int failures = abFailures(ab.readAll());
+        const QByteArray report = ab.readAll();
+        const int failures = abFailures(report);
+        if (failures != 0)
+            std::printf("%s\n", report.constData());
 
         // The same loop, idle as long, shows what the machine itself adds.
         const qint64 idleFrom = clock.elapsed();
@@ -138,8 +145,9 @@ void editorUnderLoad(bench::Table& table, const QString& textFile)
         while (clock.elapsed() - idleFrom < took)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ticker.stop();
-        std::printf("ab: 4000 requests, 50 at once, in %lld ms, %d failed; the editor stored %d times\n",
-                    static_cast<long long>(took), failures, stores);
+        std::printf("ab: 4000 requests, 50 at once, in %lld ms, %d failed; the editor stored %d times, the longest "
+                    "store took %.1f ms\n",
+                    static_cast<long long>(took), failures, stores, longestStore);
         table.add({QStringLiteral("Phone view: 50 clients at once (ab) while the editor stores, longest wait of its "
                                   "event loop (ms)"),
                    double(loaded) / 1e6, double(longest) / 1e6,

@@ -87,7 +87,7 @@ void PhoneViewCommand::open()
     phoneview::ServeOptions options;
     options.address = address;
     options.port = 0;
-    options.writeLock = &store_.writeLock();
+    options.changes = &store_.changes();
     const QString path = store_.OpenFilePath();
     zelmora::Error error;
     if (!server_->start(path, options, &error)) {

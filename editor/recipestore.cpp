@@ -75,9 +75,9 @@ void RecipeStore::reportWriteFailure(const Error& e)
 bool RecipeStore::WriteRecord(int n, const zelmora::RecipeRecord& rec)
 {
     Error error;
-    std::unique_lock lock(writeLock_);
+    std::unique_lock changing(changes_);
     if (!file_.writeRecord(n, rec, nullptr, &error)) {
-        lock.unlock();
+        changing.unlock();
         reportWriteFailure(error);
         return false;
     }
@@ -88,10 +88,10 @@ bool RecipeStore::DeleteRecord(int n)
 {
     WaitCursor wait;
     Error error;
-    std::unique_lock lock(writeLock_);
+    std::unique_lock changing(changes_);
     if (file_.deleteRecord(n, &error))
         return true;
-    lock.unlock();
+    changing.unlock();
     wait.release();
     reportWriteFailure(error);
     return false;
@@ -100,10 +100,10 @@ bool RecipeStore::DeleteRecord(int n)
 bool RecipeStore::AppendRecord(const zelmora::RecipeRecord& rec)
 {
     Error error;
-    std::unique_lock lock(writeLock_);
+    std::unique_lock changing(changes_);
     if (file_.writeRecord(file_.recordCount() + 1, rec, nullptr, &error))
         return true;
-    lock.unlock();
+    changing.unlock();
     reportWriteFailure(error);
     return false;
 }
@@ -120,9 +120,9 @@ bool RecipeStore::openChosen(const QString& path)
 {
     CloseRecipeFile();
     Error error;
-    std::unique_lock lock(writeLock_);
+    std::unique_lock changing(changes_);
     const bool opened = file_.open(path, &error);
-    lock.unlock();
+    changing.unlock();
     fileChanged();
     if (opened)
         return true;
@@ -182,9 +182,9 @@ bool RecipeStore::ChooseRecipeFile()
 
 void RecipeStore::CommitRecipeFile()
 {
-    std::unique_lock lock(writeLock_);
+    std::unique_lock changing(changes_);
     const bool committed = file_.commit();
-    lock.unlock();
+    changing.unlock();
     if (!committed)
         platform::messageBox(msg::NoFile, platform::OkOnly, msg::Title, window_);
 }
@@ -194,21 +194,21 @@ void RecipeStore::CloseRecipeFile()
     if (!file_.isOpen())
         return;
     Error error;
-    std::unique_lock lock(writeLock_);
+    std::unique_lock changing(changes_);
     if (!file_.isReadOnly() && !file_.writeHeader(&error)) {
-        lock.unlock();
+        changing.unlock();
         reportWriteFailure(error);
-        lock.lock();
+        changing.lock();
     }
     file_.close();
-    lock.unlock();
+    changing.unlock();
     fileChanged();
 }
 
 void RecipeStore::CloseWithoutHeader()
 {
-    std::unique_lock lock(writeLock_);
+    std::unique_lock changing(changes_);
     file_.close();
-    lock.unlock();
+    changing.unlock();
     fileChanged();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "store/change_sequence.h"
 #include "store/recipe_file.h"
 
 #include <QString>
 #include <functional>
-#include <shared_mutex>
 
 class QWidget;
 namespace platform
@@ -62,10 +62,10 @@ public:
     // Says that reading the open file failed (for a reader of the file outside the store).
     void ReportReadFailure();
 
-    // Held exclusively around every change of the open file (a recipe written, appended or
-    // deleted, the header, opening and closing), so a reader on another thread that holds it
-    // shared never sees half a change.
-    std::shared_mutex& writeLock() { return writeLock_; }
+    // Marked around every change of the open file (a recipe written, appended or deleted, the
+    // header, opening and closing), so a reader on another thread reads again what it read
+    // during a change and never shows half of one; the store never waits for a reader.
+    zelmora::ChangeSequence& changes() { return changes_; }
     // Called after the open file closed or another one was opened (or failed to open).
     void setFileChangeHandler(std::function<void()> handler) { fileChanged_ = std::move(handler); }
 
@@ -79,6 +79,6 @@ private:
     std::function<void(const QString&)> showPath_;
     zelmora::RecipeFile file_;
     QString path_;
-    std::shared_mutex writeLock_;
+    zelmora::ChangeSequence changes_;
     std::function<void()> fileChanged_;
 };

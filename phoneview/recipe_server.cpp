@@ -26,6 +26,7 @@
 #include <optional>
 #include <poll.h>
 #include <set>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -41,7 +42,9 @@ namespace
 // The limits of the server. Every connection has a thread of its own while it is served; the
 // pool is small and its queue short, and a connection beyond both is answered 503 at once and
 // closed, without being read, so a flood never ties up the threads or memory.
-constexpr int kWorkers = 16;             // connections served at once
+constexpr int kWorkers = 8;              // connections served at once
+constexpr int kServingNice = 10;         // the serving threads' nice value
+constexpr int kChangeWaitMs = 3000;      // the longest a page waits for the editor's change
 constexpr std::size_t kWaiting = 112;    // accepted connections waiting for a thread
 constexpr int kIdleMs = 2000;            // the wait for a request's first byte
 constexpr int kReadMs = 5000;            // the wait for each further piece of a request
@@ -384,6 +387,13 @@ private:
     std::set<int> fds_;
 };
 
+// Lowers the calling thread's priority (its nice value), so that the pages are served behind
+// whatever else the program does: the editor's window stays quick however many phones read.
+void servingBehindTheProgram()
+{
+    ::setpriority(PRIO_PROCESS, id_t(::gettid()), kServingNice);
+}
+
 // A bounded pool for cpp-httplib: kWorkers threads and at most kWaiting connections waiting;
 // one beyond that is refused on the accepting thread at once (503, not read).
 class BoundedPool : public httplib::TaskQueue
@@ -425,6 +435,7 @@ public:
 private:
     void work()
     {
+        servingBehindTheProgram();
         for (;;) {
             std::function<void()> fn;
             {
@@ -454,7 +465,7 @@ struct RecipeServer::Impl {
     std::atomic<bool> ended{false};
     QString path;
     QByteArray nativePath, journalPath;
-    std::shared_mutex* writeLock = nullptr;
+    zelmora::ChangeSequence* changes = nullptr;
     std::string secret;
     QString host; // as listened on
     quint16 port = 0;
@@ -480,12 +491,28 @@ void RecipeServer::Impl::refuse(httplib::Response& res, int status, const char* 
 template <class T>
 Read RecipeServer::Impl::steadily(T& out, const std::function<Read(zelmora::RecipeFile&, T&, bool)>& read)
 {
-    if (writeLock) {
-        std::shared_lock guard(*writeLock);
-        zelmora::RecipeFile file;
-        if (!openCounted(file, path))
-            return Read::Failed;
-        return read(file, out, false);
+    if (changes) {
+        // Read again while the editor changes the file; a change that rewrites the whole file
+        // takes about a second.
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kChangeWaitMs);
+        do {
+            const quint64 before = changes->current();
+            if (!zelmora::ChangeSequence::changing(before)) {
+                T got;
+                Read outcome = Read::Failed;
+                {
+                    zelmora::RecipeFile file;
+                    if (openCounted(file, path))
+                        outcome = read(file, got, false);
+                }
+                if (changes->current() == before) {
+                    out = std::move(got);
+                    return outcome;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (Clock::now() < deadline);
+        return Read::Failed;
     }
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         if (attempt > 0)
@@ -692,7 +719,7 @@ bool RecipeServer::start(const QString& recipePath, const ServeOptions& options,
     d->nativePath = real ? QByteArray(real) : QFile::encodeName(recipePath);
     std::free(real);
     d->journalPath = zelmora::Journal::pathFor(d->nativePath);
-    d->writeLock = options.writeLock;
+    d->changes = options.changes;
     QByteArray secret(24, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(secret.data()), secret.size() / 4);
     d->secret = secret.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).toStdString();
@@ -771,6 +798,7 @@ bool RecipeServer::start(const QString& recipePath, const ServeOptions& options,
     // the client's connect to be retried. A longer backlog lets the pool answer or refuse them.
     ::listen(listening, kBacklog);
     d->thread = std::thread([impl] {
+        servingBehindTheProgram();
         impl->server.listen_after_bind();
         impl->ended = true;
     });

@@ -2,9 +2,9 @@
 
 #include "store/error.h"
 
+#include "store/change_sequence.h"
 #include <QString>
 #include <memory>
-#include <shared_mutex>
 
 namespace phoneview
 {
@@ -13,9 +13,10 @@ namespace phoneview
 struct ServeOptions {
     QString address = QStringLiteral("127.0.0.1"); // the address to listen on
     quint16 port = 0;                              // 0: a free port the system picks
-    // Held shared while a page reads the file; a program that writes the same file in process
-    // (the editor) holds it exclusively while it writes, so a page never sees half a change.
-    std::shared_mutex* writeLock = nullptr;
+    // Marks each change a program makes to the same file in process (the editor): a page read
+    // while a change was under way is read again, so a page never shows half a change, and the
+    // writer never waits for a page.
+    zelmora::ChangeSequence* changes = nullptr;
 };
 
 // Serves one recipe file read-only over HTTP on threads of its own: the list of recipes, the

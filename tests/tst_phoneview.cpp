@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 #include <arpa/inet.h>
@@ -447,7 +448,9 @@ private Q_SLOTS:
         zelmora::RecipeFile editor;
         QVERIFY(editor.open(book));
         zelmora::setFileIo(&stalling);
-        std::thread writer([&] { editor.writeRecord(1, version(after)); });
+        const auto restore = qScopeGuard([] { zelmora::setFileIo(nullptr); });
+        // Joined even when a check below fails, after the stall has ended.
+        std::jthread writer([&] { editor.writeRecord(1, version(after)); });
         QTRY_VERIFY(stalling.stalled);
         const auto during = page();
         stalling.release = true;
