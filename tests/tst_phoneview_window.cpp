@@ -4,6 +4,7 @@
 #include "dialogs/phoneviewwindow.h"
 #include "editor/mainwindow.h"
 #include "editor/session.h"
+#include "phoneview/recipe_server.h"
 #include "platform/objectnames.h"
 #include "startup/startup.h"
 #include "tests/editorfixture.h"
@@ -27,6 +28,12 @@
 #include <unistd.h>
 
 using namespace testsupport;
+
+// The phone view listens on the computer's network address; a machine with none (only
+// loopback) cannot show it, which withoutNetworkAddressNothingListens covers.
+#define SKIP_WITHOUT_NETWORK_ADDRESS()                                                                                 \
+    if (phoneview::localNetworkAddress().isEmpty())                                                                    \
+        QSKIP("this machine has no network address but loopback");
 
 namespace
 {
@@ -184,6 +191,7 @@ void TestPhoneViewWindow::qrCodeReadsBack()
 
 void TestPhoneViewWindow::windowShowsAndServesTheAddress()
 {
+    SKIP_WITHOUT_NETWORK_ADDRESS();
     PhoneViewWindow* w = openPhoneView();
     QVERIFY(w);
     QVERIFY(messages_->shown.isEmpty());
@@ -233,6 +241,7 @@ void TestPhoneViewWindow::windowShowsAndServesTheAddress()
 
 void TestPhoneViewWindow::storedRecipeShowsAtTheNextRequest()
 {
+    SKIP_WITHOUT_NETWORK_ADDRESS();
     PhoneViewWindow* w = openPhoneView();
     QVERIFY(w);
     const QString url = address(w);
@@ -268,6 +277,7 @@ void TestPhoneViewWindow::everyWayOutStopsServing_data()
 
 void TestPhoneViewWindow::everyWayOutStopsServing()
 {
+    SKIP_WITHOUT_NETWORK_ADDRESS();
     QFETCH(int, way);
     QPointer<PhoneViewWindow> w = openPhoneView();
     QVERIFY(w);
