@@ -11,8 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QUrl>
 #include <arpa/inet.h>
