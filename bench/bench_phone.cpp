@@ -11,7 +11,6 @@
 #include "store/recipe_file.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,7 +22,6 @@
 #include <QUrl>
 
 #include <arpa/inet.h>
-#include <cstdlib>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,13 +33,6 @@ namespace
 {
 
 const QString kQuery = QStringLiteral("たまご しょうゆ");
-
-QString shellQuote(const QString& s)
-{
-    QString q = s;
-    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
 
 // One GET on a connection of its own, as a browser's first request; the whole response.
 QByteArray httpGet(quint16 port, const QByteArray& target)
@@ -99,38 +90,29 @@ void editorUnderLoad(bench::Table& table, const QString& textFile)
         auto* name = window.findChild<QLineEdit*>(QString::fromLatin1(objname::editor::DishName));
         auto* store = window.findChild<QPushButton*>(QString::fromLatin1(objname::editor::StoreButton));
 
-        QProcess ab;
-        ab.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer clock;
-        qint64 last = 0, longest = 0;
         int stores = 0;
-        QTimer ticker;
-        ticker.setInterval(1);
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
         double longestStore = 0;
         QTimer storer;
         storer.setInterval(100);
         QObject::connect(&storer, &QTimer::timeout, [&] {
             name->setText(QStringLiteral("肉じゃが %1").arg(++stores));
-            const double t = bench::millisecondsOf([&] { store->click(); });
-            longestStore = std::max(longestStore, t);
+            longestStore = std::max(longestStore, bench::millisecondsOf([&] { store->click(); }));
         });
-        clock.start();
-        ticker.start();
-        storer.start();
-        ab.start(QStringLiteral("ab"), {QStringLiteral("-q"), QStringLiteral("-l"), QStringLiteral("-n"),
-                                        QStringLiteral("4000"), QStringLiteral("-c"), QStringLiteral("50"), url});
-        if (!ab.waitForStarted())
-            qFatal("ab did not start (apache2-utils, tools/deps.sh)");
-        const qint64 started = clock.elapsed();
-        while (ab.state() != QProcess::NotRunning)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const qint64 took = clock.elapsed() - started;
+        QProcess ab;
+        ab.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer running;
+        const double loaded = bench::longestGap(
+            [&] {
+                storer.start();
+                ab.start(QStringLiteral("ab"),
+                         {QStringLiteral("-q"), QStringLiteral("-l"), QStringLiteral("-n"), QStringLiteral("4000"),
+                          QStringLiteral("-c"), QStringLiteral("50"), url});
+                if (!ab.waitForStarted())
+                    qFatal("ab did not start (apache2-utils, tools/deps.sh)");
+                running.start();
+            },
+            [&] { return ab.state() != QProcess::NotRunning; });
+        const qint64 took = running.elapsed();
         storer.stop();
         const QByteArray report = ab.readAll();
         const int failures = abFailures(report);
@@ -138,21 +120,16 @@ void editorUnderLoad(bench::Table& table, const QString& textFile)
             std::printf("%s\n", report.constData());
 
         // The same loop, idle as long, shows what the machine itself adds.
-        const qint64 idleFrom = clock.elapsed();
-        const qint64 loaded = longest;
-        longest = 0;
-        last = clock.nsecsElapsed();
-        while (clock.elapsed() - idleFrom < took)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ticker.stop();
+        QElapsedTimer idleFor;
+        idleFor.start();
+        const double idle = bench::longestGap([] {}, [&] { return idleFor.elapsed() < took; });
         std::printf("ab: 4000 requests, 50 at once, in %lld ms, %d failed; the editor stored %d times, the longest "
                     "store took %.1f ms\n",
                     static_cast<long long>(took), failures, stores, longestStore);
         table.add({QStringLiteral("Phone view: 50 clients at once (ab) while the editor stores, longest wait of its "
                                   "event loop (ms)"),
-                   double(loaded) / 1e6, double(longest) / 1e6,
-                   QStringLiteral("<= 50 ms, no failed request (baseline: idle)"),
-                   loaded <= 50'000'000 && failures == 0});
+                   loaded, idle, QStringLiteral("<= 50 ms, no failed request (baseline: idle)"),
+                   loaded <= 50 && failures == 0});
     }
     platform::CommonDialog::setHook({});
     platform::setMessageHook({});
@@ -178,14 +155,13 @@ void phoneSection(bench::Table& table, const QString& textFile, const QString& d
 
     size_t sink = 0;
     const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/zlrtool");
-    const QByteArray find =
-        QStringLiteral("%1 find %2 %3 > %4")
-            .arg(shellQuote(tool), kQuery, shellQuote(textFile), shellQuote(dir + QStringLiteral("/find.out")))
-            .toLocal8Bit();
+    const QString find = QStringLiteral("%1 find %2 %3 > %4")
+                             .arg(bench::shellQuote(tool), kQuery, bench::shellQuote(textFile),
+                                  bench::shellQuote(dir + QStringLiteral("/find.out")));
     const QByteArray search = base + "?q=" + QUrl::toPercentEncoding(kQuery);
     table.compare(
         QStringLiteral("Phone view: a search over HTTP, vs zlrtool find") + tag, rounds,
-        [&] { sink += size_t(httpGet(port, search).size()); }, [&] { (void)std::system(find.constData()); },
+        [&] { sink += size_t(httpGet(port, search).size()); }, [&] { bench::runShell(find); },
         QStringLiteral("<= 1.3x"), [](double o, double b) { return o <= 1.3 * b; });
 
     // A recipe's page against opening the file, reading the recipe and writing its exported

@@ -2,10 +2,14 @@
 
 // A small timing harness: each measurement is run several times, interleaved with its
 // baseline, and reported as medians side by side.
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -17,6 +21,43 @@ inline double millisecondsOf(const std::function<void()>& fn)
     const auto start = std::chrono::steady_clock::now();
     fn();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A word for the shell, in single quotes.
+inline QString shellQuote(const QString& s)
+{
+    QString q = s;
+    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+inline void runShell(const QString& command)
+{
+    const QByteArray c = command.toLocal8Bit();
+    if (std::system(c.constData()) == -1)
+        qFatal("cannot run %s", c.constData());
+}
+
+// Runs start, then the event loop while busy() holds and once more (what is left is painted),
+// with a timer due every millisecond; returns the longest gap between its events, in ms.
+inline double longestGap(const std::function<void()>& start, const std::function<bool()>& busy)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    ticker.start();
+    start();
+    while (busy())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+    return double(longest) / 1e6;
 }
 
 inline double median(std::vector<double> v)

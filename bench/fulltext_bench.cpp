@@ -140,20 +140,6 @@ zelmora::RecipeRecord textRecipe(int i)
     return rec;
 }
 
-QString shellQuote(const QString& s)
-{
-    QString q = s;
-    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
-void runShell(const QString& command)
-{
-    const QByteArray c = command.toLocal8Bit();
-    if (std::system(c.constData()) == -1)
-        qFatal("cannot run %s", c.constData());
-}
-
 void evictFile(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
@@ -174,28 +160,6 @@ void readWholeFile(const QString& path)
 bool within(double factor, double ours, double base)
 {
     return ours <= factor * base;
-}
-
-// Runs start, then the event loop while busy() holds and once more (what is left is painted),
-// with a timer due every millisecond; returns the longest gap between its events, in ms.
-double longestGap(const std::function<void()>& start, const std::function<bool()>& busy)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, longest = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    ticker.start();
-    start();
-    while (busy())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QApplication::processEvents();
-    return double(longest) / 1e6;
 }
 
 // The editor with path open and its search window on screen.
