@@ -290,6 +290,8 @@ enum class Read { Done, NotFound, Failed };
 struct ListRead {
     int count = 0; // recipes in the file
     int total = 0;
+    int page = 1; // the page shown, from 1
+    int pageCount = 1;
     QList<int> numbers; // the recipes on the page
     QByteArray slots;   // their slots, as the file held them
     bool operator==(const ListRead&) const = default;
@@ -571,9 +573,9 @@ Read RecipeServer::Impl::listPage(const QString& words, int page, ListPage& out)
         } else {
             r.total = count;
         }
-        const int pages = qMax(1, (r.total + kRecipesPerPage - 1) / kRecipesPerPage);
-        const int shown = qBound(1, page, pages);
-        const int from = (shown - 1) * kRecipesPerPage;
+        r.pageCount = qMax(1, (r.total + kRecipesPerPage - 1) / kRecipesPerPage);
+        r.page = qBound(1, page, r.pageCount);
+        const int from = (r.page - 1) * kRecipesPerPage;
         const int to = qMin(r.total, from + kRecipesPerPage);
         for (int i = from; i < to; ++i)
             r.numbers.append(search ? all[i] : i + 1);
@@ -583,8 +585,8 @@ Read RecipeServer::Impl::listPage(const QString& words, int page, ListPage& out)
         return outcome;
     out.query = words;
     out.total = got.total;
-    out.pageCount = qMax(1, (got.total + kRecipesPerPage - 1) / kRecipesPerPage);
-    out.page = qBound(1, page, out.pageCount);
+    out.pageCount = got.pageCount;
+    out.page = got.page;
     for (qsizetype i = 0; i < got.numbers.size(); ++i) {
         const zelmora::RecipeRecord rec =
             zelmora::decodeRecordTrimmed(got.slots.constData() + i * zelmora::RECORD_LENGTH, zelmora::RECORD_LENGTH);
